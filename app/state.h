@@ -1,0 +1,49 @@
+// The one record of global state, all zero at start.
+#pragma once
+#include "platform/platform.h"
+
+struct ReadingView;
+
+constexpr int kFaceNameUnits = 32;
+constexpr int kPatternBytes = 34;
+constexpr uint16_t kChapterCount = 187;
+
+struct FontSettings {
+    WCHAR FaceName[kFaceNameUnits];   // empty: none chosen yet
+    int32_t Height;                   // 0: the font's default
+    int32_t FontAsciiBase;            // 97, 128, 224 or 1488
+};
+
+constexpr uint32_t kDefaultFlags = 0xD1140040;
+constexpr uint32_t ScrollBarBits = 0x000000C0;
+constexpr uint32_t ReverseBit = 0x00000800;
+constexpr uint32_t TapSplitVertical = 0x10000000;
+constexpr uint32_t TapScrollOn = 0x80000000;
+inline uint32_t KeyPageSize(uint32_t flags) { return (flags >> 20) & 7; }
+inline uint32_t TapPageSize(uint32_t flags) { return (flags >> 24) & 7; }
+
+struct AppStateRec {
+    HINSTANCE Instance;
+    FontSettings Font;
+    uint16_t SavedFirstLine;
+    uint32_t Flags;
+    uint16_t CurrentChapter;
+    uint8_t SearchPattern[kPatternBytes];
+    ReadingView* View;
+    int32_t ClientHeight;
+    int32_t ClientWidth;
+    int32_t Gutter;
+    HWND CommandBar;
+    HWND MainWindow;
+    HBITMAP CollapsedIcon;
+    HBITMAP ExpandedIcon;
+    HBITMAP EntryIcon;
+    uint16_t BookmarkCount;
+    uint16_t* BookmarkList;
+    uint16_t BookmarkPrompt;
+    // Not part of the stored state: set once LoadSettings has filled the record, so a failure
+    // before then never writes still-empty fields over what the registry holds.
+    bool SettingsLoaded;
+};
+
+extern AppStateRec AppState;

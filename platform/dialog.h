@@ -1,0 +1,98 @@
+// Dialogs from in-memory templates, standard controls, the command bar and its menu.
+#pragma once
+#include "platform/window.h"
+
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+// Our own template encoding: a dialog record and its control records, kept as data in resources/.
+// Coordinates are dialog units. className is one of u"EDIT", u"LISTBOX", u"BUTTON", u"STATIC".
+struct DialogItemTemplate {
+    LPCWSTR className;
+    LPCWSTR text;        // for an SS_BITMAP static: the bitmap's resource id as MAKEINTRESOURCEW
+    int id;              // -1 for none
+    DWORD style;
+    short x, y, cx, cy;
+};
+struct DialogTemplate {
+    DWORD style;
+    DWORD exStyle;
+    short x, y, cx, cy;
+    LPCWSTR caption;
+    LPCWSTR fontFace;    // with DS_SETFONT
+    short fontPoints;
+    int itemCount;
+    const DialogItemTemplate* items;
+};
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buf, int max);
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp);
+LONG GetDialogBaseUnits();
+
+// Owner-drawn button.
+constexpr UINT ODT_BUTTON = 4;
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    uintptr_t itemData;
+};
+
+// Menus: a menu bar of popups, items addressed by command.
+struct MenuItemTemplate {
+    LPCWSTR text;        // nullptr for a separator
+    UINT command;
+};
+struct MenuPopupTemplate {
+    LPCWSTR text;
+    int itemCount;
+    const MenuItemTemplate* items;
+};
+struct MenuTemplate {
+    int popupCount;
+    const MenuPopupTemplate* popups;
+};
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MFS_CHECKED = 0x0008;
+constexpr UINT MIIM_STATE = 0x0001;
+struct MENUITEMINFOW {
+    UINT cbSize;
+    UINT fMask;
+    UINT fType;
+    UINT fState;
+    UINT wID;
+};
+BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+
+// Command bar: one bar at the top of the window's client area.
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE TBSTYLE_BUTTON = 0x00;
+struct TBBUTTON {
+    int iBitmap;
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    uintptr_t dwData;
+    intptr_t iString;
+};
+HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id);
+BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD button);
+BOOL CommandBar_AddToolTips(HWND bar, UINT count, const LPCWSTR* tips);
+int CommandBar_AddBitmap(HWND bar, HINSTANCE instance, int bitmapId, int imageCount, int imageWidth, int imageHeight);
+BOOL CommandBar_AddButtons(HWND bar, UINT count, const TBBUTTON* buttons);
+BOOL CommandBar_AddAdornments(HWND bar, DWORD flags, DWORD reserved);
+BOOL CommandBar_Show(HWND bar, BOOL show);
+HMENU CommandBar_GetMenu(HWND bar, WORD button);
+int CommandBar_Height(HWND bar);

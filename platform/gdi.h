@@ -1,0 +1,108 @@
+// Device contexts, drawing objects, fonts and unshaped text.
+#pragma once
+#include "platform/types.h"
+
+constexpr int LF_FACESIZE = 32;
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_BOLD = 700;
+constexpr LONG FW_EXTRABOLD = 800;
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE DEFAULT_CHARSET = 1;
+constexpr BYTE SYMBOL_CHARSET = 2;
+constexpr BYTE HEBREW_CHARSET = 177;
+
+struct LOGFONTW {
+    LONG lfHeight;      // >0 cell height, <0 em height, 0 default size
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    WCHAR lfFaceName[LF_FACESIZE];
+};
+
+struct TEXTMETRICW {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    BYTE tmCharSet;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+};
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int PS_SOLID = 0;
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int BLACK_PEN = 7;
+constexpr int LOGPIXELSY = 90;
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_NOPREFIX = 0x0800;
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+HDC GetDC(HWND w);                 // draws into the window's backing image
+int ReleaseDC(HWND w, HDC dc);
+HDC BeginPaint(HWND w, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND w, const PAINTSTRUCT* ps);
+HDC CreateCompatibleDC(HDC dc);    // memory DC; select a bitmap into it to draw
+BOOL DeleteDC(HDC dc);
+int GetDeviceCaps(HDC dc, int index);
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
+BOOL DeleteObject(HGDIOBJ obj);
+HGDIOBJ GetStockObject(int which);
+HPEN CreatePen(int style, int width, COLORREF colour);
+HBRUSH CreateSolidBrush(COLORREF colour);
+HBITMAP CreateBitmap(int width, int height);   // white, 32-bit
+int GetObjectW(HGDIOBJ obj, int size, void* out);   // LOGFONTW of a font; for a bitmap, int[2] width,height
+
+COLORREF SetTextColor(HDC dc, COLORREF c);
+COLORREF GetTextColor(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF c);
+COLORREF GetBkColor(HDC dc);
+int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
+
+int FillRect(HDC dc, const RECT* r, HBRUSH brush);
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+COLORREF GetPixel(HDC dc, int x, int y);
+
+HFONT CreateFontIndirectW(const LOGFONTW* lf);
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm);
+BOOL GetTextExtentExPointW(HDC dc, LPCWSTR units, int n, int maxExtent, int* fit, int* partial, SIZE* size);
+int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format);
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR units, UINT n, const int* dx);
+
+// Font enumeration: one call per installed family.
+using FONTENUMPROCW = int (*)(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM param);
+int EnumFontsW(HDC dc, LPCWSTR face, FONTENUMPROCW proc, LPARAM param);
+
+// Test seam: a face whose every glyph has a fixed advance and a known ink box, so exact-number tests
+// do not depend on installed fonts. Faces created under this name use the table given here.
+// advanceOf(unit) returns the advance in pixels; marks (advance 0) get a 2x2 ink box.
+constexpr const WCHAR* kFixedTestFace = u"Vellora Fixed Test";
+void SetFixedTestFontMetrics(int cellHeight, int (*advanceOf)(WCHAR unit));

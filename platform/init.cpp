@@ -1,0 +1,30 @@
+// Starting the platform: one Qt application object for the whole program.
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <string_view>
+#include "platform/window.h"
+
+struct ModuleRec { int unused; };
+static ModuleRec g_module;
+static bool g_startedOffscreen = false;
+
+HINSTANCE PlatformInit(int& argc, char** argv) {
+    const char* qpa = getenv("QT_QPA_PLATFORM");
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((!qpa || !*qpa) && (!x11 || !*x11) && (!wayland || !*wayland)) {
+        // No display at all: run without one rather than fail.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        g_startedOffscreen = true;
+    } else if (qpa && std::string_view(qpa) == "offscreen") {
+        g_startedOffscreen = true;
+    }
+    if (!QApplication::instance()) {
+        QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+        new QApplication(argc, argv);
+    }
+    return &g_module;
+}
+
+bool PlatformIsOffscreen() { return g_startedOffscreen; }

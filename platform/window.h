@@ -1,0 +1,86 @@
+// Windows, messages, the message loop, scroll bars, message boxes and system metrics.
+#pragma once
+#include "platform/types.h"
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct WNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    void* hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+struct CREATESTRUCTW {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy, cx, y, x;
+    LONG style;
+    LPCWSTR lpszName;
+    LPCWSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+// Start-up of the platform itself: call once from main() before anything else.
+// Returns the module handle that stands for the program's own resources.
+HINSTANCE PlatformInit(int& argc, char** argv);
+// True when the program runs without a display (offscreen), by choice or because none was found.
+bool PlatformIsOffscreen();
+
+BOOL RegisterClassW(const WNDCLASSW* wc);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD style, int x, int y, int w, int h,
+                     HWND parent, HMENU menu, HINSTANCE instance, void* param);
+BOOL DestroyWindow(HWND w);
+BOOL IsWindow(HWND w);
+BOOL ShowWindow(HWND w, int cmd);
+BOOL UpdateWindow(HWND w);
+LRESULT DefWindowProcW(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+LRESULT SendMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+BOOL PostMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+void PostQuitMessage(int code);
+// Blocks until a message arrives; 0 for the quit message.
+BOOL GetMessageW(MSG* msg, HWND w, UINT min, UINT max);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageW(const MSG* msg);
+
+// Other processes' main windows (single instance): class and caption.
+HWND FindWindowW(LPCWSTR className, LPCWSTR caption);
+HWND GetForegroundWindow();
+BOOL SetForegroundWindow(HWND w);
+HWND GetParent(HWND w);
+HWND SetFocus(HWND w);
+HWND GetFocus();
+
+BOOL GetClientRect(HWND w, RECT* r);
+BOOL GetWindowRect(HWND w, RECT* r);      // relative to the main window's top-left corner
+BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint);
+BOOL SetWindowPos(HWND w, HWND after, int x, int y, int cx, int cy, UINT flags);
+BOOL InvalidateRect(HWND w, const RECT* r, BOOL erase);
+int GetWindowTextW(HWND w, LPWSTR buf, int max);
+int GetWindowTextLengthW(HWND w);
+BOOL SetWindowTextW(HWND w, LPCWSTR text);
+
+int SetScrollInfo(HWND w, int bar, const SCROLLINFO* si, BOOL redraw);
+BOOL GetScrollInfo(HWND w, int bar, SCROLLINFO* si);
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+int GetSystemMetrics(int index);
+
+// Per-window data slot for the program (window procedures keep their own record elsewhere; this is for the platform's tests).
+void InitCommonControls();
