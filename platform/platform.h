@@ -8,3 +8,4 @@
 #include "platform/resources.h"
 #include "platform/shell.h"
 #include "platform/driver.h"
+#include "platform/instance.h"

@@ -1,0 +1,16 @@
+// The single-instance channel: a running main window can be found, asked and sent messages by a second
+// start of the program, through a per-user local socket. Window calls in window.cpp route proxies here.
+#pragma once
+#include "platform/types.h"
+
+// Server side: started for a top-level window that has a class and caption, stopped when it is destroyed.
+void InstanceServerStart(HWND window, LPCWSTR className, LPCWSTR caption);
+void InstanceServerStop(HWND window);
+
+// Client side. A proxy handle stands for a window of the other process.
+bool IsRemoteWindow(HWND w);
+HWND RemoteFindWindow(LPCWSTR className, LPCWSTR caption);   // the running instance's window, or nullptr
+HWND RemoteForegroundWindow();        // the proxy of the running instance's active window (main or owned), or nullptr
+HWND RemoteParent(HWND proxy);        // an owned window's owner proxy, nullptr for the main window
+LRESULT RemoteSendMessage(HWND proxy, UINT msg, WPARAM wp, LPARAM lp);   // returns after the peer handled it
+BOOL RemoteSetForeground(HWND proxy);
