@@ -56,11 +56,54 @@ static const char* const kToolbarXpm[] = {
     "................................................................................................",
 };
 
+// The program's icon (window and class icon).
+static const char* const kIconXpm[] = {
+    "32 32 5 1",
+    ". c None",
+    "b c #1F3F8F",
+    "w c #FFFFFF",
+    "k c #202020",
+    "y c #C89B2A",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "..........wwwwwkkwwwww..........",
+    "..bbwwwwwwwwwwwkkwwwwwwwwwwwbb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwkkkkkkkkkykkwkkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwkkkkkkkykkwwkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwkkkkkkkkkykkwwwkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwkkkkkkkykkwkkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwkkkkkkkkkykkwwkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bbbbbbbbbbbbbkkbbbbbbbbbbbbb..",
+    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+
 }  // namespace
 
 const ResourceEntry kInterfaceResources[] = {
     {uint16_t(RT_MENU), 102, &kMenuBar, sizeof kMenuBar},
     {uint16_t(RT_BITMAP), 114, kToolbarXpm, 0},
+    {uint16_t(RT_ICON), 101, kIconXpm, 0},
 };
 const size_t kInterfaceResourceCount = sizeof kInterfaceResources / sizeof kInterfaceResources[0];
 
