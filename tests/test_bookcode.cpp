@@ -121,3 +121,79 @@ TEST(BookCode, UnicodeTableHoldsEveryLetterWithItsMarks) {
     EncodingScope scope(1488, true);
     for (const Expect& e : table) EXPECT_EQ(Convert({e.code}, 1, nullptr), e.logical) << int(e.code);
 }
+
+namespace {
+// Every unit's advance is known: a distinct width from its value, so a wrong unit shows as a wrong width.
+int KnownAdvance(WCHAR unit) { return 1 + unit % 97; }
+
+struct FixedFaceDc {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = nullptr;
+    HGDIOBJ previous = nullptr;
+    FixedFaceDc() {
+        SetFixedTestFontMetrics(20, KnownAdvance);
+        LOGFONTW lf{};
+        std::u16string face = kFixedTestFace;
+        face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+        font = CreateFontIndirectW(&lf);
+        previous = SelectObject(dc, font);
+    }
+    ~FixedFaceDc() {
+        SelectObject(dc, previous);
+        DeleteObject(font);
+        DeleteDC(dc);
+    }
+};
+}  // namespace
+
+TEST(WidthTable, MeasuresEachCodesSpacingUnit) {
+    FixedFaceDc canvas;
+    ASSERT_NE(canvas.font, nullptr);
+    struct Case {
+        int32_t base;
+        uint8_t code;
+        WCHAR unit;   // whose advance the entry must hold
+    } cases[] = {
+        {1488, 0x10, 0x05DA}, {1488, 0x59, 0xFB3C}, {1488, 0x5A, 0x05DC}, {1488, 0x14, 0xFB48}, {1488, 0x61, 0x05D0},
+        {1488, 0x20, 0x0020}, {1488, 0x7C, 0x007C}, {1488, 0x7F, 0x007F},
+        {128, 0x10, 0x008A}, {128, 0x59, 0x00AA}, {128, 0x45, 0x00A0}, {128, 0x7B, 0x009A}, {128, 0x7D, 0x007D},
+        {224, 0x10, 0x00EA}, {224, 0x59, 0x00EC}, {224, 0x41, 0x00F9}, {224, 0x7B, 0x00FA}, {224, 0x7E, 0x007E},
+        {97, 0x61, 0x00E0}, {97, 0x58, 0x00E5}, {97, 0x40, 0x0040},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base " << c.base << " code " << int(c.code));
+        EncodingScope scope(c.base, false);
+        WidthTable table;
+        MarkWidthTableUnbuilt(&table);
+        BuildWidthTable(canvas.dc, &table, 0);
+        EXPECT_TRUE(IsWidthTableBuilt(&table));
+        EXPECT_EQ(table.Advance[c.code - 16], KnownAdvance(c.unit));
+        for (int code = 21; code <= 31; ++code) EXPECT_EQ(table.Advance[code - 16], 0) << code;
+    }
+}
+
+TEST(WidthTable, RebuildsOnlyWhenForcedOrNotBuilt) {
+    FixedFaceDc canvas;
+    EncodingScope scope(1488, false);
+    const uint16_t alef = uint16_t(KnownAdvance(0x05D0));
+    struct Case {
+        const char* name;
+        uint16_t first, second;
+        int force;
+        bool rebuilt;
+    } cases[] = {
+        {"built table kept", 9, 9, 0, false},
+        {"first entry 0xFFFF", 0xFFFF, 9, 0, true},
+        {"second entry 0xBAAD", 9, 0xBAAD, 0, true},
+        {"forced", 9, 9, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidthTable table{};
+        table.Advance[0] = c.first;
+        table.Advance[1] = c.second;
+        table.Advance[0x61 - 16] = 1234;
+        BuildWidthTable(canvas.dc, &table, c.force);
+        EXPECT_EQ(table.Advance[0x61 - 16], c.rebuilt ? alef : 1234);
+    }
+}
