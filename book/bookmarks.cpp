@@ -103,16 +103,16 @@ void ToggleBookmark(bool isBookmarked) {
 
 // Bytes of a stream's records, up to (not including) the record whose style byte is 0.
 static size_t TocRecordsSize(const uint8_t* stream) {
-    size_t p = 0;
-    while (stream[p + 2] != 0) p += strlen(reinterpret_cast<const char*>(stream + p + 4)) + TocRecordOverhead;
-    return p;
+    const uint8_t* r = stream;
+    while (!IsTocEnd(r)) r = NextTocRecord(r);
+    return size_t(r - stream);
 }
 
 // The first record of the stream that is the entry of this chapter, or null.
 static const uint8_t* FindChapterRecord(const uint8_t* stream, uint16_t chapter) {
     if (!stream) return nullptr;
-    uint16_t word = uint16_t(chapter | TocChapter);
-    for (const uint8_t* r = stream; r[2] != 0; r += strlen(reinterpret_cast<const char*>(r + 4)) + TocRecordOverhead)
+    const uint16_t word = uint16_t(chapter | TocChapter);
+    for (const uint8_t* r = stream; !IsTocEnd(r); r = NextTocRecord(r))
         if (TocEntryWord(r) == word) return r;
     return nullptr;
 }
@@ -134,7 +134,7 @@ uint8_t* MergeBookmarksIntoToc(uint8_t* stream) {
     size_t sectionSize = sizeof kBookmarkHeaderText + 4;
     for (const uint16_t* b = list; *b; ++b)
         if (const uint8_t* r = FindChapterRecord(stream, *b))
-            sectionSize += strlen(reinterpret_cast<const char*>(r + 4)) + TocRecordOverhead;
+            sectionSize += size_t(NextTocRecord(r) - r);
     size_t streamSize = stream ? TocRecordsSize(stream) : 0;
     size_t total = sectionSize + streamSize + TocRecordOverhead;
     // Outline lines address the stream with 16-bit offsets: a larger stream is shown without bookmarks,
@@ -146,7 +146,7 @@ uint8_t* MergeBookmarksIntoToc(uint8_t* stream) {
     uint8_t* out = PutRecord(merged, TocSection | BookmarksSectionId, kBookmarkHeaderStyle, 1, kBookmarkHeaderText);
     for (const uint16_t* b = list; *b; ++b)
         if (const uint8_t* r = FindChapterRecord(stream, *b))
-            out = PutRecord(out, TocEntryWord(r), kBookmarkEntryStyle, 2, r + 4);
+            out = PutRecord(out, TocEntryWord(r), kBookmarkEntryStyle, 2, TocText(r));
     if (streamSize) memcpy(out, stream, streamSize);
     memset(out + streamSize, 0, TocRecordOverhead);
     free(stream);

@@ -95,12 +95,12 @@ static bool GrowOutlineLines(OutlineView* view) {
 static uint16_t LayoutRecord(OutlineView* view, const uint8_t* text, uint32_t recordOffset, int32_t indent,
                              int32_t lineHeight, uint32_t& index) {
     const uint8_t* record = text + recordOffset;
-    const uint32_t length = uint32_t(strlen(reinterpret_cast<const char*>(record + 4)));
+    const uint32_t length = uint32_t(strlen(reinterpret_cast<const char*>(TocText(record))));
     const uint32_t textOffset = recordOffset + 4;
     // Lines are broken on a reversed copy: the first line takes the end of the stored text.
     auto* reversed = static_cast<uint8_t*>(SafeAlloc(length + 1));
     if (!reversed) return OutlineNoMemory;
-    for (uint32_t i = 0; i < length; ++i) reversed[i] = record[4 + length - 1 - i];
+    for (uint32_t i = 0; i < length; ++i) reversed[i] = TocText(record)[length - 1 - i];
     reversed[length] = 0;
 
     const int32_t right = view->TextArea.Left + view->TextArea.Width;
@@ -142,7 +142,7 @@ static uint16_t LayoutRecord(OutlineView* view, const uint8_t* text, uint32_t re
         line.Height = uint16_t(lineHeight);
         line.EntryWord = TocEntryWord(record);
         line.X = uint16_t(right - indent - width);
-        line.Style = record[2];
+        line.Style = TocStyle(record);
         if (line.Style & TocShown) ++view->ShownCount;
         ++index;
         position += taken;
@@ -170,10 +170,10 @@ uint16_t LayoutOutline(OutlineView* view, uint8_t* text) {
     uint8_t lastKey = 1;
     uint32_t index = 0;
     uint16_t status = OutlineDone;
-    for (uint32_t offset = 0; text[offset + 2] != 0;) {
+    for (uint32_t offset = 0; !IsTocEnd(text + offset);) {
         const uint8_t* record = text + offset;
-        int32_t indent = int32_t(record[3] * TocIndentPixels);
-        uint8_t key = record[2] & TocKeyMask;
+        int32_t indent = int32_t(TocIndentLevel(record) * TocIndentPixels);
+        uint8_t key = TocStyle(record) & TocKeyMask;
         if (key != lastKey) {
             HFONT before = SelectOutlineVariant(view, key);
             if (!previous) previous = before;
@@ -183,7 +183,7 @@ uint16_t LayoutOutline(OutlineView* view, uint8_t* text) {
         if (indent >= view->TextArea.Width) indent = 0;
         status = LayoutRecord(view, text, offset, indent, lineHeight, index);
         if (status != OutlineDone) break;
-        offset += uint32_t(strlen(reinterpret_cast<const char*>(record + 4))) + TocRecordOverhead;
+        offset += uint32_t(NextTocRecord(record) - record);
     }
     memset(&view->Lines[index], 0, sizeof(OutlineLine));
     if (status == OutlineDone) {
