@@ -188,6 +188,7 @@ uint16_t LayoutOutline(OutlineView* view, uint8_t* text) {
     memset(&view->Lines[index], 0, sizeof(OutlineLine));
     if (status == OutlineDone) {
         view->LineCount = uint16_t(index);
+        if (view->Text != text) free(view->Text);   // the view owns one stream at a time
         view->Text = text;
         UpdateOutlineMaxFirst(view);
     }
