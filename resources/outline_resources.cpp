@@ -3,7 +3,7 @@
 #include "book/choose_article.h"
 #include "platform/platform.h"
 
-// 9 x 9, one bit per pixel.
+// 9 x 9, one bit per pixel, as XPM images.
 static const char* const kCollapsedIcon[] = {
     "9 9 2 1",
     "# c #000000",
@@ -61,9 +61,9 @@ static const DialogTemplate kChooseArticleTemplate = {
 };
 
 const ResourceEntry kOutlineResources[] = {
-    {uint16_t(RT_BITMAP), 201, kCollapsedIcon, sizeof kCollapsedIcon / sizeof kCollapsedIcon[0]},
-    {uint16_t(RT_BITMAP), 202, kExpandedIcon, sizeof kExpandedIcon / sizeof kExpandedIcon[0]},
-    {uint16_t(RT_BITMAP), 203, kEntryIcon, sizeof kEntryIcon / sizeof kEntryIcon[0]},
+    {uint16_t(RT_BITMAP), 201, kCollapsedIcon, 0},
+    {uint16_t(RT_BITMAP), 202, kExpandedIcon, 0},
+    {uint16_t(RT_BITMAP), 203, kEntryIcon, 0},
     {uint16_t(RT_DIALOG), kChooseArticleDialogId, &kChooseArticleTemplate, sizeof kChooseArticleTemplate},
 };
 const size_t kOutlineResourceCount = sizeof kOutlineResources / sizeof kOutlineResources[0];
