@@ -20,7 +20,7 @@ int32_t RunLength(const uint8_t* codes, int32_t count) {
 
 int Advance(const WidthTable* widths, int code) {
     if (!widths || code < 16 || code > 127) return 0;
-    return widths->Entries[code - 16];
+    return widths->Advance[code - 16];
 }
 
 // Width of the first n codes converted, or -1 when they cannot be converted.
@@ -129,9 +129,9 @@ void DrawGlyphRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_
         }
         WCHAR first = WCHAR(k), second = 0;
         if (k >= 16 && k <= 123) {
-            const GlyphPair& pair = unicode ? UnicodePairTable[k - 16] : BytePairTable[k - 16];
-            first = pair.First;
-            second = pair.Second;
+            const uint16_t* pair = unicode ? UnicodePairTable[k - 16] : BytePairTable[k - 16];
+            first = WCHAR(pair[0]);
+            second = WCHAR(pair[1]);
             if (second != 0 && first == holam) {
                 first = second;   // the letter first, its holam after it
                 second = holam;

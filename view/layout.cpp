@@ -37,8 +37,8 @@ bool RoomForRow(LayoutState& s) {
 int AlignedX(const ReadingView* view, uint8_t style, int indent, int hang, int w) {
     const TextAreaRec& a = view->TextArea;
     switch (style & StyleAlignMask) {
-    case StyleAlignRight: return a.Left + a.Width - (indent + hang) - w;
-    case StyleAlignCentre: return a.Left + indent + (a.Width - (indent + hang) - w) / 2;
+    case AlignRight: return a.Left + a.Width - (indent + hang) - w;
+    case AlignCentre: return a.Left + indent + (a.Width - (indent + hang) - w) / 2;
     default: return a.Left + indent + hang;
     }
 }
@@ -84,7 +84,7 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
         TakeMetrics(s);
     }
     s.key = style;
-    const int length = int(strlen(reinterpret_cast<const char*>(body)));
+    const int length = int(RecordTextLength(record));
     int hang = 0;
     if (hangCount != 0) {
         s.indent = e & 0x3F;
@@ -199,7 +199,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
     }
     // The caller hands the text over whatever happens; a text the view does not keep is released.
     const bool own = text != view->Text;
-    if (text[0] == 0 || (!IsRuleStyle(text[0]) && text[2] == 0)) {
+    if (!IsWellFormedChapter(text)) {
         if (own) free(text);
         return ViewMalformed;
     }
@@ -238,7 +238,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
             hangCount = 0;
         }
         previousSecond = e;
-        const bool done = IsRuleStyle(record[0]) ? LayoutRule(s, record) : LayoutTextRecord(s, record, hangCount);
+        const bool done = IsRuleRecord(record[0]) ? LayoutRule(s, record) : LayoutTextRecord(s, record, hangCount);
         if (!done) {
             // Rows made from a text the view does not keep must not be painted.
             view->Lines[own ? 0 : s.n] = LineEntry{};
@@ -246,7 +246,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
             if (own) free(text);
             return ViewNoMemory;
         }
-        record = body + strlen(reinterpret_cast<const char*>(body)) + 1;
+        record = NextRecord(record);
     }
 
     view->Lines[s.n] = LineEntry{};

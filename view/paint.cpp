@@ -35,7 +35,7 @@ FirstVisible FindFirstVisible(ReadingView* view) {
 }
 
 // Variant key to start painting with: rules and the end of the table use the default one.
-int StartingStyle(const LineEntry& row) { return (row.Style == 0 || IsRuleStyle(row.Style)) ? 1 : row.Style; }
+int StartingStyle(const LineEntry& row) { return (row.Style == 0 || IsRuleRecord(row.Style)) ? 1 : row.Style; }
 
 // The hanging word of a right-to-left row: the codes after the spaces that follow its measured
 // part, to the end of the record.
@@ -119,7 +119,7 @@ int PaintView(ReadingView* view, int erase) {
     int y = first.y, room = first.room;
     // Only whole rows are drawn: the first that does not fit ends the paint.
     for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
-        if (IsRuleStyle(row->Style)) {
+        if (IsRuleRecord(row->Style)) {
             PaintRule(view, *row, y);
         } else {
             if ((row->Style & StyleKeyMask) != key) {
@@ -149,7 +149,7 @@ int PaintMatch(ReadingView* view) {
     int y = first.y, room = first.room;
     for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
         const bool meets = view->MatchEnd >= row->Offset && row->Offset + row->Count >= view->MatchStart;
-        if (!IsRuleStyle(row->Style) && meets) {
+        if (!IsRuleRecord(row->Style) && meets) {
             if ((row->Style & StyleKeyMask) != key) {
                 SelectVariant(view, row->Style);
                 key = row->Style & StyleKeyMask;

@@ -7,8 +7,8 @@ namespace {
 
 void TakeTitle(const uint8_t* record, TitleRef* title) {
     if (!title) return;
-    title->Codes = record + 2;
-    title->Length = uint32_t(strlen(reinterpret_cast<const char*>(record + 2)));
+    title->Codes = RecordText(record);
+    title->Length = RecordTextLength(record);
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ void ParseTitles(const uint8_t* text, TitleRef* first, TitleRef* second) {
     const uint8_t* next = text;
     if (text[0] == FirstTitleStyle) {
         TakeTitle(text, first);
-        next = text + 2 + strlen(reinterpret_cast<const char*>(text + 2)) + 1;
+        next = NextRecord(text);
     }
     if (next[0] == SecondTitleStyle) TakeTitle(next, second);
 }

@@ -95,9 +95,7 @@ void CreateVariantFont(ReadingView* view, FontVariant* variant, uint8_t key) {
     // With no face chosen, ask for one that has Hebrew rather than whatever the default is.
     request.lfCharSet = request.lfFaceName[0] ? ANSI_CHARSET : HEBREW_CHARSET;
     variant->Font = CreateFontIndirectW(&request);
-    // Not built yet: the first selection measures the new font.
-    variant->Widths.Entries[0] = 0xFFFF;
-    variant->Widths.Entries[1] = 0xBAAD;
+    MarkWidthTableUnbuilt(&variant->Widths);
 }
 
 HGDIOBJ SelectVariant(ReadingView* view, int style) {

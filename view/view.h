@@ -3,21 +3,8 @@
 #pragma once
 #include "app/state.h"
 #include "platform/platform.h"
+#include "book/records.h"
 #include "text/bookcode.h"
-
-// Style byte of a record.
-constexpr uint8_t StyleKeyMask = 0x1F;
-constexpr uint8_t StyleSmall = 0x02;
-constexpr uint8_t StyleLarge = 0x04;
-constexpr uint8_t StyleBold = 0x08;
-constexpr uint8_t StyleRightToLeft = 0x10;
-constexpr uint8_t StyleAlignMask = 0x60;
-constexpr uint8_t StyleAlignRight = 0x20;
-constexpr uint8_t StyleAlignCentre = 0x40;
-constexpr uint8_t StyleExtraLine = 0x80;
-constexpr uint8_t FirstTitleStyle = 0xDC;
-constexpr uint8_t SecondTitleStyle = 0xD1;
-inline bool IsRuleStyle(uint8_t style) { return (style & 7) == 7; }
 
 // SelectVariant: add to a style byte to have the variant set its text colour.
 constexpr int VariantSetsColour = 0x100;
