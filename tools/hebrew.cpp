@@ -155,8 +155,6 @@ std::vector<uint8_t> ToDisplayOrder(const std::vector<uint8_t>& logical) {
             case ')': b = '('; break;
             case '[': b = ']'; break;
             case ']': b = '['; break;
-            case '{': b = '}'; break;
-            case '}': b = '{'; break;
             default: break;
         }
     }
