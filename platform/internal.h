@@ -1,0 +1,156 @@
+// The records behind the platform's handles, shared by the window, drawing, dialog and control code.
+// Only files under platform/ include this (it brings in Qt).
+#pragma once
+#include <QImage>
+#include <QRawFont>
+#include <string>
+#include <vector>
+#include "platform/platform.h"
+
+class QWidget;
+class QScrollBar;
+class QMenuBar;
+class QMenu;
+class QAction;
+
+// Class style bit: the window gets WM_LBUTTONDBLCLK for a second quick click instead of WM_LBUTTONDOWN.
+constexpr UINT CS_DBLCLKS = 0x0008;
+
+struct ClassRec {
+    std::u16string name;
+    WNDCLASSW wc;          // lpszClassName points into name
+};
+
+// One window. HWND is a pointer to this record. Records are kept (marked dead) after DestroyWindow,
+// so a stale handle is recognised by IsWindow instead of pointing at freed memory.
+struct WindowRec {
+    const ClassRec* cls = nullptr;
+    WNDPROC proc = nullptr;    // the class procedure; a dialog manager may replace it after creation
+    HWND parent = nullptr;     // WS_CHILD windows: the window they sit in
+    HWND owner = nullptr;      // top-level windows: the owner (dialogs: the main window)
+    std::vector<HWND> children;   // in creation order
+    std::u16string caption;    // the window text (WM_SETTEXT/WM_GETTEXT of DefWindowProcW)
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;                // child control identifier (the menu argument of CreateWindowExW)
+    bool alive = true;
+    bool destroying = false;   // DestroyWindow is under way (WM_DESTROY may call it again)
+
+    QWidget* widget = nullptr;      // the window's surface: input, and shows `backing`
+    QScrollBar* vscroll = nullptr;  // WS_VSCROLL: sits at the right edge, outside the client area
+    SCROLLINFO scroll{};            // what SetScrollInfo set (nMin, nMax, nPage, nPos)
+    bool tracking = false;          // the scroll box is being dragged
+
+    QImage backing;            // client area at the device pixel ratio; every GDI call on a window DC lands here
+    int clientW = -1;          // client size last reported with WM_SIZE
+    int clientH = -1;
+    bool needsPaint = true;    // WM_PAINT is due (InvalidateRect, first show, growth)
+    bool needsErase = true;    // BeginPaint sends WM_ERASEBKGND first
+    bool inPaint = false;      // inside the widget's paint event (it shows the backing image afterwards)
+
+    bool serverStarted = false;   // registered with the single-instance channel
+    bool modal = false;           // on the modal stack (PlatformBeginModal)
+
+    // Free slots for the dialog manager and the controls: their own record, and the font of WM_SETFONT.
+    void* data = nullptr;
+    HFONT font = nullptr;
+};
+
+enum class GdiKind { Font, Pen, Brush, Bitmap };
+
+struct FontData {
+    LOGFONTW lf{};             // as created (GetObjectW returns it)
+    bool fixedTest = false;    // the test face of gdi.h: advances and ink from SetFixedTestFontMetrics
+    QRawFont raw;              // the face at its chosen pixel size (logical pixels)
+    int pixelSize = 0;
+    int ascent = 0;            // rounded: tmAscent
+    int descent = 0;           // rounded: tmDescent
+    int maxCharWidth = 0;
+    int aveCharWidth = 0;
+    bool hebrew = false;       // the face has the Hebrew letters
+};
+
+struct GdiObjectRec {
+    GdiKind kind = GdiKind::Brush;
+    bool stock = false;        // never deleted
+    int selections = 0;        // DCs holding it selected; DeleteObject refuses while above 0
+    COLORREF colour = 0;       // pen or brush colour
+    int width = 1;             // pen width in pixels (0 means 1)
+    bool empty = false;        // NULL_BRUSH / NULL_PEN: draws nothing
+    QImage image;              // bitmaps and icons (device pixel ratio 1)
+    FontData font;
+};
+
+struct DcRec {
+    HWND window = nullptr;     // window DC: draws into window->backing
+    HBITMAP bitmap = nullptr;  // memory DC: the selected bitmap is the surface
+    HFONT font = nullptr;
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    COLORREF textColour = 0x000000;
+    COLORREF bkColour = 0xFFFFFF;
+    int bkMode = 2;            // OPAQUE
+};
+
+struct MenuItemRec {
+    std::u16string text;       // with the "&" of the mnemonic
+    UINT command = 0;
+    bool separator = false;
+    bool checked = false;
+    QAction* action = nullptr;
+};
+struct MenuPopupRec {
+    std::u16string text;
+    std::vector<MenuItemRec> items;
+    QMenu* menu = nullptr;
+};
+// A menu bar of popups; items are addressed by command across all popups.
+struct MenuRec {
+    std::vector<MenuPopupRec> popups;
+    QMenuBar* bar = nullptr;
+};
+
+// ---- Message loop -------------------------------------------------------------------------------
+// Waits for the next posted message, running Qt's event loop meanwhile (Qt input becomes posted or sent
+// messages). When nothing is queued and Qt has nothing to do, the driver's onIdle hook runs, again each
+// time the loop finds itself idle. Returns false for the quit message (msg->wParam holds the code): the
+// quit is consumed, so a nested (modal) loop that ends on it must PostQuitMessage the code again.
+// GetMessageW and every modal loop wait through this one function.
+bool PlatformWaitMessage(MSG* msg);
+// Queues a message at the end (what PostMessageW does, also for windows of the platform itself).
+void PlatformPost(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+// ---- Windows ------------------------------------------------------------------------------------
+// The live window for a handle, or nullptr (dead, null or another process's proxy).
+WindowRec* PlatformWindow(HWND w);
+// The main window: the first top-level window without an owner that is still alive.
+HWND PlatformMainWindow();
+// The class registered under a name (RegisterClassW; the dialog and control code registers theirs too).
+const ClassRec* PlatformFindClass(LPCWSTR name);
+// Modal dialogs: the dialog code pushes a dialog when its modal loop starts and pops it when it ends. The
+// top of the stack is the active window for the driver and is composited into snapshots; while it is
+// open the owner takes no input.
+void PlatformBeginModal(HWND dialog);
+void PlatformEndModal(HWND dialog);
+HWND PlatformTopModal();
+// The driver hooks, or nullptr when none are set (the dialog code calls onDialogOpen/onDialogClose).
+const DriverHooks* PlatformDriverHooks();
+// Re-reads the widget's size after a geometry change: resizes the backing image, places the scroll
+// bar and sends WM_SIZE when the client size changed. Called by the platform after every move/resize.
+void PlatformSyncGeometry(WindowRec* w);
+// The device pixel ratio of the screen (backing images are made at it).
+qreal PlatformDevicePixelRatio();
+
+// ---- Drawing ------------------------------------------------------------------------------------
+// The font a DC starts with and controls use when given none.
+HFONT PlatformDefaultFont();
+// The image a DC draws into (window backing or selected bitmap); nullptr when it has none.
+QImage* PlatformDcImage(HDC dc);
+// After drawing into a window DC outside WM_PAINT: schedules the widget to show the backing image.
+void PlatformDcTouched(HDC dc);
+// Colour conversions.
+QColor PlatformColour(COLORREF c);
+COLORREF PlatformColorRef(QRgb rgb);
+
+// ---- Command bar (commandbar.cpp) ---------------------------------------------------------------
+int PlatformCommandBarHeight(HWND bar);

@@ -1,0 +1,359 @@
+// Fonts, their metrics, and unshaped text: every UTF-16 unit becomes the font's glyph for it by the
+// character map, placed left to right in the order given, each advance rounded to whole pixels. There is
+// no bidi reordering, no shaping and no dotted circle, so text stored in display order shows as stored,
+// and measuring adds exactly the advances that drawing uses.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <cstring>
+#include "platform/internal.h"
+
+namespace {
+
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_CALCRECT = 0x0400;
+constexpr DWORD TRUETYPE_FONTTYPE = 4;
+
+int g_fixedCell = 16;
+int (*g_fixedAdvance)(WCHAR) = nullptr;
+GdiObjectRec* g_defaultFont = nullptr;
+
+QString FromUnits(const WCHAR* s) { return s ? QString::fromUtf16(s) : QString(); }
+
+bool IsFixedTestFace(const LOGFONTW& lf) {
+    return std::u16string(lf.lfFaceName) == std::u16string(kFixedTestFace);
+}
+
+bool HasHebrew(const QString& family) {
+    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Hebrew);
+}
+
+bool IsInstalled(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// The face an empty name stands for: the desktop's own face when it has Hebrew, else a Hebrew one.
+QString DefaultFamily() {
+    static QString chosen;
+    if (!chosen.isEmpty()) return chosen;
+    QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (HasHebrew(system)) return chosen = system;
+    for (const char* name : {"DejaVu Sans", "FreeSans", "FreeSerif", "Ezra SIL", "Frank Ruehl CLM", "David CLM"})
+        if (IsInstalled(name) && HasHebrew(name)) return chosen = QString::fromLatin1(name);
+    QStringList hebrew = QFontDatabase::families(QFontDatabase::Hebrew);
+    return chosen = hebrew.isEmpty() ? system : hebrew.first();
+}
+
+int DefaultPixelSize() {
+    int px = QFontInfo(QGuiApplication::font()).pixelSize();
+    return px > 0 ? px : 16;
+}
+
+QRawFont RawAt(const QFont& base, int px) {
+    QFont f(base);
+    f.setPixelSize(std::max(1, px));
+    return QRawFont::fromFont(f);
+}
+
+int CellOf(const QRawFont& raw) { return qRound(raw.ascent()) + qRound(raw.descent()); }
+
+void FillFixedMetrics(FontData& f) {
+    f.ascent = g_fixedCell - g_fixedCell / 4;
+    f.descent = g_fixedCell / 4;
+    f.pixelSize = g_fixedCell;
+}
+
+int FixedAdvance(WCHAR u) { return g_fixedAdvance ? std::max(0, g_fixedAdvance(u)) : 8; }
+
+bool ResolveFont(FontData& f) {
+    if (IsFixedTestFace(f.lf)) {
+        f.fixedTest = true;
+        FillFixedMetrics(f);
+        f.maxCharWidth = FixedAdvance(u'W');
+        f.aveCharWidth = FixedAdvance(u'x');
+        f.hebrew = true;
+        return true;
+    }
+    QString family = FromUnits(f.lf.lfFaceName);
+    if (family.isEmpty() || !IsInstalled(family)) family = DefaultFamily();
+    QFont base(family);
+    base.setWeight(QFont::Weight(std::clamp<int>(f.lf.lfWeight ? f.lf.lfWeight : FW_NORMAL, 1, 1000)));
+    base.setItalic(f.lf.lfItalic != 0);
+    base.setStyleStrategy(QFont::NoFontMerging);
+
+    int px;
+    if (f.lf.lfHeight < 0) {
+        px = -f.lf.lfHeight;
+    } else if (f.lf.lfHeight == 0) {
+        px = DefaultPixelSize();
+    } else {
+        // The pixel size whose cell (ascent + descent) is the largest not above the height asked for.
+        int want = f.lf.lfHeight;
+        QRawFont probe = RawAt(base, want);
+        if (!probe.isValid()) return false;
+        px = want;
+        int cell = CellOf(probe);
+        if (cell > want) px = std::max(1, int(std::floor(double(want) * want / cell)));
+        while (px > 1 && CellOf(RawAt(base, px)) > want) --px;
+        while (CellOf(RawAt(base, px + 1)) <= want) ++px;
+    }
+    f.raw = RawAt(base, px);
+    if (!f.raw.isValid()) return false;
+    f.pixelSize = px;
+    f.ascent = qRound(f.raw.ascent());
+    f.descent = qRound(f.raw.descent());
+    f.maxCharWidth = qRound(f.raw.maxCharWidth());
+    f.aveCharWidth = qRound(f.raw.averageCharWidth());
+    f.hebrew = f.raw.supportsCharacter(QChar(0x05D0));
+    return true;
+}
+
+// One run of units as glyphs with whole-pixel advances.
+struct Run {
+    std::vector<quint32> glyphs;
+    std::vector<int> advances;
+    int width = 0;
+};
+
+Run Layout(const FontData& f, LPCWSTR units, int n, const int* dx = nullptr) {
+    Run run;
+    if (n <= 0) return run;
+    run.glyphs.assign(size_t(n), 0);
+    run.advances.assign(size_t(n), 0);
+    if (f.fixedTest) {
+        for (int i = 0; i < n; ++i) run.advances[size_t(i)] = FixedAdvance(units[i]);
+    } else {
+        // One glyph per unit, by the character map alone (a lone surrogate maps to no glyph).
+        for (int i = 0; i < n; ++i) {
+            QChar c(units[i]);
+            int count = 1;
+            if (!c.isSurrogate()) f.raw.glyphIndexesForChars(&c, 1, &run.glyphs[size_t(i)], &count);
+        }
+        std::vector<QPointF> adv(static_cast<size_t>(n));
+        f.raw.advancesForGlyphIndexes(run.glyphs.data(), adv.data(), n);
+        for (int i = 0; i < n; ++i) run.advances[size_t(i)] = qRound(adv[size_t(i)].x());
+    }
+    if (dx)
+        for (int i = 0; i < n; ++i) run.advances[size_t(i)] = dx[i];
+    for (int a : run.advances) run.width += a;
+    return run;
+}
+
+// The ink of a run whose glyphs all have no advance, relative to the top-left of the cell at the pen.
+QRectF InkOf(const FontData& f, const Run& run) {
+    QRectF ink;
+    for (quint32 g : run.glyphs) {
+        QRectF box = f.fixedTest ? QRectF(-2, g_fixedCell - 2, 2, 2)
+                                 : f.raw.pathForGlyph(g).boundingRect().translated(0, f.ascent);
+        if (!box.isEmpty()) ink = ink.isNull() ? box : ink.united(box);
+    }
+    return ink;
+}
+
+bool AllMarks(const Run& run) {
+    if (run.advances.empty()) return false;
+    for (int a : run.advances)
+        if (a != 0) return false;
+    return true;
+}
+
+const FontData& FontOf(HDC dc) {
+    HFONT font = dc && dc->font ? dc->font : PlatformDefaultFont();
+    return font->font;
+}
+
+// Draws the run with the pen at (x, top of the cell) in the DC's text colour.
+void PaintRun(QPainter& p, const FontData& f, const Run& run, qreal x, int top, COLORREF colour) {
+    QColor c = PlatformColour(colour);
+    int height = f.ascent + f.descent;
+    if (f.fixedTest) {
+        qreal pen = x;
+        for (size_t i = 0; i < run.advances.size(); ++i) {
+            int a = run.advances[i];
+            if (a > 0) p.fillRect(QRectF(pen, top, a, height), c);
+            else p.fillRect(QRectF(pen - 2, top + height - 2, 2, 2), c);
+            pen += a;
+        }
+    } else if (!run.glyphs.empty()) {
+        QList<quint32> glyphs(run.glyphs.begin(), run.glyphs.end());
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        qreal pen = x;
+        for (int a : run.advances) {
+            positions.append(QPointF(pen, top + f.ascent));
+            pen += a;
+        }
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(f.raw);
+        glyphRun.setGlyphIndexes(glyphs);
+        glyphRun.setPositions(positions);
+        p.setPen(c);
+        p.drawGlyphRun(QPointF(0, 0), glyphRun);
+    }
+    if (f.lf.lfUnderline && run.width > 0) {
+        int thickness = f.fixedTest ? 1 : std::max(1, qRound(f.raw.lineThickness()));
+        int under = f.fixedTest ? 1 : std::max(1, qRound(f.raw.underlinePosition()));
+        p.fillRect(QRectF(x, top + f.ascent + under, run.width, thickness), c);
+    }
+}
+
+int UnitCount(LPCWSTR units, int n) {
+    if (!units) return 0;
+    if (n >= 0) return n;
+    int len = 0;
+    while (units[len]) ++len;
+    return len;
+}
+
+}  // namespace
+
+// ---- Fonts --------------------------------------------------------------------------------------------
+
+HFONT PlatformDefaultFont() {
+    if (!g_defaultFont) {
+        g_defaultFont = new GdiObjectRec;
+        g_defaultFont->kind = GdiKind::Font;
+        g_defaultFont->stock = true;
+        g_defaultFont->font.lf.lfWeight = FW_NORMAL;
+        ResolveFont(g_defaultFont->font);
+    }
+    return g_defaultFont;
+}
+
+void SetFixedTestFontMetrics(int cellHeight, int (*advanceOf)(WCHAR unit)) {
+    g_fixedCell = std::max(2, cellHeight);
+    g_fixedAdvance = advanceOf;
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* lf) {
+    if (!lf) return nullptr;
+    auto* o = new GdiObjectRec;
+    o->kind = GdiKind::Font;
+    o->font.lf = *lf;
+    o->font.lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    if (!ResolveFont(o->font)) {
+        delete o;
+        return nullptr;
+    }
+    return o;
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm) {
+    if (!dc || !tm) return FALSE;
+    FontData f = FontOf(dc);
+    if (f.fixedTest) FillFixedMetrics(f);
+    *tm = TEXTMETRICW{};
+    tm->tmAscent = f.ascent;
+    tm->tmDescent = f.descent;
+    tm->tmHeight = f.ascent + f.descent;
+    tm->tmInternalLeading = std::max(0, tm->tmHeight - f.pixelSize);
+    tm->tmAveCharWidth = f.aveCharWidth;
+    tm->tmMaxCharWidth = f.maxCharWidth;
+    tm->tmWeight = f.lf.lfWeight ? f.lf.lfWeight : FW_NORMAL;
+    tm->tmCharSet = f.hebrew ? HEBREW_CHARSET : ANSI_CHARSET;
+    return TRUE;
+}
+
+// ---- Measuring and drawing ----------------------------------------------------------------------------
+
+BOOL GetTextExtentExPointW(HDC dc, LPCWSTR units, int n, int maxExtent, int* fit, int* partial, SIZE* size) {
+    if (!dc || n < 0 || (n > 0 && !units)) return FALSE;
+    FontData f = FontOf(dc);
+    if (f.fixedTest) FillFixedMetrics(f);
+    Run run = Layout(f, units, n);
+    int sum = 0, fitting = 0;
+    bool full = false;
+    for (int i = 0; i < n; ++i) {
+        sum += run.advances[size_t(i)];
+        if (!full && sum <= maxExtent) fitting = i + 1;
+        else full = true;
+        if (partial) partial[i] = sum;
+    }
+    if (fit) *fit = fitting;
+    if (size) *size = SIZE{run.width, f.ascent + f.descent};
+    return TRUE;
+}
+
+int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format) {
+    if (!dc || !r) return 0;
+    n = UnitCount(units, n);
+    FontData f = FontOf(dc);
+    if (f.fixedTest) FillFixedMetrics(f);
+    Run run = Layout(f, units, n);
+    int height = f.ascent + f.descent;
+    if (format & DT_CALCRECT) {
+        r->right = r->left + run.width;
+        r->bottom = r->top + height;
+        return height;
+    }
+    int rw = r->right - r->left, rh = r->bottom - r->top;
+    qreal x = r->left;
+    if (format & DT_CENTER) x = r->left + (rw - run.width) / 2;
+    else if (format & DT_RIGHT) x = r->right - run.width;
+    int top = r->top;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) top = r->top + (rh - height) / 2;
+    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) top = r->bottom - height;
+    if ((format & DT_CENTER) && AllMarks(run)) {
+        // Marks alone are centred by their ink: a font places them by anchors that only shaping uses.
+        QRectF ink = InkOf(f, run);
+        if (!ink.isNull()) x = std::round(r->left + rw / 2.0 - (ink.left() + ink.width() / 2));
+    }
+    QImage* image = PlatformDcImage(dc);
+    if (!image) return height;
+    QPainter p(image);
+    if (dc->bkMode == OPAQUE && run.width > 0)
+        p.fillRect(QRectF(x, top, run.width, height), PlatformColour(dc->bkColour));
+    PaintRun(p, f, run, x, top, dc->textColour);
+    p.end();
+    PlatformDcTouched(dc);
+    return height;
+}
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR units, UINT n, const int* dx) {
+    if (!dc) return FALSE;
+    FontData f = FontOf(dc);
+    if (f.fixedTest) FillFixedMetrics(f);
+    Run run = Layout(f, units, units ? int(n) : 0, dx);
+    QImage* image = PlatformDcImage(dc);
+    if (!image) return TRUE;
+    QPainter p(image);
+    QColor bk = PlatformColour(dc->bkColour);
+    if ((options & ETO_OPAQUE) && r) {
+        if (r->right > r->left && r->bottom > r->top)
+            p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), bk);
+    } else if (dc->bkMode == OPAQUE && run.width > 0) {
+        p.fillRect(QRect(x, y, run.width, f.ascent + f.descent), bk);
+    }
+    PaintRun(p, f, run, x, y, dc->textColour);
+    p.end();
+    PlatformDcTouched(dc);
+    return TRUE;
+}
+
+// ---- Enumeration --------------------------------------------------------------------------------------
+
+int EnumFontsW(HDC, LPCWSTR face, FONTENUMPROCW proc, LPARAM param) {
+    if (!proc) return 0;
+    QString only = FromUnits(face);
+    int result = 0;
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family)) continue;
+        if (!only.isEmpty() && family.compare(only, Qt::CaseInsensitive) != 0) continue;
+        LOGFONTW lf{};
+        TEXTMETRICW tm{};
+        bool hebrew = HasHebrew(family);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = hebrew ? HEBREW_CHARSET : ANSI_CHARSET;
+        int n = std::min<int>(int(family.size()), LF_FACESIZE - 1);
+        std::memcpy(lf.lfFaceName, family.utf16(), size_t(n) * sizeof(WCHAR));
+        tm.tmWeight = FW_NORMAL;
+        tm.tmCharSet = lf.lfCharSet;
+        result = proc(&lf, &tm, TRUETYPE_FONTTYPE, param);
+        if (!result) break;
+    }
+    return result;
+}

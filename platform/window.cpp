@@ -1,0 +1,740 @@
+// Windows, classes, the message queue and loop, and how Qt input becomes window messages.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <unordered_set>
+#include "platform/internal.h"
+
+namespace {
+
+std::vector<std::unique_ptr<ClassRec>> g_classes;
+// Every window record ever made; dead ones stay so stale handles are recognised.
+std::vector<std::unique_ptr<WindowRec>> g_windows;
+std::unordered_set<const WindowRec*> g_windowSet;
+std::deque<MSG> g_queue;
+std::vector<HWND> g_modal;
+HWND g_main = nullptr;
+HWND g_active = nullptr;
+HWND g_focus = nullptr;
+int g_depth = 0;   // window procedures on the stack; widgets are only deleted when none is
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+
+std::u16string Text(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+bool SameName(const std::u16string& a, LPCWSTR b) {
+    // Class names compare without regard to case (ASCII letters).
+    std::u16string other = Text(b);
+    if (a.size() != other.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = other[i];
+        if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
+        if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+UINT VirtualKey(int key) {
+    switch (key) {
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Space: return 0x20;
+    default: break;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return UINT(key);
+    return 0;
+}
+
+// Characters a key press types: text, and the control characters that typing produces as WM_CHAR.
+bool TypesCharacter(char16_t u) { return u >= 0x20 ? u != 0x7F : (u == 8 || u == 9 || u == 13 || u == 27); }
+
+QPoint ScreenOrigin() {
+    WindowRec* main = PlatformWindow(g_main);
+    return main && main->widget ? main->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+}
+
+int ScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+QSize ClientSize(const WindowRec* w) {
+    if (!w->widget) return QSize(0, 0);
+    QSize s = w->widget->size();
+    int bar = w->vscroll ? ScrollBarWidth() : 0;
+    return QSize(std::max(0, s.width() - bar), std::max(0, s.height()));
+}
+
+void SendScroll(WindowRec* w, UINT code, int pos) {
+    SendMessageW(w, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), 0);
+}
+
+void ShowScrollPosition(WindowRec* w) {
+    if (!w->vscroll || w->tracking) return;
+    const SCROLLINFO& si = w->scroll;
+    int top = si.nPage > 0 ? std::max(si.nMin, si.nMax - int(si.nPage) + 1) : si.nMax;
+    w->vscroll->setRange(si.nMin, std::max(si.nMin, top));
+    w->vscroll->setPageStep(si.nPage > 0 ? int(si.nPage) : std::max(1, (top - si.nMin) / 10));
+    w->vscroll->setSliderPosition(si.nPos);
+    w->vscroll->setValue(si.nPos);
+    w->vscroll->setEnabled(top > si.nMin);
+}
+
+// The widget behind every window: shows the backing image and turns Qt input into messages.
+class SurfaceWidget : public QWidget {
+public:
+    SurfaceWidget(WindowRec* rec, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), rec_(rec) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    void Detach() { rec_ = nullptr; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (rec_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab) {
+            keyPressEvent(static_cast<QKeyEvent*>(e));   // Tab is the window's key, not Qt's focus chain
+            return true;
+        }
+        if (rec_ && e->type() == QEvent::WindowActivate && isWindow()) g_active = rec_;
+        if (rec_ && e->type() == QEvent::WindowDeactivate && g_active == rec_) g_active = nullptr;
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (rec_ && rec_->needsPaint && !rec_->inPaint) {
+            WindowRec* w = rec_;
+            w->needsPaint = false;
+            w->inPaint = true;
+            SendMessageW(w, WM_PAINT, 0, 0);
+            w->inPaint = false;
+        }
+        if (!rec_) return;
+        QPainter p(this);
+        if (!rec_->backing.isNull()) p.drawImage(QPointF(0, 0), rec_->backing);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (rec_) PlatformSyncGeometry(rec_);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!rec_) return;
+        UINT vk = VirtualKey(e->key());
+        if (vk) PlatformPost(rec_, WM_KEYDOWN, vk, 1);
+        const QString text = e->text();
+        for (QChar c : text)
+            if (TypesCharacter(c.unicode())) PlatformPost(rec_, WM_CHAR, c.unicode(), 1);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (!rec_) return;
+        if (UINT vk = VirtualKey(e->key())) PlatformPost(rec_, WM_KEYUP, vk, 1);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONDOWN, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (!rec_ || e->button() != Qt::LeftButton) return;
+        PostMouse(rec_->cls && (rec_->cls->wc.style & CS_DBLCLKS) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONUP, e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (rec_ && (e->buttons() & Qt::LeftButton)) PostMouse(WM_MOUSEMOVE, e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (!rec_) return;
+        QPoint at = e->globalPosition().toPoint() - ScreenOrigin();
+        PlatformPost(rec_, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(e->angleDelta().y()))),
+                     MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
+        e->accept();
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();   // the window procedure decides (DefWindowProcW destroys the window)
+        if (rec_) SendMessageW(rec_, WM_CLOSE, 0, 0);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        if (rec_ && g_focus != rec_) SetFocus(rec_);
+        QWidget::focusInEvent(e);
+    }
+
+private:
+    void PostMouse(UINT msg, QMouseEvent* e) {
+        QPoint p = e->position().toPoint();
+        PlatformPost(rec_, msg, (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0,
+                     MAKELPARAM(WORD(SHORT(p.x())), WORD(SHORT(p.y()))));
+    }
+    WindowRec* rec_;
+};
+
+// Arrow-button releases end a scroll action (SB_ENDSCROLL); wheel turns on the bar scroll the window.
+class ScrollBarFilter : public QObject {
+public:
+    explicit ScrollBarFilter(WindowRec* rec, QObject* parent) : QObject(parent), rec_(rec) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!rec_->alive) return false;
+        if (e->type() == QEvent::MouseButtonRelease && !rec_->tracking) {
+            SendScroll(rec_, SB_ENDSCROLL, 0);
+            ShowScrollPosition(rec_);
+        } else if (e->type() == QEvent::Wheel) {
+            auto* we = static_cast<QWheelEvent*>(e);
+            QPoint at = we->globalPosition().toPoint() - ScreenOrigin();
+            PlatformPost(rec_, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(we->angleDelta().y()))),
+                         MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    WindowRec* rec_;
+};
+
+void CreateScrollBar(WindowRec* w) {
+    auto* bar = new QScrollBar(Qt::Vertical, w->widget);
+    bar->setFocusPolicy(Qt::NoFocus);
+    w->vscroll = bar;
+    w->scroll = SCROLLINFO{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0};
+    bar->installEventFilter(new ScrollBarFilter(w, bar));
+    // The window, not the bar, decides the position: after every action the bar goes back to what
+    // SetScrollInfo set (while the box is dragged it follows the mouse, as a person expects).
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [w, bar](int action) {
+        if (!w->alive) return;
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: SendScroll(w, SB_LINEUP, 0); break;
+        case QAbstractSlider::SliderSingleStepAdd: SendScroll(w, SB_LINEDOWN, 0); break;
+        case QAbstractSlider::SliderPageStepSub: SendScroll(w, SB_PAGEUP, 0); break;
+        case QAbstractSlider::SliderPageStepAdd: SendScroll(w, SB_PAGEDOWN, 0); break;
+        case QAbstractSlider::SliderToMinimum: SendScroll(w, SB_TOP, 0); break;
+        case QAbstractSlider::SliderToMaximum: SendScroll(w, SB_BOTTOM, 0); break;
+        case QAbstractSlider::SliderMove:
+            if (w->tracking) { SendScroll(w, SB_THUMBTRACK, bar->sliderPosition()); return; }
+            break;
+        default: break;
+        }
+        if (w->alive && !w->tracking) bar->setSliderPosition(w->scroll.nPos);
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderPressed, bar, [w]() { w->tracking = true; });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [w, bar]() {
+        if (!w->alive) return;
+        int pos = bar->sliderPosition();
+        w->tracking = false;
+        SendScroll(w, SB_THUMBPOSITION, pos);
+        if (w->alive) SendScroll(w, SB_ENDSCROLL, 0);
+        if (w->alive) ShowScrollPosition(w);
+    });
+    ShowScrollPosition(w);
+}
+
+void EnsureBacking(WindowRec* w) {
+    QSize client = ClientSize(w);
+    qreal dpr = PlatformDevicePixelRatio();
+    QSize pixels(qRound(client.width() * dpr), qRound(client.height() * dpr));
+    if (w->backing.size() == pixels && w->backing.devicePixelRatio() == dpr) return;
+    QImage next(pixels, QImage::Format_RGB32);
+    if (next.isNull()) { w->backing = QImage(); return; }
+    next.setDevicePixelRatio(dpr);
+    next.fill(Qt::white);
+    if (!w->backing.isNull()) {
+        QPainter p(&next);
+        p.drawImage(QPointF(0, 0), w->backing);   // keep what was drawn; the new part is white
+    }
+    w->backing = next;
+}
+
+QRect DefaultTopLevelRect(int x, int y, int width, int height, bool isMain) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    if (width == CW_USEDEFAULT) {
+        // A portrait page for reading, shrunk to fit the screen with room for the frame.
+        qreal s = std::min({1.0, (avail.width() - 40) / 480.0, (avail.height() - 60) / 720.0});
+        width = std::max(120, int(480 * s));
+        height = std::max(180, int(720 * s));
+    }
+    QPoint at;
+    if (x == CW_USEDEFAULT) {
+        at = isMain ? avail.center() - QPoint(width / 2, height / 2) : ScreenOrigin();
+    } else {
+        at = (isMain ? QPoint(0, 0) : ScreenOrigin()) + QPoint(x, y);
+    }
+    return QRect(at, QSize(width, height));
+}
+
+void DropFromParent(WindowRec* w) {
+    if (WindowRec* p = w->parent) {
+        auto& c = p->children;
+        c.erase(std::remove(c.begin(), c.end(), w), c.end());
+    }
+}
+
+}  // namespace
+
+// ---- Records and lookups ----------------------------------------------------------------------------
+
+WindowRec* PlatformWindow(HWND w) {
+    if (!w || !g_windowSet.count(w)) return nullptr;
+    return w->alive ? w : nullptr;
+}
+
+HWND PlatformMainWindow() { return PlatformWindow(g_main); }
+
+const ClassRec* PlatformFindClass(LPCWSTR name) {
+    for (auto& c : g_classes)
+        if (SameName(c->name, name)) return c.get();
+    return nullptr;
+}
+
+qreal PlatformDevicePixelRatio() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app ? std::max<qreal>(1.0, app->devicePixelRatio()) : 1.0;
+}
+
+void PlatformBeginModal(HWND dialog) {
+    WindowRec* w = PlatformWindow(dialog);
+    if (!w || w->modal) return;
+    w->modal = true;
+    g_modal.push_back(w);
+    if (w->widget && !w->widget->isVisible()) w->widget->setWindowModality(Qt::ApplicationModal);
+}
+
+void PlatformEndModal(HWND dialog) {
+    if (!dialog) return;
+    g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), dialog), g_modal.end());
+    dialog->modal = false;
+}
+
+HWND PlatformTopModal() {
+    for (auto it = g_modal.rbegin(); it != g_modal.rend(); ++it)
+        if (PlatformWindow(*it)) return *it;
+    return nullptr;
+}
+
+void PlatformSyncGeometry(WindowRec* w) {
+    if (!w->alive || !w->widget) return;
+    QSize client = ClientSize(w);
+    if (w->vscroll) w->vscroll->setGeometry(client.width(), 0, ScrollBarWidth(), client.height());
+    EnsureBacking(w);
+    if (client.width() == w->clientW && client.height() == w->clientH) return;
+    bool grew = client.width() > w->clientW || client.height() > w->clientH;
+    bool redrawAll = w->cls && (w->cls->wc.style & (CS_HREDRAW | CS_VREDRAW));
+    w->clientW = client.width();
+    w->clientH = client.height();
+    if (grew || redrawAll) {
+        w->needsPaint = true;
+        w->needsErase = true;
+        w->widget->update();
+    }
+    SendMessageW(w, WM_SIZE, 0, MAKELPARAM(WORD(client.width()), WORD(client.height())));
+}
+
+// ---- Classes and windows --------------------------------------------------------------------------
+
+BOOL RegisterClassW(const WNDCLASSW* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || PlatformFindClass(wc->lpszClassName)) return FALSE;
+    auto c = std::make_unique<ClassRec>();
+    c->name = wc->lpszClassName;
+    c->wc = *wc;
+    c->wc.lpszClassName = c->name.c_str();
+    g_classes.push_back(std::move(c));
+    return TRUE;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD style, int x, int y, int w, int h,
+                     HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    const ClassRec* cls = PlatformFindClass(className);
+    if (!cls) return nullptr;
+    bool child = style & WS_CHILD;
+    WindowRec* parentRec = PlatformWindow(parent);
+    if (child && !parentRec) return nullptr;
+
+    auto owned = std::make_unique<WindowRec>();
+    WindowRec* rec = owned.get();
+    g_windowSet.insert(rec);
+    g_windows.push_back(std::move(owned));
+    rec->cls = cls;
+    rec->proc = cls->wc.lpfnWndProc;
+    rec->caption = Text(caption);
+    rec->style = style;
+    rec->exStyle = exStyle;
+
+    if (child) {
+        rec->parent = parentRec;
+        rec->id = int(reinterpret_cast<intptr_t>(menu));
+        parentRec->children.push_back(rec);
+        rec->widget = new SurfaceWidget(rec, parentRec->widget, Qt::Widget);
+        rec->widget->setGeometry(x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
+                                 w == CW_USEDEFAULT ? 0 : std::max(0, w), h == CW_USEDEFAULT ? 0 : std::max(0, h));
+    } else {
+        rec->owner = parentRec;
+        bool isMain = !parentRec && !PlatformMainWindow();
+        if (isMain) g_main = rec;
+        QWidget* ownerWidget = parentRec ? parentRec->widget : nullptr;
+        rec->widget = new SurfaceWidget(rec, ownerWidget, ownerWidget ? Qt::Dialog : Qt::Window);
+        rec->widget->setGeometry(DefaultTopLevelRect(x, y, w, h, isMain));
+        rec->widget->setWindowTitle(ToQString(rec->caption));
+        if (cls->wc.hIcon && !cls->wc.hIcon->image.isNull())
+            rec->widget->setWindowIcon(QPixmap::fromImage(cls->wc.hIcon->image));
+    }
+    if (style & WS_VSCROLL) CreateScrollBar(rec);
+    if (style & WS_DISABLED) rec->widget->setEnabled(false);
+    EnsureBacking(rec);
+
+    CREATESTRUCTW cs{param, instance, menu, parent, h, w, y, x, LONG(style), caption, className, exStyle};
+    if (SendMessageW(rec, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(rec);
+        return nullptr;
+    }
+    if (!rec->alive) return nullptr;
+    if (!child && !rec->owner) {
+        InstanceServerStart(rec, cls->name.c_str(), rec->caption.c_str());
+        rec->serverStarted = true;
+    }
+    PlatformSyncGeometry(rec);
+    if (!rec->alive) return nullptr;
+    if (child) rec->widget->setVisible(style & WS_VISIBLE);
+    else if (style & WS_VISIBLE) ShowWindow(rec, SW_SHOW);
+    return rec;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || w->destroying) return FALSE;
+    w->destroying = true;
+    // Owned windows go first, as their owner disappears.
+    for (size_t i = 0; i < g_windows.size(); ++i)
+        if (g_windows[i]->alive && g_windows[i]->owner == w) DestroyWindow(g_windows[i].get());
+    SendMessageW(w, WM_DESTROY, 0, 0);
+    std::vector<HWND> children = w->children;
+    for (HWND c : children) DestroyWindow(c);
+    if (w->serverStarted) InstanceServerStop(w);
+    PlatformEndModal(w);
+    DropFromParent(w);
+    w->alive = false;
+    if (g_focus == w) g_focus = nullptr;
+    if (g_active == w) g_active = nullptr;
+    if (g_main == w) g_main = nullptr;
+    if (w->widget) {
+        // Deleted later: DestroyWindow may run inside one of the widget's own event handlers.
+        static_cast<SurfaceWidget*>(w->widget)->Detach();
+        w->widget->hide();
+        w->widget->deleteLater();
+        w->widget = nullptr;
+        w->vscroll = nullptr;
+    }
+    w->backing = QImage();
+    w->children.clear();
+    return TRUE;
+}
+
+BOOL IsWindow(HWND w) { return PlatformWindow(w) ? TRUE : FALSE; }
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !w->widget) return FALSE;
+    BOOL was = w->widget->isVisible() ? TRUE : FALSE;
+    if (cmd == SW_HIDE) {
+        w->widget->hide();
+        return was;
+    }
+    w->widget->show();
+    if (w->widget->isWindow()) {
+        if (!PlatformIsOffscreen()) w->widget->raise();
+        w->widget->activateWindow();
+        g_active = w;
+        WindowRec* f = PlatformWindow(g_focus);
+        bool focusInside = f && f->widget && w->widget->isAncestorOf(f->widget);
+        if (!focusInside && g_focus != w) SetFocus(w);
+    }
+    return was;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return FALSE;
+    if (w->needsPaint && !w->inPaint) {
+        w->needsPaint = false;
+        SendMessageW(w, WM_PAINT, 0, 0);
+        if (w->alive && w->widget) w->widget->update();
+    }
+    return TRUE;
+}
+
+LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return 0;
+    switch (msg) {
+    case WM_CLOSE:
+        DestroyWindow(w);
+        return 0;
+    case WM_ERASEBKGND: {
+        HBRUSH brush = w->cls ? w->cls->wc.hbrBackground : nullptr;
+        if (!brush) return 0;
+        RECT r;
+        GetClientRect(w, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_SETTEXT:
+        w->caption = Text(reinterpret_cast<LPCWSTR>(lp));
+        if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(ToQString(w->caption));
+        InvalidateRect(w, nullptr, TRUE);
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* buf = reinterpret_cast<WCHAR*>(lp);
+        int max = int(wp);
+        if (!buf || max <= 0) return 0;
+        int n = std::min<int>(int(w->caption.size()), max - 1);
+        std::copy_n(w->caption.data(), n, buf);
+        buf[n] = 0;
+        return n;
+    }
+    case WM_GETTEXTLENGTH:
+        return LRESULT(w->caption.size());
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(w->font);
+    default:
+        return 0;
+    }
+}
+
+// ---- Messages ---------------------------------------------------------------------------------------
+
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (hwnd && !g_windowSet.count(hwnd) && IsRemoteWindow(hwnd)) return RemoteSendMessage(hwnd, msg, wp, lp);
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !w->proc) return 0;
+    ++g_depth;
+    LRESULT r = w->proc(w, msg, wp, lp);
+    --g_depth;
+    return r;
+}
+
+void PlatformPost(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    g_queue.push_back(MSG{w, msg, wp, lp});
+    if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+BOOL PostMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (w && !PlatformWindow(w)) return FALSE;
+    PlatformPost(w, msg, wp, lp);
+    return TRUE;
+}
+
+void PostQuitMessage(int code) { PlatformPost(nullptr, WM_QUIT, WPARAM(code), 0); }
+
+bool PlatformWaitMessage(MSG* out) {
+    for (;;) {
+        while (!g_queue.empty()) {
+            MSG m = g_queue.front();
+            g_queue.pop_front();
+            if (m.message == WM_QUIT) {
+                *out = m;
+                return false;
+            }
+            if (m.hwnd && !PlatformWindow(m.hwnd)) continue;   // its window is gone
+            *out = m;
+            return true;
+        }
+        if (g_depth == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!g_queue.empty()) continue;
+        const DriverHooks* hooks = PlatformDriverHooks();
+        if (hooks && hooks->onIdle) {
+            hooks->onIdle();
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+BOOL GetMessageW(MSG* msg, HWND, UINT, UINT) { return PlatformWaitMessage(msg) ? TRUE : FALSE; }
+
+// Key presses already arrive as WM_KEYDOWN followed by their WM_CHAR messages.
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessageW(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+// ---- Other processes, focus and activation ----------------------------------------------------------
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR caption) { return RemoteFindWindow(className, caption); }
+
+HWND GetForegroundWindow() {
+    if (PlatformWindow(g_active)) return g_active;
+    return RemoteForegroundWindow();
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    if (hwnd && !g_windowSet.count(hwnd) && IsRemoteWindow(hwnd)) return RemoteSetForeground(hwnd);
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !w->widget) return FALSE;
+    QWidget* top = w->widget->window();
+    if (!PlatformIsOffscreen()) top->raise();
+    top->activateWindow();
+    while (w->parent) w = w->parent;
+    g_active = w;
+    return TRUE;
+}
+
+HWND GetParent(HWND hwnd) {
+    if (hwnd && !g_windowSet.count(hwnd) && IsRemoteWindow(hwnd)) return RemoteParent(hwnd);
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return nullptr;
+    return PlatformWindow(w->parent ? w->parent : w->owner);
+}
+
+HWND SetFocus(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (hwnd && !w) return nullptr;
+    HWND old = PlatformWindow(g_focus);
+    if (old == w) return old;
+    g_focus = w;
+    if (old) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(w), 0);
+    if (w && g_focus == w) {
+        if (w->widget && !w->widget->hasFocus()) w->widget->setFocus(Qt::OtherFocusReason);
+        SendMessageW(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
+    return old;
+}
+
+HWND GetFocus() { return PlatformWindow(g_focus); }
+
+// ---- Geometry and text ------------------------------------------------------------------------------
+
+BOOL GetClientRect(HWND hwnd, RECT* r) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !r) return FALSE;
+    QSize s = ClientSize(w);
+    *r = RECT{0, 0, s.width(), s.height()};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* r) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !r || !w->widget) return FALSE;
+    QPoint at = w->widget->mapToGlobal(QPoint(0, 0)) - ScreenOrigin();
+    if (w == g_main) at = QPoint(0, 0);
+    QSize s = w->widget->size();
+    *r = RECT{at.x(), at.y(), at.x() + s.width(), at.y() + s.height()};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !w->widget) return FALSE;
+    QPoint at(x, y);
+    if (w->widget->isWindow() && w != g_main) at += ScreenOrigin();
+    if (w == g_main) at = w->widget->pos();   // the main window is the screen: it does not move itself
+    w->widget->setGeometry(QRect(at, QSize(std::max(0, width), std::max(0, height))));
+    PlatformSyncGeometry(w);
+    if (repaint) InvalidateRect(w, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !w->widget) return FALSE;
+    RECT r{};
+    GetWindowRect(w, &r);
+    if (!w->widget->isWindow() && w->parent && w->parent->widget) {
+        QPoint p = w->widget->pos();
+        r = RECT{p.x(), p.y(), p.x() + w->widget->width(), p.y() + w->widget->height()};
+    }
+    if (flags & SWP_NOMOVE) { x = r.left; y = r.top; }
+    if (flags & SWP_NOSIZE) { cx = r.right - r.left; cy = r.bottom - r.top; }
+    MoveWindow(w, x, y, cx, cy, FALSE);
+    if (flags & SWP_SHOWWINDOW) ShowWindow(w, SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(w, SW_HIDE);
+    if (!(flags & SWP_NOZORDER) && w->widget && !PlatformIsOffscreen()) w->widget->raise();
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return FALSE;
+    w->needsPaint = true;
+    if (erase) w->needsErase = true;
+    if (w->widget) w->widget->update();
+    return TRUE;
+}
+
+int GetWindowTextW(HWND w, LPWSTR buf, int max) {
+    return int(SendMessageW(w, WM_GETTEXT, WPARAM(max), reinterpret_cast<LPARAM>(buf)));
+}
+
+int GetWindowTextLengthW(HWND w) { return int(SendMessageW(w, WM_GETTEXTLENGTH, 0, 0)); }
+
+BOOL SetWindowTextW(HWND w, LPCWSTR text) {
+    return SendMessageW(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+// ---- Scroll bars and metrics ------------------------------------------------------------------------
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !si || bar != SB_VERT) return 0;
+    SCROLLINFO& s = w->scroll;
+    if (si->fMask & SIF_RANGE) { s.nMin = si->nMin; s.nMax = si->nMax; }
+    if (si->fMask & SIF_PAGE) s.nPage = si->nPage;
+    if (si->fMask & SIF_POS) s.nPos = si->nPos;
+    int top = s.nPage > 0 ? std::max(s.nMin, s.nMax - int(s.nPage) + 1) : std::max(s.nMin, s.nMax);
+    s.nPos = std::clamp(s.nPos, s.nMin, top);
+    ShowScrollPosition(w);
+    return s.nPos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || !si || bar != SB_VERT) return FALSE;
+    const SCROLLINFO& s = w->scroll;
+    if (si->fMask & SIF_RANGE) { si->nMin = s.nMin; si->nMax = s.nMax; }
+    if (si->fMask & SIF_PAGE) si->nPage = s.nPage;
+    if (si->fMask & SIF_POS) si->nPos = s.nPos;
+    si->nTrackPos = (w->tracking && w->vscroll) ? w->vscroll->sliderPosition() : s.nPos;
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXVSCROLL: return ScrollBarWidth();
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXSCREEN: case SM_CYSCREEN: {
+        QSize s;
+        if (WindowRec* m = PlatformWindow(g_main); m && m->widget) s = m->widget->size();
+        else if (QScreen* screen = QGuiApplication::primaryScreen()) s = screen->availableGeometry().size();
+        return index == SM_CXSCREEN ? s.width() : s.height();
+    }
+    default: return 0;
+    }
+}
+
+// Qt brings its own controls; nothing to register.
+void InitCommonControls() {}

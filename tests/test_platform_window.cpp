@@ -1,0 +1,275 @@
+// Windows, the message queue and loop, Qt input turned into messages, and window scroll bars.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWidget>
+#include <vector>
+#include "platform/internal.h"
+
+namespace {
+
+struct Seen {
+    HWND w;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+};
+std::vector<Seen> g_seen;
+bool g_createdBeforeReturn = false;
+void* g_createParam = nullptr;
+
+LRESULT RecordingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CREATE) g_createParam = reinterpret_cast<const CREATESTRUCTW*>(lp)->lpCreateParams;
+    g_seen.push_back({w, msg, wp, lp});
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+std::vector<UINT> MessagesOf(HWND w) {
+    std::vector<UINT> out;
+    for (const Seen& s : g_seen)
+        if (s.w == w) out.push_back(s.msg);
+    return out;
+}
+
+class PlatformWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = RecordingProc;
+            wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+            wc.lpszClassName = u"PlatformTestWindow";
+            ASSERT_TRUE(RegisterClassW(&wc));
+            registered = true;
+        }
+        g_seen.clear();
+        main_ = CreateWindowExW(0, u"PlatformTestWindow", u"Main", WS_VSCROLL, 0, 0, 300, 400, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(main_, nullptr);
+        g_seen.clear();
+    }
+    void TearDown() override {
+        DestroyWindow(main_);
+        MSG m;
+        while (!Drain(&m)) {}
+    }
+    // Takes queued messages until a quit shows up or the queue runs dry (idle hook ends the wait).
+    static bool Drain(MSG* m) {
+        static bool idle;
+        idle = false;
+        DriverHooks hooks{};
+        hooks.onIdle = [] { idle = true; PostQuitMessage(0); };
+        SetDriverHooks(&hooks);
+        bool got = PlatformWaitMessage(m);
+        SetDriverHooks(nullptr);
+        return !got || idle;
+    }
+    HWND main_ = nullptr;
+};
+
+TEST_F(PlatformWindow, CreateRunsWmCreateThenWmSizeAndDestroyRunsWmDestroyBeforeReturning) {
+    int marker = 5;
+    HWND w = CreateWindowExW(0, u"PlatformTestWindow", u"Child", WS_CHILD | WS_VISIBLE, 10, 20, 120, 80, main_,
+                             reinterpret_cast<HMENU>(intptr_t(7)), nullptr, &marker);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(g_createParam, &marker);
+    std::vector<UINT> seen = MessagesOf(w);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], WM_CREATE);
+    EXPECT_EQ(seen[1], WM_SIZE);
+    for (const Seen& s : g_seen)
+        if (s.w == w && s.msg == WM_SIZE) EXPECT_EQ(s.lp, MAKELPARAM(120, 80));
+    EXPECT_EQ(GetParent(w), main_);
+
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right, 130);
+    ASSERT_TRUE(GetWindowRect(main_, &r));
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+
+    g_seen.clear();
+    ASSERT_TRUE(DestroyWindow(w));
+    EXPECT_EQ(MessagesOf(w), std::vector<UINT>{WM_DESTROY});
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_FALSE(DestroyWindow(w));
+    EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 0);
+}
+
+TEST_F(PlatformWindow, DestroyingAParentDestroysItsChildrenAfterIt) {
+    HWND parent = CreateWindowExW(0, u"PlatformTestWindow", u"P", WS_CHILD, 0, 0, 50, 50, main_, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"PlatformTestWindow", u"C", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    g_seen.clear();
+    DestroyWindow(parent);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].w, parent);
+    EXPECT_EQ(g_seen[1].w, child);
+    EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(PlatformWindow, SendRunsAtOncePostQueuesInOrderAndQuitEndsTheLoopWithItsCode) {
+    PostMessageW(main_, WM_USER + 1, 11, 0);
+    PostMessageW(main_, WM_USER + 2, 22, 0);
+    SendMessageW(main_, WM_USER + 3, 33, 0);
+    EXPECT_EQ(MessagesOf(main_), std::vector<UINT>{WM_USER + 3});   // posted ones wait for the loop
+    PostQuitMessage(7);
+    MSG m;
+    std::vector<UINT> got;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+        got.push_back(m.message);
+    }
+    EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_EQ(MessagesOf(main_), (std::vector<UINT>{WM_USER + 3, WM_USER + 1, WM_USER + 2}));
+}
+
+TEST_F(PlatformWindow, MessagesForAWindowDestroyedMeanwhileAreDroppedAndIdleHookRunsWhenQueueIsEmpty) {
+    HWND w = CreateWindowExW(0, u"PlatformTestWindow", u"C", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr);
+    PostMessageW(w, WM_USER, 0, 0);
+    DestroyWindow(w);
+    static int idleCalls;
+    idleCalls = 0;
+    DriverHooks hooks{};
+    hooks.onIdle = [] {
+        if (++idleCalls == 1) PostMessageW(PlatformMainWindow(), WM_USER + 9, 0, 0);
+    };
+    SetDriverHooks(&hooks);
+    MSG m;
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    SetDriverHooks(nullptr);
+    EXPECT_EQ(m.message, WM_USER + 9);
+    EXPECT_EQ(m.hwnd, main_);
+    EXPECT_EQ(idleCalls, 1);
+}
+
+TEST_F(PlatformWindow, QtInputArrivesAsWindowMessages) {
+    struct KeyCase {
+        int key;
+        QString text;
+        std::vector<Seen> expected;   // hwnd filled below
+    };
+    const KeyCase keys[] = {
+        {Qt::Key_PageDown, "", {{nullptr, WM_KEYDOWN, VK_NEXT, 1}}},
+        {Qt::Key_PageUp, "", {{nullptr, WM_KEYDOWN, VK_PRIOR, 1}}},
+        {Qt::Key_Left, "", {{nullptr, WM_KEYDOWN, VK_LEFT, 1}}},
+        {Qt::Key_Return, "\r", {{nullptr, WM_KEYDOWN, VK_RETURN, 1}, {nullptr, WM_CHAR, 13, 1}}},
+        {Qt::Key_Backspace, "\b", {{nullptr, WM_KEYDOWN, VK_BACK, 1}, {nullptr, WM_CHAR, 8, 1}}},
+        {Qt::Key_Tab, "\t", {{nullptr, WM_KEYDOWN, VK_TAB, 1}, {nullptr, WM_CHAR, 9, 1}}},
+        {Qt::Key_Delete, "\x7f", {{nullptr, WM_KEYDOWN, VK_DELETE, 1}}},
+        {0, QString(QChar(0x05D0)), {{nullptr, WM_CHAR, 0x05D0, 1}}},
+    };
+    QWidget* widget = main_->widget;
+    for (const KeyCase& k : keys) {
+        g_seen.clear();
+        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
+        QApplication::sendEvent(widget, &press);
+        MSG m;
+        while (!Drain(&m)) DispatchMessageW(&m);
+        std::vector<Seen> got;
+        for (const Seen& s : g_seen)
+            if (s.msg == WM_KEYDOWN || s.msg == WM_CHAR) got.push_back(s);
+        ASSERT_EQ(got.size(), k.expected.size()) << "key " << k.key;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].w, main_);
+            EXPECT_EQ(got[i].msg, k.expected[i].msg) << "key " << k.key;
+            EXPECT_EQ(got[i].wp, k.expected[i].wp) << "key " << k.key;
+        }
+    }
+
+    g_seen.clear();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(37, 142), widget->mapToGlobal(QPointF(37, 142)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    MSG m;
+    while (!Drain(&m)) DispatchMessageW(&m);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].msg, WM_LBUTTONDOWN);
+    EXPECT_EQ(LOWORD(g_seen[0].lp), 37);
+    EXPECT_EQ(HIWORD(g_seen[0].lp), 142);
+    EXPECT_EQ(g_seen[1].msg, WM_MOUSEWHEEL);
+    EXPECT_EQ(SHORT(HIWORD(g_seen[1].wp)), -120);
+}
+
+TEST_F(PlatformWindow, CloseButtonSendsWmCloseWhoseDefaultDestroysTheWindow) {
+    HWND top = CreateWindowExW(0, u"PlatformTestWindow", u"Owned", WS_POPUP, 0, 0, 100, 100, main_, nullptr,
+                               nullptr, nullptr);
+    ShowWindow(top, SW_SHOW);
+    g_seen.clear();
+    top->widget->close();
+    EXPECT_EQ(MessagesOf(top), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(top));
+}
+
+TEST_F(PlatformWindow, ScrollBarKeepsTheWindowsRangeAndReportsUserActions) {
+    RECT client;
+    GetClientRect(main_, &client);
+    EXPECT_EQ(client.right, 300 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(client.bottom, 400);
+
+    struct Case {
+        int min, max, pos, expectedPos;
+    };
+    for (Case c : {Case{0, 40, 12, 12}, Case{0, 40, 99, 40}, Case{0, 40, -3, 0}, Case{0, 0, 5, 0}}) {
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS, c.min, c.max, 0, c.pos, 0};
+        EXPECT_EQ(SetScrollInfo(main_, SB_VERT, &si, TRUE), c.expectedPos);
+        SCROLLINFO back{sizeof back, SIF_RANGE | SIF_POS, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(main_, SB_VERT, &back));
+        EXPECT_EQ(back.nMin, c.min);
+        EXPECT_EQ(back.nMax, c.max);
+        EXPECT_EQ(back.nPos, c.expectedPos);
+    }
+
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS, 0, 40, 0, 10, 0};
+    SetScrollInfo(main_, SB_VERT, &si, TRUE);
+    QScrollBar* bar = main_->vscroll;
+    ASSERT_NE(bar, nullptr);
+    auto scrolls = [&] {
+        std::vector<std::pair<WORD, WORD>> out;
+        for (const Seen& s : g_seen)
+            if (s.msg == WM_VSCROLL) out.push_back({LOWORD(s.wp), HIWORD(s.wp)});
+        return out;
+    };
+    g_seen.clear();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(scrolls(), (std::vector<std::pair<WORD, WORD>>{{SB_LINEDOWN, 0}, {SB_PAGEUP, 0}}));
+    EXPECT_EQ(bar->value(), 10);   // the window did not move it, so the bar stays
+
+    g_seen.clear();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(23);
+    bar->setSliderDown(false);
+    EXPECT_EQ(scrolls(),
+              (std::vector<std::pair<WORD, WORD>>{{SB_THUMBTRACK, 23}, {SB_THUMBPOSITION, 23}, {SB_ENDSCROLL, 0}}));
+}
+
+TEST_F(PlatformWindow, PaintErasesWithTheClassBrushAndDrawingOutsidePaintLandsInTheWindow) {
+    HDC dc = GetDC(main_);
+    RECT r{0, 0, 50, 50};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 0, 0));
+
+    InvalidateRect(main_, nullptr, TRUE);
+    g_seen.clear();
+    UpdateWindow(main_);
+    EXPECT_EQ(MessagesOf(main_), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 255, 255));
+    g_seen.clear();
+    UpdateWindow(main_);   // nothing invalid: no paint
+    EXPECT_TRUE(MessagesOf(main_).empty());
+    ReleaseDC(main_, dc);
+    DeleteObject(red);
+}
+
+}  // namespace
