@@ -85,7 +85,7 @@ QSize ClientSize(const WindowRec* w) {
     if (!w->widget) return QSize(0, 0);
     QSize s = w->widget->size();
     int bar = w->vscroll ? ScrollBarWidth() : 0;
-    return QSize(std::max(0, s.width() - bar), std::max(0, s.height()));
+    return QSize(std::max(0, s.width() - bar), std::max(0, s.height() - w->frameBottom));
 }
 
 void SendScroll(WindowRec* w, UINT code, int pos) {
