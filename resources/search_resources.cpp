@@ -603,7 +603,7 @@ constexpr auto kKeyboardXpm = MakeXpm(std::make_index_sequence<kKeyboardHeight>(
 
 const ResourceEntry kSearchResources[] = {
     {uint16_t(RT_DIALOG), kSearchDialogId, &kSearchDialog, sizeof kSearchDialog},
-    {uint16_t(RT_BITMAP), kKeyboardBitmapId, kKeyboardXpm.data(), uint32_t(kKeyboardXpm.size())},
+    {uint16_t(RT_BITMAP), kKeyboardBitmapId, kKeyboardXpm.data(), 0},
 };
 
 }  // namespace
