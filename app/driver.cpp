@@ -221,7 +221,10 @@ void RunLine(const std::string& line) {
 
 void OnIdle() {
     if (!AppState.MainWindow) return;   // lines start once the main window exists
-    if (g_run.waitUntilMs && NowMs() < g_run.waitUntilMs) return;
+    if (g_run.waitUntilMs && NowMs() < g_run.waitUntilMs) {
+        usleep(2000);   // the loop calls again as soon as it is idle; do not spin meanwhile
+        return;
+    }
     g_run.waitUntilMs = 0;
     if (g_run.next >= g_run.lines.size()) {
         Finish();

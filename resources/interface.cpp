@@ -1,6 +1,9 @@
 // The interface resources: the menu bar and the toolbar images; other tables add dialogs and bitmaps.
 #include "resources/tables.h"
 #include "platform/dialog.h"
+#include "resources/dialog_resources.h"
+#include "resources/outline_resources.h"
+#include "resources/search_resources.h"
 
 namespace {
 
@@ -110,4 +113,7 @@ const size_t kInterfaceResourceCount = sizeof kInterfaceResources / sizeof kInte
 void RegisterProgramResources() {
     RegisterResourceTable(kBookResources, kBookResourceCount);
     RegisterResourceTable(kInterfaceResources, kInterfaceResourceCount);
+    RegisterDialogResources();
+    RegisterOutlineResources();
+    RegisterSearchResources();
 }
