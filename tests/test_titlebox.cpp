@@ -129,8 +129,12 @@ TEST(ParseTitles, TakesTheTitleRecordsAtTheHead) {
         ParseTitles(text, &first, &second);
         EXPECT_EQ(first.Length, c.first);
         EXPECT_EQ(second.Length, c.second);
-        if (c.first) EXPECT_EQ(first.Codes, text + 2);
-        if (c.second) EXPECT_EQ(second.Codes[-2], SecondTitleStyle);
+        if (c.first) {
+            EXPECT_EQ(first.Codes, text + 2);
+        }
+        if (c.second) {
+            EXPECT_EQ(second.Codes[-2], SecondTitleStyle);
+        }
         ParseTitles(text, nullptr, &second);
         EXPECT_EQ(second.Length, c.second);
         free(text);
