@@ -186,14 +186,16 @@ protected:
     std::vector<pid_t> servers_;
 };
 
+// Through the window calls a second start makes; the foreground is asked of the channel itself, since
+// a window of this test process could be the active one.
 TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
     std::string runtime = RuntimeFolder("a");
     pid_t server = StartServer(runtime);
-    HWND r = RemoteFindWindow(kClass, kCaption);
+    HWND r = FindWindowW(kClass, kCaption);
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(IsRemoteWindow(r));
-    EXPECT_EQ(RemoteFindWindow(kClass, u"Another caption"), nullptr);
-    r = RemoteFindWindow(u"channeltestmain", kCaption);
+    EXPECT_EQ(FindWindowW(kClass, u"Another caption"), nullptr);
+    r = FindWindowW(u"channeltestmain", kCaption);
     ASSERT_NE(r, nullptr) << "class names compare without regard to case";
     struct stat st {};
     ASSERT_EQ(lstat((runtime + "/vellora").c_str(), &st), 0);
@@ -205,7 +207,7 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
         {WM_COMMAND, kEcho, 0x1234, 0},
         {WM_SETTEXT, 0, 0x1234, 0},
     };
-    for (const auto& s : sends) EXPECT_EQ(RemoteSendMessage(r, s.msg, s.wp, s.lp), s.expected) << s.msg << " " << s.lp;
+    for (const auto& s : sends) EXPECT_EQ(SendMessageW(r, s.msg, s.wp, s.lp), s.expected) << s.msg << " " << s.lp;
 
     // Which of its windows is active, as the top of the foreground chain decides it.
     struct { UINT command; const char* what; bool isMain; bool topIsMain; } fronts[] = {
@@ -216,7 +218,7 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
     };
     for (const auto& f : fronts) {
         SCOPED_TRACE(f.what);
-        EXPECT_EQ(RemoteSendMessage(r, WM_COMMAND, f.command, 0), 1);
+        EXPECT_EQ(SendMessageW(r, WM_COMMAND, f.command, 0), 1);
         HWND front = RemoteForegroundWindow();
         ASSERT_NE(front, nullptr);
         EXPECT_EQ(front == r, f.isMain);
@@ -224,9 +226,9 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
         while (HWND up = GetParent(top)) top = up;
         EXPECT_EQ(top == r, f.topIsMain);
     }
-    ASSERT_EQ(RemoteSendMessage(r, WM_COMMAND, kActivateNone, 0), 1);
+    ASSERT_EQ(SendMessageW(r, WM_COMMAND, kActivateNone, 0), 1);
     EXPECT_EQ(RemoteForegroundWindow(), nullptr);
-    EXPECT_TRUE(RemoteSetForeground(r));
+    EXPECT_TRUE(SetForegroundWindow(r));
     EXPECT_EQ(RemoteForegroundWindow(), r);
 
     // The send returns only when the handler has: here the handler waits for a request from a third
@@ -235,20 +237,20 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
     pid_t helper = fork();
     if (helper == 0) {
         bool ok = WaitFor([&] { return Exists(markers + "/handling"); });
-        HWND again = ok ? RemoteFindWindow(kClass, kCaption) : nullptr;
-        _exit(again && RemoteSendMessage(again, WM_COMMAND, kRelease, 0) == LRESULT(kRelease) ? 0 : 1);
+        HWND again = ok ? FindWindowW(kClass, kCaption) : nullptr;
+        _exit(again && SendMessageW(again, WM_COMMAND, kRelease, 0) == LRESULT(kRelease) ? 0 : 1);
     }
-    EXPECT_EQ(RemoteSendMessage(r, WM_COMMAND, kHold, 0), 7119);
+    EXPECT_EQ(SendMessageW(r, WM_COMMAND, kHold, 0), 7119);
     EXPECT_TRUE(Exists(markers + "/handled"));
     int status = -1;
     waitpid(helper, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the helper's request was not served";
 
     // Closing it: the answer still comes, then the instance is gone and its socket with it.
-    EXPECT_EQ(RemoteSendMessage(r, kCloseMessage, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(r, kCloseMessage, 0, 0), 0);
     EXPECT_EQ(EndOf(server), 0);
-    EXPECT_EQ(RemoteSendMessage(r, WM_COMMAND, kEcho, 0), 0) << "a dead peer answers nothing";
-    EXPECT_EQ(RemoteFindWindow(kClass, kCaption), nullptr);
+    EXPECT_EQ(SendMessageW(r, WM_COMMAND, kEcho, 0), 0) << "a dead peer answers nothing";
+    EXPECT_EQ(FindWindowW(kClass, kCaption), nullptr);
     EXPECT_EQ(RemoteForegroundWindow(), nullptr);
 }
 
