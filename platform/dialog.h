@@ -33,6 +33,17 @@ BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp);
 LONG GetDialogBaseUnits();
 
+// What a control wants from the dialog's keyboard handling (Return, Escape, Tab and arrows).
+constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+constexpr LRESULT DLGC_WANTTAB = 0x0002;
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+
+// List box focus notifications (sent with or without LBS_NOTIFY).
+constexpr UINT LBN_SETFOCUS = 4;
+constexpr UINT LBN_KILLFOCUS = 5;
+
 // Owner-drawn button.
 constexpr UINT ODT_BUTTON = 4;
 struct DRAWITEMSTRUCT {
@@ -46,6 +57,9 @@ struct DRAWITEMSTRUCT {
     RECT rcItem;
     uintptr_t itemData;
 };
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_FOCUS = 0x0010;
 
 // Menus: a menu bar of popups, items addressed by command.
 struct MenuItemTemplate {

@@ -139,6 +139,7 @@ constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD SS_BITMAP = 0x000E;
+constexpr DWORD SS_NOPREFIX = 0x0080;
 
 // Control messages and notifications.
 constexpr UINT EM_GETSEL = 0x00B0;
