@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdio>
 #include "platform/internal.h"
+#include "resources/dialog_resources.h"
 #include "tests/dialog_steps.h"
 
 namespace {
@@ -314,6 +315,27 @@ TEST_F(Dialogs, TheDialogsOwnScrollBarSendsItsActionsToTheProcedure) {
     const Seen* scroll = Find(WM_VSCROLL);
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(LOWORD(scroll->wp), SB_LINEDOWN);
+}
+
+// A picture or label takes no taps: the dialog under it gets them (the Search dialog's keyboard).
+TEST_F(Dialogs, TapsOnAStaticPictureReachTheDialog) {
+    RegisterDialogResources();
+    const DialogItemTemplate items[] = {{u"STATIC", MAKEINTRESOURCEW(113), -1, SS_BITMAP, 8, 8, 40, 30}};
+    DialogTemplate t = kTemplate;
+    t.items = items;
+    t.itemCount = 1;
+    LPARAM at = 0;
+    RunWithSteps({[&](HWND d) {
+                      QRect g = PlatformWindow(PlatformWindow(d)->children[0])->widget->geometry();
+                      EXPECT_EQ(g.size(), QSize(29, 21));
+                      at = MAKELPARAM(WORD(g.x() + 5), WORD(g.y() + 5));
+                      PostMessageW(d, WM_LBUTTONDOWN, 1, at);
+                  },
+                  [](HWND d) { EndDialog(d, IDOK); }},
+                 [&] { return Open(t); });
+    const Seen* tap = Find(WM_LBUTTONDOWN);
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(tap->lp, at);
 }
 
 // The snapshot a person would see: the dialog (white) over the main window (red).
