@@ -431,7 +431,7 @@ BOOL DestroyWindow(HWND hwnd) {
     DropFromParent(w);
     w->alive = false;
     if (g_focus == w) g_focus = nullptr;
-    if (g_active == w) g_active = nullptr;
+    if (g_active == w) g_active = PlatformWindow(w->owner);   // activation goes back to the owner
     if (g_main == w) g_main = nullptr;
     if (w->widget) {
         // Deleted later: DestroyWindow may run inside one of the widget's own event handlers.

@@ -1,0 +1,154 @@
+// Bookmarks: the list in AppState, its registry value, the Bookmark command and the outline's section.
+#include "book/bookmarks.h"
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include "app/settings.h"
+#include "book/outline.h"
+
+static const WCHAR* const kBookmarksValue = u"Bookmarks";
+// Elements of a list; kept below 0xFFFF so the count and the terminator fit 16 bits after one more add.
+constexpr uint32_t kMaxBookmarks = 0xFFFE;
+constexpr uint8_t kBookmarkHeaderStyle = 0xC1;   // shown, expanded, variant 1
+constexpr uint8_t kBookmarkEntryStyle = 0x81;    // shown, variant 1
+static const uint8_t kBookmarkHeaderText[] = {0x6A, 0x69, 0x79, 0x75, 0};
+
+void TakeStoredBookmarks(const uint8_t* bytes, uint32_t size) {
+    uint32_t whole = bytes ? size / 2 : 0;
+    uint32_t count = 0;
+    while (count < whole && count < kMaxBookmarks && (bytes[2 * count] | bytes[2 * count + 1]) != 0) ++count;
+    uint16_t* list = nullptr;
+    if (bytes) {
+        list = static_cast<uint16_t*>(SafeAlloc((count + 1) * sizeof(uint16_t)));
+        if (!list) count = 0;
+    }
+    for (uint32_t i = 0; list && i < count; ++i) list[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    if (list) list[count] = 0;
+    free(AppState.BookmarkList);
+    AppState.BookmarkList = list;
+    AppState.BookmarkCount = uint16_t(count);
+}
+
+void LoadBookmarks() {
+    uint32_t size = 0;
+    uint8_t* bytes = ReadBinarySettingSized(kBookmarksValue, nullptr, &size);
+    TakeStoredBookmarks(bytes, size);
+    free(bytes);
+}
+
+void SaveBookmarks() {
+    // The value is the list's little-endian elements and the 0 after them.
+    static_assert(std::endian::native == std::endian::little);
+    static const uint16_t none = 0;
+    const uint16_t* list = AppState.BookmarkList ? AppState.BookmarkList : &none;
+    uint32_t count = AppState.BookmarkList ? AppState.BookmarkCount : 0;
+    WriteBinarySetting(kBookmarksValue, reinterpret_cast<const uint8_t*>(list), (count + 1) * 2);
+}
+
+void FreeBookmarks() {
+    free(AppState.BookmarkList);
+    AppState.BookmarkList = nullptr;
+    AppState.BookmarkCount = 0;
+}
+
+int IsBookmarked() {
+    const uint16_t* list = AppState.BookmarkList;
+    if (!list) return 0;
+    for (; *list; ++list)
+        if (*list == AppState.CurrentChapter) return 1;
+    return 0;
+}
+
+void AddBookmark() {
+    // 0 ends the list, so it cannot be stored in it.
+    if (AppState.CurrentChapter == 0 || IsBookmarked() || AppState.BookmarkCount > kMaxBookmarks) return;
+    uint32_t count = AppState.BookmarkCount;
+    auto* list = static_cast<uint16_t*>(malloc((count + 2) * sizeof(uint16_t)));
+    if (!list) return;
+    if (count) memcpy(list, AppState.BookmarkList, count * sizeof(uint16_t));
+    free(AppState.BookmarkList);
+    list[count] = AppState.CurrentChapter;
+    list[count + 1] = 0;
+    AppState.BookmarkList = list;
+    AppState.BookmarkCount = uint16_t(count + 1);
+}
+
+void RemoveBookmark() {
+    uint16_t* list = AppState.BookmarkList;
+    if (!list) return;
+    uint16_t* kept = list;
+    for (const uint16_t* p = list; *p; ++p) {
+        if (*p == AppState.CurrentChapter)
+            --AppState.BookmarkCount;
+        else
+            *kept++ = *p;
+    }
+    *kept = 0;
+}
+
+void ToggleBookmark(bool isBookmarked) {
+    if (!isBookmarked) {
+        AddBookmark();
+        return;
+    }
+    if (AppState.BookmarkPrompt & 1) {
+        RemoveBookmark();
+        return;
+    }
+    int answer = MessageBoxW(AppState.MainWindow, u"Remove Bookmark?\n\nCancel - Don't ask again", u"Bookmark",
+                             MB_YESNOCANCEL);
+    if (answer == IDCANCEL) AppState.BookmarkPrompt |= 1;
+    if (answer == IDYES || answer == IDCANCEL) RemoveBookmark();
+}
+
+// Bytes of a stream's records, up to (not including) the record whose style byte is 0.
+static size_t TocRecordsSize(const uint8_t* stream) {
+    const uint8_t* r = stream;
+    while (!IsTocEnd(r)) r = NextTocRecord(r);
+    return size_t(r - stream);
+}
+
+// The first record of the stream that is the entry of this chapter, or null.
+static const uint8_t* FindChapterRecord(const uint8_t* stream, uint16_t chapter) {
+    if (!stream) return nullptr;
+    const uint16_t word = uint16_t(chapter | TocChapter);
+    for (const uint8_t* r = stream; !IsTocEnd(r); r = NextTocRecord(r))
+        if (TocEntryWord(r) == word) return r;
+    return nullptr;
+}
+
+static uint8_t* PutRecord(uint8_t* out, uint16_t word, uint8_t style, uint8_t level, const uint8_t* text) {
+    size_t length = strlen(reinterpret_cast<const char*>(text));
+    out[0] = uint8_t(word & 0xFF);
+    out[1] = uint8_t(word >> 8);
+    out[2] = style;
+    out[3] = level;
+    memcpy(out + 4, text, length + 1);
+    return out + length + TocRecordOverhead;
+}
+
+uint8_t* MergeBookmarksIntoToc(uint8_t* stream) {
+    const uint16_t* list = AppState.BookmarkList;
+    if (!list || AppState.BookmarkCount == 0) return stream;
+
+    size_t sectionSize = sizeof kBookmarkHeaderText + 4;
+    for (const uint16_t* b = list; *b; ++b)
+        if (const uint8_t* r = FindChapterRecord(stream, *b))
+            sectionSize += size_t(NextTocRecord(r) - r);
+    size_t streamSize = stream ? TocRecordsSize(stream) : 0;
+    size_t total = sectionSize + streamSize + TocRecordOverhead;
+    // Outline lines address the stream with 16-bit offsets: a larger stream is shown without bookmarks,
+    // as when it cannot be allocated.
+    if (total > 0xFFFF) return stream;
+    auto* merged = static_cast<uint8_t*>(malloc(total));
+    if (!merged) return stream;
+
+    uint8_t* out = PutRecord(merged, TocSection | BookmarksSectionId, kBookmarkHeaderStyle, 1, kBookmarkHeaderText);
+    for (const uint16_t* b = list; *b; ++b)
+        if (const uint8_t* r = FindChapterRecord(stream, *b))
+            out = PutRecord(out, TocEntryWord(r), kBookmarkEntryStyle, 2, TocText(r));
+    if (streamSize) memcpy(out, stream, streamSize);
+    memset(out + streamSize, 0, TocRecordOverhead);
+    free(stream);
+    return merged;
+}

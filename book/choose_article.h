@@ -1,0 +1,10 @@
+// The Choose Article dialog: the table of contents, with the bookmarks section in front, as a collapsible
+// outline filling the main window's text area.
+#pragma once
+#include "app/state.h"
+
+constexpr uint16_t kChooseArticleDialogId = 118;
+
+// Returns the chapter tapped, the chapter passed in (OK, or when the dialog cannot run), or 0 (Cancel).
+uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font);
+INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

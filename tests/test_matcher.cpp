@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/state.h"
+#include "search/matcher.h"
+
+namespace {
+
+// Symbols for the cases, in stored order (lowest position first): W X Y Z are four plain letters
+// (bet, gimel, dalet, he), D is bet with dagesh, V a vowel sign (qamats), K final kaf, k kaf, C qamats
+// with final kaf, S shin with shin dot, s shin, L holam with lamed, l lamed, | the vertical bar,
+// ~ a code of 128 and above; anything else stands for itself.
+uint8_t Code(char c) {
+    switch (c) {
+        case 'W': return 0x62;
+        case 'X': return 0x63;
+        case 'Y': return 0x64;
+        case 'Z': return 0x65;
+        case 'D': return 0x45;
+        case 'V': return 0x16;
+        case 'K': return 0x6B;
+        case 'k': return 0x6C;
+        case 'C': return 0x10;
+        case 'S': return 0x41;
+        case 's': return 0x7A;
+        case 'L': return 0x59;
+        case 'l': return 0x6D;
+        case '~': return 0x80;
+        default: return uint8_t(c);
+    }
+}
+
+// A chapter of body records separated by "/", ended as the store ends it; "!" is a stream with no record.
+struct Chapter {
+    std::vector<uint8_t> bytes;
+    std::vector<int> recordStart;
+};
+
+Chapter MakeChapter(const std::string& records) {
+    Chapter ch;
+    if (records != "!") {
+        size_t from = 0;
+        for (;;) {
+            size_t to = records.find('/', from);
+            std::string r = records.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            ch.recordStart.push_back(int(ch.bytes.size()));
+            ch.bytes.push_back(0x31);
+            ch.bytes.push_back(64);
+            for (char c : r) ch.bytes.push_back(Code(c));
+            ch.bytes.push_back(0);
+            if (to == std::string::npos) break;
+            from = to + 1;
+        }
+    }
+    ch.bytes.insert(ch.bytes.end(), 4, 0);
+    return ch;
+}
+
+void SetPattern(const std::string& p) {
+    memset(AppState.SearchPattern, 0, sizeof AppState.SearchPattern);
+    for (size_t i = 0; i < p.size(); ++i) AppState.SearchPattern[i] = Code(p[i]);
+}
+
+constexpr int kWhole = -1;     // start offset 0
+constexpr int kStyle = -2;     // start on the record's style byte
+constexpr int kNone = -1;      // no match expected
+
+struct Case {
+    const char* what;
+    const char* chapter;
+    const char* pattern;
+    int startRecord, startPos;   // position within the record's text (kStyle: its style byte)
+    int hitRecord, hitPos, length;
+};
+
+const Case kCases[] = {
+    {"inside a record", "WXYZ", "XY", kWhole, 0, 0, 2, 2},
+    {"vowel between matched letters counts", "XVY", "XY", kWhole, 0, 0, 2, 3},
+    {"vowel below the lowest letter counts", "VXY", "XY", kWhole, 0, 0, 2, 3},
+    {"vowel above the highest letter does not", "XYV", "XY", kWhole, 0, 0, 1, 2},
+    {"vowels on both sides", "VVXVVYVV", "XY", kWhole, 0, 0, 5, 6},
+    {"dagesh letter matches the plain one", "DY", "WY", kWhole, 0, 0, 1, 2},
+    {"plain letter in text matches dagesh in pattern", "WY", "DY", kWhole, 0, 0, 1, 2},
+    {"shin dot, holam lamed, kaf with vowel fold", "SLC", "slK", kWhole, 0, 0, 2, 3},
+    {"final form is not the ordinary form", "KY", "kY", kWhole, 0, kNone, 0, 0},
+    {"ordinary form is not the final form", "kY", "KY", kWhole, 0, kNone, 0, 0},
+    {"? takes one letter", "XYZ", "X?Z", kWhole, 0, 0, 2, 3},
+    {"? takes a space", "X Z", "X?Z", kWhole, 0, 0, 2, 3},
+    {"? never takes a vowel alone", "XVZ", "X?Z", kWhole, 0, kNone, 0, 0},
+    {"* takes a run", "XWWZ", "X*Z", kWhole, 0, 0, 3, 4},
+    {"* takes an empty run", "XZ", "X*Z", kWhole, 0, 0, 1, 2},
+    {"* takes the shortest run", "XWXWZ", "X*Z", kWhole, 0, 0, 4, 3},
+    {"* stays within the record", "X/Z", "X*Z", kWhole, 0, kNone, 0, 0},
+    {"leading * never matches", "XYZ", "*Z", kWhole, 0, kNone, 0, 0},
+    {"trailing * is literal", "XY*", "Y*", kWhole, 0, 0, 2, 2},
+    {"trailing * is not a wildcard", "XYZ", "Y*", kWhole, 0, kNone, 0, 0},
+    {"trailing ? is literal", "XY?", "Y?", kWhole, 0, 0, 2, 2},
+    {"trailing ? is not a wildcard", "XYZ", "Y?", kWhole, 0, kNone, 0, 0},
+    {"two stars: the lower is literal", "X*WZ", "X**Z", kWhole, 0, 0, 3, 4},
+    {"two stars need a literal star", "XWZ", "X**Z", kWhole, 0, kNone, 0, 0},
+    {"vowel in the pattern is never matched", "XVY", "XVY", kWhole, 0, kNone, 0, 0},
+    {"pattern ending in a stepped-over code", "X|", "X|", kWhole, 0, kNone, 0, 0},
+    {"bar between letters is stepped over", "X|Y", "XY", kWhole, 0, 0, 2, 3},
+    {"code above 127 is stepped over", "X~Y", "XY", kWhole, 0, 0, 2, 3},
+    {"higher of two in a record first", "XYWXY", "XY", kWhole, 0, 0, 4, 2},
+    {"earlier record first", "WWXY/XY", "XY", kWhole, 0, 0, 3, 2},
+    {"text runs out below the pattern", "Y", "XY", kWhole, 0, kNone, 0, 0},
+    {"never spans two records", "WX/YZ", "XY", kWhole, 0, kNone, 0, 0},
+    {"empty record is passed over", "/XY", "XY", kWhole, 0, 1, 1, 2},
+    {"empty pattern", "XY", "", kWhole, 0, kNone, 0, 0},
+    {"no records at all", "!", "XY", kWhole, 0, kNone, 0, 0},
+    {"start inside: only at or below it", "XYWXY/XY", "XY", 0, 3, 0, 1, 2},
+    {"start on the highest byte of a match", "XYWXY/XY", "XY", 0, 4, 0, 4, 2},
+    {"start below every match: next record", "XYWXY/XY", "XY", 0, 0, 1, 1, 2},
+    {"start on the terminator searches the record", "XY/XY", "XY", 0, 2, 0, 1, 2},
+    {"start on a style byte searches that record whole", "XY/WXY", "XY", 1, kStyle, 1, 2, 2},
+    {"records before the start are skipped", "XY/W/Z", "XY", 1, kStyle, kNone, 0, 0},
+};
+
+TEST(Matcher, Cases) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Chapter ch = MakeChapter(c.chapter);
+        SetPattern(c.pattern);
+        uint16_t start = 0;
+        if (c.startRecord != kWhole)
+            start = uint16_t(ch.recordStart[c.startRecord] + (c.startPos == kStyle ? 0 : 2 + c.startPos));
+        int32_t length = -7;
+        const uint16_t end = FindInChapter(ch.bytes.data(), start, &length);
+        if (c.hitRecord == kNone) {
+            EXPECT_EQ(end, 0);
+            EXPECT_EQ(length, -7) << "length written without a match";
+        } else {
+            EXPECT_EQ(end, ch.recordStart[c.hitRecord] + 2 + c.hitPos);
+            EXPECT_EQ(length, c.length);
+        }
+    }
+}
+
+TEST(Matcher, RecordSpansFollowTheStream) {
+    Chapter ch = MakeChapter("XY//Z");
+    RecordSpan* spans = BuildRecordSpans(ch.bytes.data());
+    std::vector<std::pair<int, int>> got;
+    for (RecordSpan* s = spans; s; s = s->Next) got.push_back({s->RecordStart, s->TextEnd});
+    FreeRecordSpans(spans);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{0, 4}, {5, 7}, {8, 11}}));
+    EXPECT_EQ(BuildRecordSpans(MakeChapter("!").bytes.data()), nullptr);
+}
+
+}  // namespace

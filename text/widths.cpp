@@ -1,0 +1,40 @@
+// Per-font advance widths of BookCode, so right-to-left text is measured without a platform call per glyph.
+#include "app/state.h"
+#include "text/bookcode.h"
+
+constexpr uint16_t kUnbuiltFirst = 0xFFFF;
+constexpr uint16_t kUnbuiltSecond = 0xBAAD;
+
+void MarkWidthTableUnbuilt(WidthTable* table) {
+    table->Advance[0] = kUnbuiltFirst;
+    table->Advance[1] = kUnbuiltSecond;
+}
+
+bool IsWidthTableBuilt(const WidthTable* table) {
+    return table->Advance[0] != kUnbuiltFirst && table->Advance[1] != kUnbuiltSecond;
+}
+
+WCHAR SpacingUnit(uint8_t code) {
+    if (code < kFirstTableCode || code > kLastTableCode) return WCHAR(code);
+    int i = code - kFirstTableCode;
+    switch (AppState.Font.FontAsciiBase) {
+        case kBaseUnicode: return WCHAR(UnicodePairTable[i][1] ? UnicodePairTable[i][1] : UnicodePairTable[i][0]);
+        case kBaseHigh: return WCHAR(BytePairTable[i][1] ? BytePairTable[i][1] : BytePairTable[i][0]);
+        default: return WCHAR(SingleByteTable[i]);
+    }
+}
+
+void BuildWidthTable(HDC dc, WidthTable* table, int force) {
+    if (!force && IsWidthTableBuilt(table)) return;
+    for (int i = 0; i < kWidthCodes; ++i) {
+        uint8_t code = uint8_t(kFirstTableCode + i);
+        if (code >= kFirstPointCode && code <= kLastPointCode) {   // points take no room
+            table->Advance[i] = 0;
+            continue;
+        }
+        WCHAR unit = SpacingUnit(code);
+        SIZE size{};
+        GetTextExtentExPointW(dc, &unit, 1, 0, nullptr, nullptr, &size);
+        table->Advance[i] = uint16_t(size.cx);
+    }
+}

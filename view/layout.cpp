@@ -1,0 +1,297 @@
+// Breaking a chapter into display lines: alignment, indents, hanging verse words, rules, blank lines.
+#include <cstdlib>
+#include <cstring>
+#include "text/glyphs.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr uint8_t kSpace = 0x20;
+constexpr uint8_t kHyphen = 0x2D;
+
+struct LayoutState {
+    ReadingView* view;
+    const uint8_t* text;
+    uint16_t indent;
+    uint8_t key;          // style of the variant in force
+    int height;           // its tmHeight
+    int maxCharWidth;     // its tmMaxCharWidth
+    int n;                // rows made
+    int blankLines;
+};
+
+void TakeMetrics(LayoutState& s) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(s.view->Dc, &tm);
+    s.height = tm.tmHeight;
+    s.maxCharWidth = tm.tmMaxCharWidth;
+}
+
+// Makes sure row n exists, growing the table when it is full.
+bool RoomForRow(LayoutState& s) {
+    return s.n < s.view->LineCapacity || GrowLineTable(s.view, s.n) == 0;
+}
+
+// Left pixel of a line or rule w pixels wide: by the alignment bits, inside indent on the right
+// or left and the hanging area beside it.
+int AlignedX(const ReadingView* view, uint8_t style, int indent, int hang, int w) {
+    const TextAreaRec& a = view->TextArea;
+    switch (style & StyleAlignMask) {
+    case AlignRight: return a.Left + a.Width - (indent + hang) - w;
+    case AlignCentre: return a.Left + indent + (a.Width - (indent + hang) - w) / 2;
+    default: return a.Left + indent + hang;
+    }
+}
+
+bool LayoutRule(LayoutState& s, const uint8_t* record) {
+    const uint8_t style = record[0], e = record[1];
+    if (e == 0) return true;   // no rule, no line
+    if (!RoomForRow(s)) return false;
+    ReadingView* view = s.view;
+    const int area = view->TextArea.Width & 0xFFFF;
+    int w = e <= 160 ? e : (2 * (e - 160) * area) / 100;
+    if (area < w) w = view->TextArea.Width;
+    LineEntry& row = view->Lines[s.n];
+    row.Offset = uint16_t(record + 2 - s.text);
+    row.Count = 0;
+    row.Width = uint16_t(w);
+    row.Hang = 0;
+    row.Height = uint16_t(s.height);
+    row.Style = style;
+    row.X = uint16_t(AlignedX(view, style, 0, 0, w));
+    s.n++;
+    if (style & StyleExtraLine) s.blankLines++;
+    return true;
+}
+
+void Measure(ReadingView* view, bool rightToLeft, const uint8_t* codes, int32_t* limit, int32_t* count) {
+    if (rightToLeft) MeasureByTable(view->Widths, codes, limit, count);
+    else MeasureText(view->Dc, codes, limit, count);
+}
+
+// True when nothing but spaces is left from p on.
+bool OnlySpacesFrom(const uint8_t* codes) {
+    while (*codes == kSpace) codes++;
+    return *codes == 0;
+}
+
+bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
+    ReadingView* view = s.view;
+    const uint8_t style = record[0], e = record[1];
+    const uint8_t* body = record + 2;
+    if ((s.key & StyleKeyMask) != (style & StyleKeyMask)) {
+        SelectVariant(view, style);
+        TakeMetrics(s);
+    }
+    s.key = style;
+    const int length = int(RecordTextLength(record));
+    int hang = 0;
+    if (hangCount != 0) {
+        s.indent = e & 0x3F;
+        hang = ((hangCount + 1) * s.maxCharWidth) / 2;
+    }
+    const bool rightToLeft = (style & StyleRightToLeft) != 0;
+    // Right-to-left text is stored leftmost first; lines are filled from its logical start.
+    uint8_t* reversed = nullptr;
+    const uint8_t* work = body;
+    if (rightToLeft) {
+        reversed = static_cast<uint8_t*>(malloc(size_t(length) + 1));
+        if (!reversed) return false;
+        for (int i = 0; i < length; i++) reversed[i] = body[length - 1 - i];
+        reversed[length] = 0;
+        work = reversed;
+    }
+    if (s.indent >= view->TextArea.Width) s.indent = 0;
+    const uint16_t textOffset = uint16_t(body - s.text);
+    int remaining = length;
+    int p = 0;
+    while (work[p] != 0) {
+        while (work[p] == kSpace) {
+            p++;
+            remaining--;
+        }
+        if (work[p] == 0) break;
+        if (!RoomForRow(s)) {
+            free(reversed);
+            return false;
+        }
+        int32_t avail = view->TextArea.Width - s.indent;
+        int32_t count = remaining;
+        int hangStart = -1;
+        if (hang != 0) {
+            // The paragraph's first word goes to the hanging area, with the spaces after it.
+            hangStart = p;
+            while (work[p] != 0 && work[p] != kSpace) {
+                p++;
+                count--;
+            }
+            while (work[p] == kSpace) {
+                p++;
+                count--;
+            }
+            avail -= hang;
+            if (avail < 0) avail = 0;
+        }
+        Measure(view, rightToLeft, work + p, &avail, &count);
+        const uint8_t next = work[p + count];
+        if (next != 0 && next != kSpace) {
+            // The line ends inside a word: go back to the last space or hyphen, never to the first code.
+            int k = count - 1;
+            while (k >= 1 && work[p + k] != kSpace && work[p + k] != kHyphen) k--;
+            if (k >= 1) {
+                count = work[p + k] == kSpace ? k : k + 1;
+                Measure(view, rightToLeft, work + p, &avail, &count);
+            }
+        }
+        if (count == 0 && hangStart < 0) {
+            // Not even one glyph fits (a very narrow area): it gets a line of its own, with its
+            // points, or the layout would never move on.
+            avail = 0x7FFF;
+            count = 1;
+            Measure(view, rightToLeft, work + p, &avail, &count);
+            count = remaining;
+            Measure(view, rightToLeft, work + p, &avail, &count);
+            if (count == 0) count = 1;
+        }
+        LineEntry& row = view->Lines[s.n];
+        if (rightToLeft) row.Offset = uint16_t(textOffset + length - count - p);
+        else row.Offset = uint16_t(textOffset + (hangStart >= 0 ? hangStart : p));
+        row.Count = uint16_t(count);
+        row.Width = uint16_t(avail);
+        row.Hang = uint16_t(hang);
+        row.Height = uint16_t(s.height);
+        row.X = uint16_t(AlignedX(view, style, s.indent, hang, avail));
+        s.indent = uint16_t(s.indent + hang);
+        int consumed = count;
+        if (hangStart >= 0) {
+            consumed += p - hangStart;
+            p = hangStart;
+        }
+        hang = 0;
+        // Trailing spaces make no line, so the blank line follows the last line that has text.
+        const bool last = consumed == remaining || OnlySpacesFrom(work + p + consumed);
+        if (last) {
+            row.Style = style;
+            if (style & StyleExtraLine) s.blankLines++;
+        } else {
+            row.Style = style & 0x7F;
+        }
+        s.n++;
+        p += consumed;
+        remaining -= consumed;
+    }
+    free(reversed);
+    return true;
+}
+
+}  // namespace
+
+int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
+    if (!view) return ViewMissing;
+    view->MatchStart = view->MatchEnd = 0;
+    view->DisplayLines = view->MaxFirstLine = 0;
+    if (!text) {
+        if (replace) {
+            free(view->Text);
+            view->Text = nullptr;
+        }
+        return ViewNoText;
+    }
+    // The caller hands the text over whatever happens; a text the view does not keep is released.
+    const bool own = text != view->Text;
+    if (!IsWellFormedChapter(text)) {
+        if (own) free(text);
+        return ViewMalformed;
+    }
+    if (replace && own) {
+        free(view->Text);
+        view->Text = nullptr;
+    }
+    if (!view->Lines || view->LineCapacity == 0) {
+        free(view->Lines);
+        view->LineCapacity = 0;
+        view->Lines = static_cast<LineEntry*>(malloc((size_t(128) + 1) * sizeof(LineEntry)));
+        if (!view->Lines) {
+            if (own) free(text);
+            return ViewNoMemory;
+        }
+        view->LineCapacity = 128;
+    }
+
+    LayoutState s{};
+    s.view = view;
+    s.text = text;
+    HGDIOBJ previous = SelectVariant(view, 1);
+    TakeMetrics(s);
+    s.key = 1;
+    uint8_t previousSecond = 0;
+    const uint8_t* record = text;
+    while (record[0] != 0) {
+        const uint8_t e = record[1];
+        const uint8_t* body = record + 2;
+        int hangCount = e >> 6;
+        if (hangCount == 0 || body[0] != kSpace || s.n == 0) {
+            s.indent = e;
+        } else {
+            // Continues the previous paragraph: no hanging word, at the running indent.
+            s.indent = uint16_t(s.indent + (e & 0x3F) - (previousSecond & 0x3F));
+            hangCount = 0;
+        }
+        previousSecond = e;
+        const bool done = IsRuleRecord(record[0]) ? LayoutRule(s, record) : LayoutTextRecord(s, record, hangCount);
+        if (!done) {
+            // Rows made from a text the view does not keep must not be painted.
+            view->Lines[own ? 0 : s.n] = LineEntry{};
+            SelectObject(view->Dc, previous);
+            if (own) free(text);
+            return ViewNoMemory;
+        }
+        record = NextRecord(record);
+    }
+
+    view->Lines[s.n] = LineEntry{};
+    view->LineCount = uint16_t(s.n);
+    int displayLines = s.n + s.blankLines;
+    if (s.n > 0 && (view->Lines[s.n - 1].Style & StyleExtraLine)) {
+        // No blank line after the chapter's end.
+        view->Lines[s.n - 1].Style &= uint8_t(~StyleExtraLine);
+        displayLines--;
+    }
+    view->DisplayLines = uint16_t(displayLines);
+    if (own) free(view->Text);
+    view->Text = text;
+    ComputeMaxFirstLine(view);
+    SelectObject(view->Dc, previous);
+    return ViewOk;
+}
+
+int ComputeMaxFirstLine(ReadingView* view) {
+    if (!view->Lines || view->DisplayLines == 0 || view->LineCount == 0) return -1;
+    int room = view->TextArea.Height;
+    int taken = 0;
+    for (int i = view->LineCount - 1; i >= 0 && room >= view->Lines[i].Height; i--) {
+        const LineEntry& row = view->Lines[i];
+        room -= row.Height;
+        if (row.Style & StyleExtraLine) {
+            room -= row.Height;
+            taken++;
+        }
+        taken++;
+    }
+    if (room < 0) taken--;
+    view->MaxFirstLine = uint16_t(view->DisplayLines - taken);
+    return view->MaxFirstLine;
+}
+
+int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
+    if (!view || !view->Lines) return 0;
+    int d = 0;
+    for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
+        if (row->Offset <= offset && offset <= row->Offset + row->Count) {
+            view->FirstLine = uint16_t(d < view->MaxFirstLine ? d : view->MaxFirstLine);
+            return 1;
+        }
+        d += (row->Style & StyleExtraLine) ? 2 : 1;
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+// The reading view: a chapter laid out into display lines in the main window's text area,
+// its font variants, painting, scrolling, the search highlight and the title box.
+#pragma once
+#include "app/state.h"
+#include "platform/platform.h"
+#include "book/records.h"
+#include "text/bookcode.h"
+
+// SelectVariant: add to a style byte to have the variant set its text colour.
+constexpr int VariantSetsColour = 0x100;
+constexpr int TitleBoxStyle = 0x302;
+
+constexpr COLORREF ColourBlack = 0x00000000;
+constexpr COLORREF ColourWhite = 0x00FFFFFF;
+constexpr COLORREF ColourBlue = 0x00FF0000;
+constexpr COLORREF ColourYellow = 0x0000FFFF;
+constexpr COLORREF ColourRed = 0x000000FF;
+
+// Status codes.
+constexpr int ViewOk = 0;
+constexpr int ViewMissing = -1;
+constexpr int ViewNoText = 2;
+constexpr int ViewNoMemory = -2;
+constexpr int ViewMalformed = -4;
+constexpr int ViewBadSize = -5;
+constexpr int ScrollNothingMoved = 1;
+constexpr int ScrollMovedNotPainted = 3;
+
+// One display line; a Style of 0 ends the table.
+struct LineEntry {
+    uint16_t Offset;   // text offset of the measured part (of the hanging word, left to right)
+    uint16_t Count;    // codes in the measured part; 0 for a rule
+    uint16_t X;        // left pixel of the measured part or rule
+    uint16_t Hang;     // hanging area width on a paragraph's first line
+    uint16_t Width;    // pixel width of the measured part, or the rule's length
+    uint16_t Height;   // line height of the font in force
+    uint8_t Style;     // the record's style byte; ExtraLine only on its last line
+};
+
+// One cached font per variant key.
+struct FontVariant {
+    FontVariant* Next;
+    HFONT Font;
+    uint8_t Key;
+    WidthTable Widths;
+};
+
+struct TextAreaRec {
+    int32_t Left;
+    int32_t Top;
+    int32_t Width;
+    int32_t Height;
+};
+
+struct ReadingView {
+    LineEntry* Lines;            // LineCapacity + 1 rows
+    HDC Dc;                      // not released by the view
+    uint8_t* Text;               // the expanded chapter, owned
+    int32_t VisibleLines;        // display lines drawn by the last paint
+    FontSettings Font;           // the view's copy; FontAsciiBase is read from AppState instead
+    FontVariant* Variants;       // newest first
+    const WidthTable* Widths;    // of the variant selected last
+    TextAreaRec TextArea;
+    uint16_t FirstLine;
+    uint16_t DisplayLines;
+    uint16_t LineCount;
+    uint16_t LineCapacity;
+    uint16_t MaxFirstLine;
+    uint16_t MatchStart;
+    uint16_t MatchEnd;
+};
+
+// One title at the head of a chapter.
+struct TitleRef {
+    uint32_t Length;        // codes; 0 = absent. After measuring, the codes that fit
+    uint32_t Width;         // measured pixel width
+    const uint8_t* Codes;   // inside the view's text
+};
+
+// view.cpp
+ReadingView* CreateView(HDC dc, const RECT* rect, const FontSettings* font, int capacity);
+inline ReadingView* CreateView(HDC dc, const RECT& rect, const FontSettings* font, int capacity) {
+    return CreateView(dc, &rect, font, capacity);
+}
+void FreeView(ReadingView* view, int releaseSelf);
+int ResizeView(ReadingView* view, int width, int height);
+int SetViewFont(ReadingView* view, const FontSettings* font);
+HGDIOBJ SelectVariant(ReadingView* view, int style);
+void CreateVariantFont(ReadingView* view, FontVariant* variant, uint8_t key);
+int GrowLineTable(ReadingView* view, int index);
+void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject);
+
+// layout.cpp
+int LayoutChapter(ReadingView* view, uint8_t* text, int replace);
+int ComputeMaxFirstLine(ReadingView* view);
+int ShowLineOfOffset(ReadingView* view, uint16_t offset);
+
+// paint.cpp
+int PaintView(ReadingView* view, int erase);
+int PaintMatch(ReadingView* view);
+void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
+                  const LineEntry* row);
+int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
+
+// titlebox.cpp
+void DrawTitleBox(ReadingView* view);
+void ParseTitles(const uint8_t* text, TitleRef* first, TitleRef* second);
+void DrawFrames(HDC dc, RECT* rect, COLORREF colour, int n);
