@@ -26,6 +26,7 @@ struct DialogRec {
     int baseY = 1;
     HWND lastFocus = nullptr;   // the control that had the focus; the dialog gives it back when it gets it
     WPARAM swallowChar = 0;     // the character of a key the dialog handled, dropped if it comes next
+    bool waiting = false;       // the loop waits inside Qt's event processing: an ending must wake it
 };
 
 bool IsInputMessage(UINT msg) {
@@ -266,7 +267,7 @@ LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (msg == WM_DESTROY) {
         w->data = nullptr;
-        PlatformPost(nullptr, WM_NULL, 0, 0);   // wakes the modal loop, which sees its window gone
+        if (rec && rec->waiting) PlatformPost(nullptr, WM_NULL, 0, 0);   // the loop sees its window gone
         return 0;
     }
     if (handled) return result;
@@ -359,7 +360,10 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     WPARAM quitCode = 0;
     while (!rec.ended && IsWindow(dialog)) {
         MSG m{};
-        if (!PlatformWaitMessage(&m)) {
+        rec.waiting = true;
+        bool got = PlatformWaitMessage(&m);
+        rec.waiting = false;
+        if (!got) {
             quit = true;
             quitCode = m.wParam;
             break;
@@ -399,7 +403,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     if (!rec) return FALSE;
     rec->ended = true;
     rec->result = result;
-    PlatformPost(nullptr, WM_NULL, 0, 0);   // the loop may be waiting inside Qt's event processing
+    if (rec->waiting) PlatformPost(nullptr, WM_NULL, 0, 0);
     return TRUE;
 }
 
