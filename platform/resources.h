@@ -25,6 +25,8 @@ DWORD SizeofResource(HINSTANCE instance, HRSRC res);
 HGLOBAL LoadResource(HINSTANCE instance, HRSRC res);   // the bytes themselves, valid for the program's life
 const void* LockResource(HGLOBAL data);
 
-// Bitmaps are kept as small text images (see resources/); these decode them.
+// RT_BITMAP and RT_ICON entries hold an XPM image: `data` points to the image's lines as a
+// `const char* const[]` array (the array an .xpm file declares: values line, colours, pixel rows) and
+// `size` is 0. LoadBitmapW and LoadIconW decode it; None pixels stay transparent when copied.
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);

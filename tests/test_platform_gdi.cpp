@@ -31,10 +31,10 @@ TEST(PlatformGdi, FillRectCoversLeftToRightMinusOneAndTopToBottomMinusOne) {
         const RECT& r = c.r;
         EXPECT_EQ(GetPixel(canvas.dc, r.left, r.top), kRed);
         EXPECT_EQ(GetPixel(canvas.dc, r.right - 1, r.bottom - 1), kRed);
-        if (r.right < 40) EXPECT_EQ(GetPixel(canvas.dc, r.right, r.top), kWhite);
-        if (r.bottom < 40) EXPECT_EQ(GetPixel(canvas.dc, r.left, r.bottom), kWhite);
-        if (r.left > 0) EXPECT_EQ(GetPixel(canvas.dc, r.left - 1, r.top), kWhite);
-        if (r.top > 0) EXPECT_EQ(GetPixel(canvas.dc, r.left, r.top - 1), kWhite);
+        if (r.right < 40) { EXPECT_EQ(GetPixel(canvas.dc, r.right, r.top), kWhite); }
+        if (r.bottom < 40) { EXPECT_EQ(GetPixel(canvas.dc, r.left, r.bottom), kWhite); }
+        if (r.left > 0) { EXPECT_EQ(GetPixel(canvas.dc, r.left - 1, r.top), kWhite); }
+        if (r.top > 0) { EXPECT_EQ(GetPixel(canvas.dc, r.left, r.top - 1), kWhite); }
         DeleteObject(brush);
     }
     Canvas empty;

@@ -16,7 +16,6 @@ struct Seen {
     LPARAM lp;
 };
 std::vector<Seen> g_seen;
-bool g_createdBeforeReturn = false;
 void* g_createParam = nullptr;
 
 LRESULT RecordingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -79,8 +78,9 @@ TEST_F(PlatformWindow, CreateRunsWmCreateThenWmSizeAndDestroyRunsWmDestroyBefore
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0], WM_CREATE);
     EXPECT_EQ(seen[1], WM_SIZE);
-    for (const Seen& s : g_seen)
-        if (s.w == w && s.msg == WM_SIZE) EXPECT_EQ(s.lp, MAKELPARAM(120, 80));
+    for (const Seen& s : g_seen) {
+        if (s.w == w && s.msg == WM_SIZE) { EXPECT_EQ(s.lp, MAKELPARAM(120, 80)); }
+    }
     EXPECT_EQ(GetParent(w), main_);
 
     RECT r;

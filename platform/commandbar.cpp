@@ -1,0 +1,262 @@
+// The command bar: one strip at the top of a window's client area with the menu bar, tool buttons with
+// tooltips and a close box. Menu items and buttons post WM_COMMAND to the window; the close box posts
+// WM_CLOSE. Menu items are found by command across all popups and carry check marks set by the program.
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QWidget>
+#include "platform/internal.h"
+
+namespace {
+
+constexpr BYTE TBSTYLE_SEP = 0x01;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr DWORD kNotFound = 0xFFFFFFFF;
+
+struct BarData {
+    HWND parent = nullptr;
+    QWidget* strip = nullptr;
+    QHBoxLayout* layout = nullptr;
+    int nextSlot = 0;                  // where the next menu bar or button goes in the layout
+    MenuRec* menu = nullptr;
+    std::vector<QImage> images;
+    std::vector<std::u16string> tips;  // tips[0] belongs to the menu bar, the rest to the buttons in order
+    std::vector<QToolButton*> buttons;
+};
+
+BarData* DataOf(HWND bar) {
+    WindowRec* w = PlatformWindow(bar);
+    return w && w->cls && w->cls == PlatformFindClass(u"VelloraCommandBar") ? static_cast<BarData*>(w->data) : nullptr;
+}
+
+QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+void ApplyTips(BarData* d) {
+    if (d->menu && d->menu->bar && !d->tips.empty()) d->menu->bar->setToolTip(ToQString(d->tips[0]));
+    for (size_t i = 0; i < d->buttons.size(); ++i)
+        if (i + 1 < d->tips.size()) d->buttons[i]->setToolTip(ToQString(d->tips[i + 1]));
+}
+
+LRESULT BarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY) {
+        if (auto* d = static_cast<BarData*>(w->data)) {
+            delete d->menu;
+            delete d;
+            w->data = nullptr;
+        }
+        return 0;
+    }
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+// Keeps the bar as wide as its window's client area.
+class FollowParentWidth : public QObject {
+public:
+    FollowParentWidth(HWND bar, QObject* parent) : QObject(parent), bar_(bar) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) Fit(bar_);
+        return QObject::eventFilter(o, e);
+    }
+    static void Fit(HWND bar) {
+        BarData* d = DataOf(bar);
+        if (!d) return;
+        RECT client{};
+        GetClientRect(d->parent, &client);
+        int height = std::max(d->strip->sizeHint().height(), d->strip->minimumSizeHint().height());
+        MoveWindow(bar, 0, 0, client.right, height, FALSE);
+        d->strip->setGeometry(0, 0, client.right, height);
+    }
+
+private:
+    HWND bar_;
+};
+
+MenuItemRec* FindItem(HMENU menu, UINT command) {
+    if (!menu) return nullptr;
+    for (MenuPopupRec& p : menu->popups)
+        for (MenuItemRec& item : p.items)
+            if (!item.separator && item.command == command) return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id) {
+    WindowRec* p = PlatformWindow(parent);
+    if (!p) return nullptr;
+    if (!PlatformFindClass(u"VelloraCommandBar")) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = BarProc;
+        wc.lpszClassName = u"VelloraCommandBar";
+        RegisterClassW(&wc);
+    }
+    HWND bar = CreateWindowExW(0, u"VelloraCommandBar", u"", WS_CHILD, 0, 0, 0, 0, parent,
+                               reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
+    if (!bar) return nullptr;
+    bar->widget->setFocusPolicy(Qt::NoFocus);   // the window keeps the keys
+    auto* d = new BarData;
+    d->parent = parent;
+    d->strip = new QWidget(bar->widget);
+    d->strip->setAutoFillBackground(true);
+    d->strip->setFocusPolicy(Qt::NoFocus);
+    d->layout = new QHBoxLayout(d->strip);
+    d->layout->setContentsMargins(0, 0, 2, 0);
+    d->layout->setSpacing(0);
+    d->layout->addStretch(1);
+    bar->data = d;
+    p->widget->installEventFilter(new FollowParentWidth(bar, bar->widget));
+    FollowParentWidth::Fit(bar);
+    return bar;
+}
+
+BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
+    BarData* d = DataOf(bar);
+    HRSRC res = FindResourceW(instance, MAKEINTRESOURCEW(menuId), MAKEINTRESOURCEW(RT_MENU));
+    auto* tmpl = res ? static_cast<const MenuTemplate*>(LockResource(LoadResource(instance, res))) : nullptr;
+    if (!d || !tmpl || d->menu) return FALSE;
+    auto* menu = new MenuRec;
+    menu->bar = new QMenuBar(d->strip);
+    menu->bar->setNativeMenuBar(false);   // it belongs in the bar, not in a desktop-wide menu
+    HWND parent = d->parent;
+    menu->popups.resize(size_t(tmpl->popupCount));
+    for (int i = 0; i < tmpl->popupCount; ++i) {
+        const MenuPopupTemplate& pt = tmpl->popups[i];
+        MenuPopupRec& popup = menu->popups[size_t(i)];
+        popup.text = pt.text ? pt.text : u"";
+        popup.menu = menu->bar->addMenu(ToQString(popup.text));
+        popup.items.resize(size_t(pt.itemCount));
+        for (int k = 0; k < pt.itemCount; ++k) {
+            const MenuItemTemplate& it = pt.items[k];
+            MenuItemRec& item = popup.items[size_t(k)];
+            item.separator = it.text == nullptr;
+            item.command = it.command;
+            if (item.separator) {
+                popup.menu->addSeparator();
+                continue;
+            }
+            item.text = it.text;
+            item.action = popup.menu->addAction(ToQString(item.text));
+            item.action->setCheckable(true);
+            item.action->setChecked(false);
+            UINT command = item.command;
+            QAction* action = item.action;
+            QObject::connect(action, &QAction::triggered, action, [menu, command, parent, action]() {
+                // The program sets check marks itself; Qt's own toggle is undone.
+                if (MenuItemRec* rec = FindItem(menu, command)) action->setChecked(rec->checked);
+                PostMessageW(parent, WM_COMMAND, MAKEWPARAM(WORD(command), 0), 0);
+            });
+        }
+    }
+    d->menu = menu;
+    d->layout->insertWidget(d->nextSlot++, menu->bar);
+    ApplyTips(d);
+    FollowParentWidth::Fit(bar);
+    return TRUE;
+}
+
+BOOL CommandBar_AddToolTips(HWND bar, UINT count, const LPCWSTR* tips) {
+    BarData* d = DataOf(bar);
+    if (!d || (count && !tips)) return FALSE;
+    for (UINT i = 0; i < count; ++i) d->tips.push_back(tips[i] ? tips[i] : u"");
+    ApplyTips(d);
+    return TRUE;
+}
+
+int CommandBar_AddBitmap(HWND bar, HINSTANCE instance, int bitmapId, int imageCount, int imageWidth, int imageHeight) {
+    BarData* d = DataOf(bar);
+    if (!d || imageCount <= 0 || imageWidth <= 0 || imageHeight <= 0) return -1;
+    HBITMAP strip = LoadBitmapW(instance, MAKEINTRESOURCEW(uintptr_t(bitmapId)));
+    if (!strip) return -1;
+    int first = int(d->images.size());
+    for (int i = 0; i < imageCount; ++i) d->images.push_back(strip->image.copy(i * imageWidth, 0, imageWidth, imageHeight));
+    DeleteObject(strip);
+    return first;
+}
+
+BOOL CommandBar_AddButtons(HWND bar, UINT count, const TBBUTTON* buttons) {
+    BarData* d = DataOf(bar);
+    if (!d || (count && !buttons)) return FALSE;
+    HWND parent = d->parent;
+    for (UINT i = 0; i < count; ++i) {
+        const TBBUTTON& b = buttons[i];
+        if (b.fsStyle & TBSTYLE_SEP) {
+            d->layout->insertSpacing(d->nextSlot++, 6);
+            continue;
+        }
+        auto* button = new QToolButton(d->strip);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        if (b.iBitmap >= 0 && size_t(b.iBitmap) < d->images.size()) {
+            const QImage& image = d->images[size_t(b.iBitmap)];
+            button->setIcon(QIcon(QPixmap::fromImage(image)));
+            button->setIconSize(image.size());
+        }
+        button->setEnabled(b.fsState & TBSTATE_ENABLED);
+        int command = b.idCommand;
+        QObject::connect(button, &QToolButton::clicked, button, [parent, command, bar]() {
+            PostMessageW(parent, WM_COMMAND, MAKEWPARAM(WORD(command), 0), reinterpret_cast<LPARAM>(bar));
+        });
+        d->layout->insertWidget(d->nextSlot++, button);
+        d->buttons.push_back(button);
+    }
+    ApplyTips(d);
+    FollowParentWidth::Fit(bar);
+    return TRUE;
+}
+
+BOOL CommandBar_AddAdornments(HWND bar, DWORD, DWORD) {
+    BarData* d = DataOf(bar);
+    if (!d) return FALSE;
+    auto* close = new QToolButton(d->strip);
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("closeBox"));
+    HWND parent = d->parent;
+    QObject::connect(close, &QToolButton::clicked, close, [parent]() { PostMessageW(parent, WM_CLOSE, 0, 0); });
+    d->layout->addWidget(close);   // after the stretch: at the right end
+    FollowParentWidth::Fit(bar);
+    return TRUE;
+}
+
+BOOL CommandBar_Show(HWND bar, BOOL show) {
+    if (!DataOf(bar)) return FALSE;
+    ShowWindow(bar, show ? SW_SHOW : SW_HIDE);
+    return TRUE;
+}
+
+HMENU CommandBar_GetMenu(HWND bar, WORD) {
+    BarData* d = DataOf(bar);
+    return d ? d->menu : nullptr;
+}
+
+int CommandBar_Height(HWND bar) { return PlatformCommandBarHeight(bar); }
+
+int PlatformCommandBarHeight(HWND bar) {
+    WindowRec* w = PlatformWindow(bar);
+    return DataOf(bar) && w->widget ? w->widget->height() : 0;
+}
+
+BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info) {
+    if (!info || byPosition) return FALSE;
+    MenuItemRec* rec = FindItem(menu, item);
+    if (!rec) return FALSE;
+    if (info->fMask & MIIM_STATE) info->fState = rec->checked ? MFS_CHECKED : 0;
+    info->wID = rec->command;
+    return TRUE;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    if (flags & MF_BYPOSITION) return kNotFound;
+    MenuItemRec* rec = FindItem(menu, item);
+    if (!rec) return kNotFound;
+    DWORD previous = rec->checked ? MF_CHECKED : MF_UNCHECKED;
+    rec->checked = (flags & MF_CHECKED) != 0;
+    if (rec->action) rec->action->setChecked(rec->checked);
+    return previous;
+}

@@ -1,0 +1,299 @@
+// The settings store against the real registry file: what a load takes, what Shutdown writes back and
+// what it leaves alone, and how running out of memory ends the program without spoiling the settings.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "platform/platform.h"
+#include "resources/outline_resources.h"
+#include "view/view.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// A registry file with the maker's key and the program's key holding the lines given.
+std::string StoredFile(const std::string& programLines, const std::string& makerLines = "") {
+    return "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Korrivel]\n" + makerLines +
+           "\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n" + programLines;
+}
+
+std::string Hex(const uint8_t* bytes) {
+    std::string out;
+    char buf[4];
+    for (; *bytes; ++bytes) {
+        snprintf(buf, sizeof buf, "%02x", *bytes);
+        out += buf;
+    }
+    return out;
+}
+
+// The loaded state in one line, so a table of cases compares everything at once.
+std::string Summary() {
+    std::string face;
+    for (const WCHAR* p = AppState.Font.FaceName; *p; ++p) face += char(*p);
+    std::string marks;
+    for (const uint16_t* p = AppState.BookmarkList; p && *p; ++p) marks += (marks.empty() ? "" : ",") + std::to_string(*p);
+    char flags[16];
+    snprintf(flags, sizeof flags, "0x%08x", AppState.Flags);
+    return "face=" + face + " height=" + std::to_string(AppState.Font.Height) +
+           " base=" + std::to_string(AppState.Font.FontAsciiBase) + " line=" + std::to_string(AppState.SavedFirstLine) +
+           " flags=" + flags + " chapter=" + std::to_string(AppState.CurrentChapter) +
+           " pattern=" + Hex(AppState.SearchPattern) + " bookmarks=" + marks +
+           " gutter=" + std::to_string(ReadIntValue(MakerKey, u"SurroundingGutter", 0));
+}
+
+struct Box {
+    std::u16string text, caption;
+    UINT type;
+};
+std::vector<Box> g_boxes;
+
+int RecordBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    g_boxes.push_back({text ? text : u"", caption ? caption : u"", type});
+    return IDOK;
+}
+
+// The code of the quit message waiting in the queue, or -1 when none is waiting.
+int TakeQuitCode() {
+    DriverHooks hooks{};
+    hooks.onMessageBox = RecordBox;
+    hooks.onIdle = [] { PostQuitMessage(-1); };
+    SetDriverHooks(&hooks);
+    MSG m{};
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {}
+    hooks.onIdle = nullptr;
+    SetDriverHooks(&hooks);
+    return int(intptr_t(m.wParam));
+}
+
+class Settings : public testing::Test {
+protected:
+    void SetUp() override {
+        static bool iconsRegistered = false;   // the node icons, bitmaps 201 to 203
+        if (!iconsRegistered) RegisterOutlineResources();
+        iconsRegistered = true;
+        char dir[] = "/tmp/vellora-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        path_ = dir_ + "/registry.reg";
+        const char* old = getenv("VELLORA_REGISTRY");
+        saved_ = old ? old : "";
+        setenv("VELLORA_REGISTRY", path_.c_str(), 1);
+        AppState = AppStateRec{};
+        SetSafeAllocFailure(0, 0);
+        g_boxes.clear();
+        DriverHooks hooks{};
+        hooks.onMessageBox = RecordBox;
+        SetDriverHooks(&hooks);
+    }
+    void TearDown() override {
+        while (TakeQuitCode() != -1) {}
+        SetDriverHooks(nullptr);
+        SetSafeAllocFailure(0, 0);
+        free(AppState.BookmarkList);
+        AppState = AppStateRec{};
+        setenv("VELLORA_REGISTRY", saved_.c_str(), 1);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        (void)system(cmd.c_str());
+    }
+    std::string dir_, path_, saved_;
+};
+
+TEST_F(Settings, EmptyRegistryGivesDefaultsAndShutdownWritesOnlyWhatItMust) {
+    LoadSettings();
+    EXPECT_EQ(Summary(), "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=0 pattern= bookmarks= gutter=0");
+    EXPECT_TRUE(AppState.SettingsLoaded);
+    EXPECT_NE(AppState.CollapsedIcon, nullptr);
+    EXPECT_NE(AppState.ExpandedIcon, nullptr);
+    EXPECT_NE(AppState.EntryIcon, nullptr);
+    EXPECT_EQ(access(path_.c_str(), F_OK), -1) << "reading creates no file";
+
+    Shutdown();
+    EXPECT_EQ(ReadText(path_),
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n"
+              "\"FontAsciiBase\"=dword:000005d0\n"
+              "\"Flags\"=dword:d1140040\n"
+              "\"Bookmarks\"=hex:00,00\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(AppState.CollapsedIcon, nullptr);
+    EXPECT_EQ(AppState.ExpandedIcon, nullptr);
+    EXPECT_EQ(AppState.EntryIcon, nullptr);
+    EXPECT_EQ(TakeQuitCode(), 0);
+}
+
+TEST_F(Settings, StoredValuesLoadWithTheirLimitsAndConversions) {
+    const std::string searchOf40 =
+        "hex:61,62,63,64,65,66,67,68,69,6a,6b,6c,6d,6e,6f,70,71,72,73,74,75,76,77,78,79,7a,41,42,43,44,45,46,47,48,49,"
+        "4a,4b,4c,4d,4e";
+    struct Case {
+        std::string lines, maker, expected;
+    } cases[] = {
+        {"\"Flags\"=\"123\"\n", "",
+         "face= height=0 base=1488 line=0 flags=0x0000007b chapter=0 pattern= bookmarks= gutter=0"},
+        {"\"Flags\"=dword:0000007b\n", "",
+         "face= height=0 base=1488 line=0 flags=0x0000007b chapter=0 pattern= bookmarks= gutter=0"},
+        {"\"FontName\"=\"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn\"\n", "",
+         "face=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde height=0 base=1488 line=0 flags=0xd1140040 chapter=0 pattern= "
+         "bookmarks= gutter=0"},
+        {"\"FontName\"=\"\"\n", "",
+         "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=0 pattern= bookmarks= gutter=0"},
+        {"\"SearchString\"=" + searchOf40 + "\n", "",
+         "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=0 "
+         "pattern=6162636465666768696a6b6c6d6e6f707172737475767778797a41424344454647 bookmarks= gutter=0"},
+        {"\"SearchString\"=hex:00,62,63\n", "",
+         "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=0 pattern= bookmarks= gutter=0"},
+        {"\"Lesson\"=dword:00010001\n", "",
+         "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=1 pattern= bookmarks= gutter=0"},
+        {"\"Lesson\"=dword:0000012c\n", "",
+         "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=300 pattern= bookmarks= gutter=0"},
+        {"\"Lesson\"=\"17\"\n\"LastPosition\"=dword:00012345\n", "",
+         "face= height=0 base=1488 line=9029 flags=0xd1140040 chapter=17 pattern= bookmarks= gutter=0"},
+        {"\"FontSize\"=dword:fffffff4\n\"FontAsciiBase\"=dword:000000e0\n", "",
+         "face= height=-12 base=224 line=0 flags=0xd1140040 chapter=0 pattern= bookmarks= gutter=0"},
+        {"\"Bookmarks\"=hex:05,00,02,00,09,00,00,00\n", "\"SurroundingGutter\"=dword:00000006\n",
+         "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=0 pattern= bookmarks=5,2,9 gutter=6"},
+        {"\"SurroundingGutter\"=dword:00000006\n", "",
+         "face= height=0 base=1488 line=0 flags=0xd1140040 chapter=0 pattern= bookmarks= gutter=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        WriteText(path_, StoredFile(c.lines, c.maker));
+        free(AppState.BookmarkList);
+        AppState = AppStateRec{};
+        LoadSettings();
+        EXPECT_EQ(Summary(), c.expected);
+    }
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
+    const std::string stored =
+        "Windows Registry Editor Version 5.00\n\n"
+        "; written by hand\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\n"
+        "\"Keep\"=hex(2):41,00,00,00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Korrivel]\n"
+        "\"SurroundingGutter\"=dword:00000004\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n"
+        "\"FontName\"=\"Ezra SIL\"\n"
+        "\"SearchString\"=hex:62,61,00\n"
+        "\"FontSize\"=dword:00000012\n"
+        "\"FontAsciiBase\"=dword:000000e0\n"
+        "\"LastPosition\"=dword:00000021\n"
+        "\"Flags\"=dword:d1140840\n"
+        "\"Lesson\"=dword:0000012c\n"
+        "\"Bookmarks\"=hex:05,00,02,00,00,00\n"
+        "\"Unknown\"=hex(7):41,00,00,00,00,00\n";
+    WriteText(path_, stored);
+    LoadSettings();
+    ASSERT_EQ(Summary(), "face=Ezra SIL height=18 base=224 line=33 flags=0xd1140840 chapter=300 pattern=6261 "
+                         "bookmarks=5,2 gutter=4");
+
+    // A run that emptied the pattern, went back to the default height, toggled Reverse twice and never
+    // created the view: nothing in the file changes.
+    AppState.SearchPattern[0] = 0;
+    AppState.Font.Height = 0;
+    AppState.Flags ^= ReverseBit;
+    AppState.Flags ^= ReverseBit;
+    Shutdown();
+    EXPECT_EQ(ReadText(path_), stored);
+
+    // Values read in another form are written back in their own.
+    WriteText(path_, StoredFile("\"Flags\"=\"123\"\n\"Lesson\"=dword:00010001\n"));
+    AppState = AppStateRec{};
+    LoadSettings();
+    Shutdown();
+    EXPECT_EQ(ReadText(path_), StoredFile("\"Flags\"=dword:0000007b\n\"Lesson\"=dword:00000001\n"
+                                          "\"FontAsciiBase\"=dword:000005d0\n\"Bookmarks\"=hex:00,00\n"));
+}
+
+TEST_F(Settings, LastPositionComesFromTheViewAlsoAtItsTop) {
+    const std::pair<uint16_t, std::string> cases[] = {{0, "00000000"}, {513, "00000201"}, {65535, "0000ffff"}};
+    for (const auto& [firstLine, stored] : cases) {
+        WriteText(path_, StoredFile("\"LastPosition\"=dword:00000021\n"));
+        AppState = AppStateRec{};
+        LoadSettings();
+        HDC dc = CreateCompatibleDC(nullptr);
+        AppState.View = CreateView(dc, nullptr, &AppState.Font, 0);
+        ASSERT_NE(AppState.View, nullptr);
+        AppState.View->FirstLine = firstLine;
+        Shutdown();
+        DeleteDC(dc);
+        EXPECT_EQ(AppState.View, nullptr);
+        EXPECT_NE(ReadText(path_).find("\"LastPosition\"=dword:" + stored + "\n"), std::string::npos) << ReadText(path_);
+    }
+}
+
+TEST_F(Settings, FailedAllocationReportsAndShutsDownWritingTheSettingsHeld) {
+    WriteText(path_, StoredFile("\"Flags\"=dword:d1140040\n\"Lesson\"=dword:00000005\n"));
+    LoadSettings();
+    AppState.Flags |= ReverseBit;
+    AppState.CurrentChapter = 9;
+
+    SetSafeAllocFailure(1, 1);
+    void* first = SafeAlloc(16);
+    EXPECT_NE(first, nullptr) << "the first one is skipped";
+    free(first);
+    EXPECT_EQ(SafeAlloc(16), nullptr);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, u"There is not enough memory, aborting");
+    EXPECT_EQ(g_boxes[0].caption, u"Error");
+    EXPECT_EQ(g_boxes[0].type, MB_ICONERROR | MB_OK);
+
+    std::string text = ReadText(path_);
+    EXPECT_NE(text.find("\"Flags\"=dword:d1140840\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Lesson\"=dword:00000009\n"), std::string::npos) << text;
+    EXPECT_EQ(AppState.CollapsedIcon, nullptr);
+    EXPECT_EQ(TakeQuitCode(), 0);
+    void* after = SafeAlloc(16);
+    EXPECT_NE(after, nullptr) << "only the one allocation fails";
+    free(after);
+}
+
+TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) {
+    // Every value here that is read into a new buffer: the face, the pattern, the text-form Flags and the
+    // bookmarks (read, then copied into the list).
+    const std::string stored = StoredFile(
+        "\"FontName\"=\"Ezra SIL\"\n\"SearchString\"=hex:62,61,00\n\"Flags\"=\"123\"\n"
+        "\"Bookmarks\"=hex:05,00,02,00,00,00\n");
+    for (int skip = 0; skip < 5; ++skip) {
+        SCOPED_TRACE("allocation " + std::to_string(skip) + " fails");
+        WriteText(path_, stored);
+        free(AppState.BookmarkList);
+        AppState = AppStateRec{};
+        g_boxes.clear();
+        SetSafeAllocFailure(skip, 1);
+        LoadSettings();
+        EXPECT_EQ(g_boxes.size(), 1u);
+        EXPECT_FALSE(AppState.SettingsLoaded);
+        Shutdown();   // the window's end, which follows once the quit message ends the run
+        EXPECT_EQ(ReadText(path_), stored);
+        EXPECT_EQ(TakeQuitCode(), 0);
+    }
+}
+
+}  // namespace
