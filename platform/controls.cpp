@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "platform/controls.h"
+#include "platform/edit.h"
 #include "platform/internal.h"
 
 namespace {
@@ -583,4 +584,5 @@ void RegisterStandardControls() {
     RegisterControlClass(u"LISTBOX", ListBoxProc, CS_DBLCLKS);
     RegisterControlClass(u"BUTTON", ButtonProc, 0);
     RegisterControlClass(u"STATIC", StaticProc, 0);
+    RegisterEditClass();
 }

@@ -713,7 +713,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si) {
     WindowRec* w = PlatformWindow(hwnd);
-    if (!w || !si || bar != SB_VERT) return FALSE;
+    if (!w || !si || bar != SB_VERT || !(w->style & WS_VSCROLL)) return FALSE;   // no scroll bar, nothing to read
     const SCROLLINFO& s = w->scroll;
     if (si->fMask & SIF_RANGE) { si->nMin = s.nMin; si->nMax = s.nMax; }
     if (si->fMask & SIF_PAGE) si->nPage = s.nPage;

@@ -31,7 +31,12 @@ void OnClose(HWND, LPCWSTR caption, INT_PTR result) {
     g_events.push_back("closed: " + Utf8(caption) + " " + std::to_string(result));
 }
 
-const DriverHooks kHooks = {OnIdle, nullptr, OnOpen, OnClose, nullptr};
+bool OnOpenAddress(LPCWSTR address) {
+    g_events.push_back("address: " + Utf8(address));
+    return true;
+}
+
+const DriverHooks kHooks = {OnIdle, nullptr, OnOpen, OnClose, OnOpenAddress};
 
 LRESULT TestMainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -12,7 +12,8 @@ using DialogStep = std::function<void(HWND dialog)>;
 // the loop is idle. A dialog still open after the last step is cancelled and the test fails.
 INT_PTR RunWithSteps(std::vector<DialogStep> steps, const std::function<INT_PTR()>& open);
 
-// "open: <caption>" and "closed: <caption> <result>" for every dialog since the last RunWithSteps.
+// Since the last RunWithSteps: "open: <caption>" and "closed: <caption> <result>" for every dialog, and
+// "address: <address>" for every address handed to the desktop (taken, not opened).
 const std::vector<std::string>& DialogEvents();
 
 // A top-level window that stands for the main window (the screen), with a red background; it records

@@ -27,7 +27,7 @@ class MainWindow : public testing::Test {
 protected:
     HWND window = nullptr;
 
-    void Start(const std::string& values, int width = 300, int height = 400) {
+    void Start(const std::string& values, int gutter = 0, int width = 300, int height = 400) {
         std::string dir = MakeTempDir();
         setenv("VELLORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
         WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n"
@@ -38,6 +38,7 @@ protected:
         HINSTANCE instance = AppState.Instance;
         AppState = AppStateRec{};
         AppState.Instance = instance;
+        AppState.Gutter = gutter;
         window = StartInstance(SW_SHOW);
         ASSERT_NE(window, nullptr);
         MoveWindow(window, 0, 0, width, height, TRUE);
@@ -108,6 +109,7 @@ TEST_F(MainWindow, ScrollBarCodes) {
         EXPECT_EQ(SendMessageW(window, WM_VSCROLL, MAKEWPARAM(WORD(c.code), WORD(c.pos)), 0), 1);
         EXPECT_EQ(View()->FirstLine, c.want) << "code " << c.code;
     }
+    SendMessageW(window, WM_VSCROLL, SB_LINEDOWN, 0);
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS};
     ASSERT_TRUE(GetScrollInfo(window, SB_VERT, &si));
     EXPECT_EQ(si.nMax, View()->MaxFirstLine);
@@ -115,8 +117,7 @@ TEST_F(MainWindow, ScrollBarCodes) {
 }
 
 TEST_F(MainWindow, TapsPageByZone) {
-    Start("\"Lesson\"=dword:00000001\n");
-    AppState.Gutter = 4;
+    Start("\"Lesson\"=dword:00000001\n", 4);
     const auto& a = View()->TextArea;
     int midY = a.Top + a.Height / 2, midX = a.Left + a.Width / 2;
     struct Case { uint32_t flags; int x, y; int want; const char* what; } cases[] = {
