@@ -1,5 +1,6 @@
 // The wildcard pattern matcher: finds SearchPattern in one expanded chapter text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // One record of a chapter text: where its style byte and its terminating zero lie.
@@ -13,7 +14,9 @@ struct RecordSpan {
 extern const uint8_t FoldTable[256];
 inline uint8_t FoldCode(uint8_t code) { return FoldTable[code]; }
 
-RecordSpan* BuildRecordSpans(const uint8_t* text);
+// The records of a chapter text in stream order (none when it begins with a zero byte). The entries
+// lie in one block, in order, so they can also be taken as an array of *outCount entries.
+RecordSpan* BuildRecordSpans(const uint8_t* text, size_t* outCount = nullptr);
 void FreeRecordSpans(RecordSpan* list);
 
 // Searches one record's text from `fromPosition` down to `lowerBound` for the `count` bytes of

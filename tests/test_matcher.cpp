@@ -92,6 +92,7 @@ const Case kCases[] = {
     {"* takes an empty run", "XZ", "X*Z", kWhole, 0, 0, 1, 2},
     {"* takes the shortest run", "XWXWZ", "X*Z", kWhole, 0, 0, 4, 3},
     {"* stays within the record", "X/Z", "X*Z", kWhole, 0, kNone, 0, 0},
+    {"* part found nearest, a dagesh form", "WDZ", "W*Z", kWhole, 0, 0, 2, 2},
     {"leading * never matches", "XYZ", "*Z", kWhole, 0, kNone, 0, 0},
     {"trailing * is literal", "XY*", "Y*", kWhole, 0, 0, 2, 2},
     {"trailing * is not a wildcard", "XYZ", "Y*", kWhole, 0, kNone, 0, 0},

@@ -1,0 +1,122 @@
+// A search for a pattern that occurs nowhere, over the whole book, against expanding every chapter
+// alone: the matcher's share of a full tour.
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include "app/state.h"
+#include "book/store.h"
+#include "platform/platform.h"
+#include "resources/tables.h"
+#include "search/findnext.h"
+#include "view/view.h"
+
+namespace {
+
+void ExpandEveryChapter() {
+    for (int32_t chapter = 1; chapter <= kChapterCount; ++chapter) {
+        uint8_t* text = LoadChapter(chapter, nullptr);
+        benchmark::DoNotOptimize(text);
+        free(text);
+    }
+}
+
+// Three final tsadi in a row: no word has them.
+void SetPatternFoundNowhere() {
+    memset(AppState.SearchPattern, 0, kPatternBytes);
+    memcpy(AppState.SearchPattern, "vvv", 3);
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+void BM_ExpandEveryChapter(benchmark::State& state) {
+    for (auto _ : state) ExpandEveryChapter();
+}
+
+void BM_SearchNowhere(benchmark::State& state) {
+    SetPatternFoundNowhere();
+    for (auto _ : state)
+        if (FindNext(nullptr) != 0) state.SkipWithError("the pattern was found");
+}
+
+// The two side by side, one of each per iteration, so that a busy machine slows both alike: the
+// median of the per-iteration ratios.
+std::vector<double> g_ratios;
+void BM_SearchOverExpand(benchmark::State& state) {
+    SetPatternFoundNowhere();
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        ExpandEveryChapter();
+        const double t1 = ThreadSeconds();
+        if (FindNext(nullptr) != 0) state.SkipWithError("the pattern was found");
+        const double t2 = ThreadSeconds();
+        if (t1 > t0) g_ratios.push_back((t2 - t1) / (t1 - t0));
+    }
+}
+
+BENCHMARK(BM_ExpandEveryChapter);
+BENCHMARK(BM_SearchNowhere);
+BENCHMARK(BM_SearchOverExpand);
+
+struct Recorder : benchmark::ConsoleReporter {
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+LRESULT HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    AppState.Instance = PlatformInit(argc, argv);
+    static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr};
+    SetDriverHooks(&quiet);
+    RegisterProgramResources();
+
+    // The reader as it stands after start: chapter 1 laid out in a view of the usual size.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = u"BenchSearchHost";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, 480, 720, nullptr, nullptr, nullptr, nullptr);
+    HDC dc = GetDC(host);
+    AppState.Font.FontAsciiBase = 1488;
+    const RECT area{0, 0, 470, 680};
+    AppState.View = CreateView(dc, &area, &AppState.Font, 100);
+    AppState.CurrentChapter = 1;
+    if (LayoutChapter(AppState.View, LoadChapter(1, nullptr), 1) != 0) {
+        fprintf(stderr, "chapter 1 could not be laid out\n");
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    const double search = recorder.seconds["BM_SearchNowhere"], expand = recorder.seconds["BM_ExpandEveryChapter"];
+    if (search > 0 && expand > 0)
+        printf("\nSearching the whole %s for a pattern found nowhere: %.2fx expanding all %d chapters alone "
+               "(separate runs, CPU time)\n",
+               kBookIsReal ? "book" : "sample book", search / expand, int(kChapterCount));
+    if (!g_ratios.empty()) {
+        std::sort(g_ratios.begin(), g_ratios.end());
+        printf("Side by side, median of %zu pairs: %.2fx (target <= 1.5x)\n", g_ratios.size(), g_ratios[g_ratios.size() / 2]);
+    }
+
+    FreeView(AppState.View, 1);
+    ReleaseDC(host, dc);
+    DestroyWindow(host);
+    return 0;
+}

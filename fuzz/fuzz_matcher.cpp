@@ -1,0 +1,108 @@
+// The matcher against a plain reading of its rules: every byte folded and compared, every end position
+// tried from the top down. Both must give the same match (or none) for any chapter, pattern and start.
+//   byte 0: pattern length; then the pattern; then two bytes of start offset; then the chapter's text,
+//   records split where a byte maps to the separator. Bytes map onto a small alphabet so that matches
+//   happen often.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "app/state.h"
+#include "search/matcher.h"
+
+namespace {
+
+// Plain letters, their dagesh and combined forms, vowel signs, the bar, a code above 127, wildcards,
+// and the values of the records' own style and second bytes.
+const uint8_t kAlphabet[] = {0x61, 0x62, 0x45, 0x6D, 0x4F, 0x59, 0x6B, 0x10, 0x4D, 0x7A, 0x41,
+                             0x16, 0x1B, 0x7C, 0x80, ' ', '*', '?', 0x63, 0x64, 0x31, '@'};
+constexpr uint8_t kSeparator = 0xFF;
+
+uint8_t Map(uint8_t b) { return b % 25 < sizeof kAlphabet ? kAlphabet[b % 25] : kSeparator; }
+
+int32_t PlainMatch(const uint8_t* text, int32_t lower, const uint8_t* p, int n, int32_t from, int32_t* length) {
+    if (n <= 0 || FoldCode(p[n - 1]) == 0) return -1;
+    for (int32_t e = from; e >= lower; --e) {
+        if (FoldCode(text[e]) != FoldCode(p[n - 1])) continue;
+        int k = n - 2;
+        int32_t q = e - 1;
+        bool failed = false;
+        while (k >= 0 && q >= lower) {
+            if (FoldCode(text[q]) == 0) {
+                --q;
+                continue;
+            }
+            if (FoldCode(p[k]) == '*') {
+                int32_t sub = 0;
+                const int32_t r = PlainMatch(text, lower, p, k, q, &sub);
+                if (r < 0) return -1;
+                *length = (e - r) + sub;
+                return e;
+            }
+            if (FoldCode(p[k]) != '?' && FoldCode(p[k]) != FoldCode(text[q])) {
+                failed = true;
+                break;
+            }
+            --k;
+            --q;
+        }
+        if (failed || k >= 0) continue;
+        while (q >= lower && FoldCode(text[q]) == 0) --q;
+        *length = e - q;
+        return e;
+    }
+    return -1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const size_t n = std::min<size_t>(data[0] % kPatternBytes, size - 3);
+    memset(AppState.SearchPattern, 0, kPatternBytes);
+    for (size_t i = 0; i < n; ++i) AppState.SearchPattern[i] = Map(data[1 + i]) == kSeparator ? 'a' : Map(data[1 + i]);
+    const uint16_t start = uint16_t(data[1 + n] | data[2 + n] << 8);
+
+    std::vector<uint8_t> text = {0x31, 64};
+    std::vector<int32_t> starts = {0};
+    for (size_t i = 3 + n; i < size && text.size() < 60000; ++i) {
+        const uint8_t c = Map(data[i]);
+        if (c != kSeparator) {
+            text.push_back(c);
+            continue;
+        }
+        text.push_back(0);
+        starts.push_back(int32_t(text.size()));
+        text.push_back(0x31);
+        text.push_back(64);
+    }
+    text.push_back(0);
+    text.insert(text.end(), 4, 0);
+    auto* chapter = static_cast<uint8_t*>(malloc(text.size()));   // exactly sized, so reads past it show
+    memcpy(chapter, text.data(), text.size());
+
+    int32_t expectedLength = -1, expected = -1;
+    for (int32_t s : starts) {
+        int32_t end = s + 2;
+        while (chapter[end]) ++end;
+        if (end < start) continue;
+        const int32_t lower = s + 2;
+        expected = PlainMatch(chapter, lower, AppState.SearchPattern, int(n), start < lower ? end - 1 : start, &expectedLength);
+        if (expected >= 0) break;
+    }
+    int32_t length = -1;
+    const uint16_t found = FindInChapter(chapter, start, &length);
+    if (found != (expected < 0 ? 0 : expected) || (expected >= 0 && length != expectedLength)) abort();
+
+    // One record through MatchPattern directly.
+    int32_t end = 2;
+    while (chapter[end]) ++end;
+    int32_t plainLength = -1, directLength = -1;
+    const int32_t from = start < end ? start : end - 1;
+    const int32_t plain = PlainMatch(chapter, 2, AppState.SearchPattern, int(n), from, &plainLength);
+    const int32_t direct = MatchPattern(chapter, 2, AppState.SearchPattern, int(n), from, &directLength);
+    if (plain != direct || (plain >= 0 && plainLength != directLength)) abort();
+    free(chapter);
+    return 0;
+}
