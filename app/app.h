@@ -1,12 +1,60 @@
-// Start-up, the main window and commands.
+// Start-up, the main window, commands and chapter navigation.
 #pragma once
 #include "app/state.h"
 
+constexpr const WCHAR* kMainClassName = u"Vellora";
+constexpr const WCHAR* kMainCaption = u"Vellora";
+
+// Commands of the menu bar, the toolbar and other programs.
+constexpr UINT CmdChooseArticleAlt = 107;
+constexpr UINT CmdNextArticle = 109;
+constexpr UINT CmdPreviousArticle = 110;
+constexpr UINT CmdSearch = 116;
+constexpr UINT CmdSearchAgain = 117;
+constexpr UINT CmdChooseArticle = 119;
+constexpr UINT CmdReverse = 122;
+constexpr UINT CmdBookmark = 123;
+constexpr UINT CmdCheckForUpdates = 129;
+constexpr UINT CmdAbout = 40004;
+constexpr UINT CmdExit = 40005;
+constexpr UINT CmdFont = 40006;
+constexpr UINT MsgCloseProgram = 1023;
+constexpr uint32_t PaintAll = 0x1FF;
+
+// Resource ids.
+constexpr int IdMainIcon = 101;
+constexpr int IdMenuBar = 102;
+constexpr int IdAboutDialog = 103;
+constexpr int IdFontDialog = 105;
+constexpr int IdToolbarBitmap = 114;
+constexpr int IdSearchDialog = 115;
+constexpr int IdChooseArticleDialog = 118;
+
+// Start-up.
 int AppMain(HINSTANCE instance, HINSTANCE previous, LPCWSTR commandLine, int showCommand);
 HWND StartInstance(int showCommand);
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className);
+int RunMessageLoop();
 
-// Services of the main window and the commands that other subsystems call.
-void SetCurrentChapter(uint16_t chapter);
+// Main window.
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 void RefreshView(HWND window, uint32_t request);
+void UpdateScrollBar(HWND window);
+void PaintMain(HDC dc, HWND window, uint32_t request);
+int CreateViewAndLoad(HWND window);
+void ResizeMainWindow(HWND window, int width, int height);
+bool HitTextArea(const ReadingView* view, int x, int y);
+int TapScroll(HWND window, ReadingView* view, int x, int y);
+RECT ComputeTextArea(int clientWidth, int clientHeight, int commandBarHeight, int gutter);
+
+// Commands and navigation.
+int DispatchCommand(HWND window, UINT command);
+void BuildCommandBar();
+int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
+void UpdateReverseCheck(bool toggle);
+void SetCurrentChapter(uint16_t chapter);
+int GoToChapter(HWND window, uint16_t chapter);
+int StepChapter(HWND window, int delta);
+// Opens a dialog from a template resource of the program, modal and owned by the owner.
+INT_PTR RunDialog(int templateId, HWND owner, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM), LPARAM param);

@@ -1,9 +1,68 @@
+// Start-up: the global state, the hand-off to a running instance, the main window and the message loop.
 #include "app/app.h"
+#include "app/settings.h"
+#include "view/view.h"
+#include "dialogs/font.h"
 
 AppStateRec AppState;
 
-int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int) {
+// Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
+// one the user works with, else brings it to the front.
+static void HandOff(HWND running) {
+    HWND foreground = GetForegroundWindow();
+    HWND top = foreground;
+    for (HWND p = top ? GetParent(top) : nullptr; p; p = GetParent(p)) top = p;
+    if (running == foreground) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+    if (running != top) SetForegroundWindow(running);
+}
+
+void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
+    WNDCLASSW wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IdMainIcon));
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+}
+
+HWND StartInstance(int showCommand) {
+    if (HWND running = FindWindowW(kMainClassName, kMainCaption)) {
+        HandOff(running);
+        return nullptr;
+    }
+    InitCommonControls();
+    LoadSettings();
+    SetCurrentChapter(0);
+    RegisterMainClass(AppState.Instance, kMainClassName);
+    DWORD style = WS_VISIBLE | ((AppState.Flags & ScrollBarBits) ? WS_VSCROLL : 0);
+    HWND window = CreateWindowExW(WS_EX_WINDOWEDGE, kMainClassName, kMainCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppState.Instance, nullptr);
+    if (!window) return nullptr;
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    if (AppState.Font.FaceName[0] == 0) {
+        ShowFontDialog(window, &AppState.Font);
+        if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+    }
+    return window;
+}
+
+int RunMessageLoop() {
+    MSG msg{};
+    BOOL got;
+    while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return int(msg.wParam);
+}
+
+int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
     AppState = AppStateRec{};
     AppState.Instance = instance;
-    return 0;
+    AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", 0);
+    if (!StartInstance(showCommand)) return 0;
+    return RunMessageLoop();
 }

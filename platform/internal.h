@@ -54,6 +54,8 @@ struct WindowRec {
     // Free slots for the dialog manager and the controls: their own record, and the font of WM_SETFONT.
     void* data = nullptr;
     HFONT font = nullptr;
+    // Rows at the bottom of the widget outside the client area (a dialog's button row).
+    int frameBottom = 0;
 };
 
 enum class GdiKind { Font, Pen, Brush, Bitmap };

@@ -1,6 +1,7 @@
 // Message boxes: a real modal box, or the driver's answer when a driver runs the program.
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 #include "platform/internal.h"
 
 namespace {
@@ -32,15 +33,21 @@ std::vector<Choice> ChoicesOf(UINT type) {
 }  // namespace
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    if (const DriverHooks* hooks = PlatformDriverHooks(); hooks && hooks->onMessageBox)
-        return hooks->onMessageBox(owner, text, caption, type);
-    WindowRec* o = PlatformWindow(owner);
-    QMessageBox box(IconOf(type), caption ? QString::fromUtf16(caption) : QString(),
-                    text ? QString::fromUtf16(text) : QString(), QMessageBox::NoButton,
-                    o && o->widget ? o->widget->window() : nullptr);
     std::vector<Choice> choices = ChoicesOf(type);
-    for (const Choice& c : choices) box.addButton(c.button);
     size_t def = (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
+    if (const DriverHooks* hooks = PlatformDriverHooks())
+        return hooks->onMessageBox ? hooks->onMessageBox(owner, text, caption, type) : choices[def].result;
+    QString captionText = caption ? QString::fromUtf16(caption) : QString();
+    QString bodyText = text ? QString::fromUtf16(text) : QString();
+    if (PlatformIsOffscreen()) {
+        // Nobody could answer a box that nobody sees: report it and take the default button.
+        fprintf(stderr, "%s: %s\n", captionText.toLocal8Bit().constData(), bodyText.toLocal8Bit().constData());
+        return choices[def].result;
+    }
+    WindowRec* o = PlatformWindow(owner);
+    QMessageBox box(IconOf(type), captionText, bodyText, QMessageBox::NoButton,
+                    o && o->widget ? o->widget->window() : nullptr);
+    for (const Choice& c : choices) box.addButton(c.button);
     box.setDefaultButton(choices[def].button);
     // Escape and the close button give Cancel where there is one, else the only (OK) button.
     for (const Choice& c : choices)

@@ -85,7 +85,7 @@ QSize ClientSize(const WindowRec* w) {
     if (!w->widget) return QSize(0, 0);
     QSize s = w->widget->size();
     int bar = w->vscroll ? ScrollBarWidth() : 0;
-    return QSize(std::max(0, s.width() - bar), std::max(0, s.height()));
+    return QSize(std::max(0, s.width() - bar), std::max(0, s.height() - w->frameBottom));
 }
 
 void SendScroll(WindowRec* w, UINT code, int pos) {
@@ -431,7 +431,7 @@ BOOL DestroyWindow(HWND hwnd) {
     DropFromParent(w);
     w->alive = false;
     if (g_focus == w) g_focus = nullptr;
-    if (g_active == w) g_active = nullptr;
+    if (g_active == w) g_active = PlatformWindow(w->owner);   // activation goes back to the owner
     if (g_main == w) g_main = nullptr;
     if (w->widget) {
         // Deleted later: DestroyWindow may run inside one of the widget's own event handlers.
@@ -713,7 +713,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si) {
     WindowRec* w = PlatformWindow(hwnd);
-    if (!w || !si || bar != SB_VERT) return FALSE;
+    if (!w || !si || bar != SB_VERT || !(w->style & WS_VSCROLL)) return FALSE;   // no scroll bar, nothing to read
     const SCROLLINFO& s = w->scroll;
     if (si->fMask & SIF_RANGE) { si->nMin = s.nMin; si->nMax = s.nMax; }
     if (si->fMask & SIF_PAGE) si->nPage = s.nPage;

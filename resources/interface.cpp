@@ -1,12 +1,119 @@
-// The interface resources: dialog templates, the menu, bitmaps and the icon.
+// The interface resources: the menu bar and the toolbar images; other tables add dialogs and bitmaps.
 #include "resources/tables.h"
+#include "platform/dialog.h"
+#include "resources/dialog_resources.h"
+#include "resources/outline_resources.h"
+#include "resources/search_resources.h"
+
+namespace {
+
+const MenuItemTemplate kFileItems[] = {
+    {u"&About", 40004},
+    {u"Check For &Updates", 129},
+    {u"&Choose Article", 119},
+    {nullptr, 0},
+    {u"F&ont", 40006},
+    {u"Re&verse", 122},
+    {nullptr, 0},
+    {u"E&xit", 40005},
+};
+
+const MenuItemTemplate kGoItems[] = {
+    {u"&Index", 119},
+    {u"&Bookmark", 123},
+    {u"&Previous Article", 110},
+    {u"&Next Article", 109},
+    {nullptr, 0},
+    {u"&Search", 116},
+    {u"Search A&gain", 117},
+};
+
+const MenuPopupTemplate kPopups[] = {
+    {u"&File", int(sizeof kFileItems / sizeof kFileItems[0]), kFileItems},
+    {u"&Go", int(sizeof kGoItems / sizeof kGoItems[0]), kGoItems},
+};
+
+const MenuTemplate kMenuBar = {2, kPopups};
+
+// Six 16 x 16 images side by side: previous, contents, next, font, search, search again.
+static const char* const kToolbarXpm[] = {
+    "96 16 3 1",
+    ". c None",
+    "# c #000000",
+    "r c #C00000",
+    "...........................................................................................rrr..",
+    ".................##############........................##.........###......###....###.....r...r.",
+    "......#..........#............#..........#.............##.........###......###....###.........r.",
+    ".....##..........#.##.#######.#..........##...........####.......#####....#####..#####.......rrr",
+    "....###..........#............#..........###..........#.##.......#####....#####..#####........r.",
+    "...############..#....######..#..############........##..##......##############..##############.",
+    "..#############..#............#..#############.......#...##.....###############.###############.",
+    ".##############..#....######..#..##############.....##....##....#####.####.####.#####.####.####.",
+    "..#############..#............#..#############......########....####...##...###.####...##...###.",
+    "...############..#.##.#######.#..############......##......##...####...##...###.####...##...###.",
+    "....###..........#............#..........###.......#.......##...####...##...###.####...##...###.",
+    ".....##..........#....######..#..........##.......##........##..#####.####.####.#####.####.####.",
+    "......#..........#............#..........#.......####......####..####......####..####......####.",
+    ".................##############.................................................................",
+    "................................................................................................",
+    "................................................................................................",
+};
+
+// The program's icon (window and class icon).
+static const char* const kIconXpm[] = {
+    "32 32 5 1",
+    ". c None",
+    "b c #1F3F8F",
+    "w c #FFFFFF",
+    "k c #202020",
+    "y c #C89B2A",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "..........wwwwwkkwwwww..........",
+    "..bbwwwwwwwwwwwkkwwwwwwwwwwwbb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwkkkkkkkkkykkwkkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwkkkkkkkykkwwkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwkkkkkkkkkykkwwwkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwkkkkkkkykkwkkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwkkkkkkkkkykkwwkkkkkkkkywb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bwwwwwwwwwwwwkkwwwwwwwwwwwwb..",
+    "..bbbbbbbbbbbbbkkbbbbbbbbbbbbb..",
+    "..bbbbbbbbbbbbbbbbbbbbbbbbbbbb..",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+
+}  // namespace
 
 const ResourceEntry kInterfaceResources[] = {
-    {0, 0, nullptr, 0},   // placeholder row; real entries are added with their resources
+    {uint16_t(RT_MENU), 102, &kMenuBar, sizeof kMenuBar},
+    {uint16_t(RT_BITMAP), 114, kToolbarXpm, 0},
+    {uint16_t(RT_ICON), 101, kIconXpm, 0},
 };
-const size_t kInterfaceResourceCount = 0;
+const size_t kInterfaceResourceCount = sizeof kInterfaceResources / sizeof kInterfaceResources[0];
 
 void RegisterProgramResources() {
     RegisterResourceTable(kBookResources, kBookResourceCount);
     RegisterResourceTable(kInterfaceResources, kInterfaceResourceCount);
+    RegisterDialogResources();
+    RegisterOutlineResources();
+    RegisterSearchResources();
 }

@@ -82,6 +82,20 @@ TEST(PlatformDriver, MessageBoxesGoToTheHookWhenADriverRuns) {
     EXPECT_EQ(MessageBoxW(nullptr, u"Remove Bookmark?", u"Bookmark", MB_YESNO | MB_ICONQUESTION), IDNO);
     EXPECT_EQ(text, u"Remove Bookmark?");
     EXPECT_EQ(caption, u"Bookmark");
+
+    // A driver without an answer, or no display at all: the default button, never a box that waits.
+    DriverHooks idleOnly{};
+    idleOnly.onIdle = [] {};
+    struct Case {
+        const DriverHooks* hooks;
+        UINT type;
+        int result;
+    };
+    for (Case c : {Case{&idleOnly, MB_YESNO | MB_DEFBUTTON2, IDNO}, Case{&idleOnly, MB_OKCANCEL, IDOK},
+                   Case{nullptr, MB_YESNOCANCEL, IDYES}, Case{nullptr, MB_OK | MB_ICONWARNING, IDOK}}) {
+        SetDriverHooks(c.hooks);
+        EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.result) << c.type;
+    }
     SetDriverHooks(nullptr);
 }
 

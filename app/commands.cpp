@@ -1,0 +1,139 @@
+// Commands from the menu bar, the toolbar, keys and other programs; the command bar; chapter navigation.
+#include "app/app.h"
+#include "view/view.h"
+#include "book/store.h"
+#include "book/bookmarks.h"
+#include "book/choose_article.h"
+#include "search/findnext.h"
+#include "search/dialog.h"
+#include "dialogs/font.h"
+#include "dialogs/about.h"
+
+static const LPCWSTR kToolTips[] = {
+    u"", u"Previous Article", u"Choose Article", u"Next Article", u"Choose Font", u"Search", u"Search Again",
+};
+
+static const TBBUTTON kButtons[] = {
+    {0, int(CmdPreviousArticle), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+    {1, int(CmdChooseArticle), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+    {2, int(CmdNextArticle), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+    {3, int(CmdFont), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+    {4, int(CmdSearch), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+    {5, int(CmdSearchAgain), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
+};
+
+void BuildCommandBar() {
+    HWND bar = CommandBar_Create(AppState.Instance, AppState.MainWindow, 1);
+    AppState.CommandBar = bar;
+    CommandBar_InsertMenubar(bar, AppState.Instance, IdMenuBar, 0);
+    CommandBar_AddToolTips(bar, 7, kToolTips);
+    CommandBar_AddBitmap(bar, AppState.Instance, IdToolbarBitmap, 6, 16, 16);
+    CommandBar_AddButtons(bar, 6, kButtons);
+    CommandBar_AddAdornments(bar, 0, 0);
+    CommandBar_Show(bar, TRUE);
+}
+
+int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state) {
+    bool checked = state != 0;
+    if (toggle) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
+        GetMenuItemInfoW(menu, command, FALSE, &info);
+        checked = !(info.fState & MFS_CHECKED);
+    }
+    CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    return checked ? 1 : 0;
+}
+
+static HMENU MenuBar() { return CommandBar_GetMenu(AppState.CommandBar, 0); }
+
+void UpdateBookmarkCheck() {
+    SetMenuCheck(MenuBar(), false, CmdBookmark, IsBookmarked() ? 1 : 0);
+}
+
+void UpdateReverseCheck(bool toggle) {
+    if (SetMenuCheck(MenuBar(), toggle, CmdReverse, AppState.Flags & ReverseBit) == 1)
+        AppState.Flags |= ReverseBit;
+    else
+        AppState.Flags &= ~ReverseBit;
+}
+
+void SetCurrentChapter(uint16_t chapter) {
+    if (chapter == 0) {
+        if (AppState.CurrentChapter == 0) {
+            AppState.CurrentChapter = 1;
+            AppState.SavedFirstLine = 0;
+        }
+        return;
+    }
+    if (chapter == AppState.CurrentChapter) return;
+    AppState.CurrentChapter = chapter;
+    AppState.SavedFirstLine = 0;
+}
+
+int GoToChapter(HWND window, uint16_t chapter) {
+    uint16_t oldChapter = AppState.CurrentChapter;
+    uint32_t oldFlags = AppState.Flags;
+    SetCurrentChapter(chapter);
+    uint8_t* text = LoadChapter(AppState.CurrentChapter, nullptr);
+    if (!text || !AppState.View) {
+        free(text);
+        AppState.CurrentChapter = oldChapter;
+        AppState.Flags = oldFlags;
+        return 1;
+    }
+    LayoutChapter(AppState.View, text, true);
+    AppState.View->FirstLine = 0;
+    RefreshView(window, PaintAll);
+    UpdateBookmarkCheck();
+    return 0;
+}
+
+int StepChapter(HWND window, int delta) {
+    int n = int(AppState.CurrentChapter) + delta;
+    if (n >= kChapterCount + 1)
+        n = 1;
+    else if (n <= 0)
+        n = kChapterCount;
+    return GoToChapter(window, uint16_t(n));
+}
+
+INT_PTR RunDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param) {
+    HRSRC res = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(RT_DIALOG));
+    if (!res) return -1;
+    auto* tmpl = static_cast<const DialogTemplate*>(LoadResource(AppState.Instance, res));
+    return DialogBoxIndirectParamW(AppState.Instance, tmpl, owner, proc, param);
+}
+
+static void ChooseArticle(HWND window) {
+    uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font);
+    if (chosen != 0 && chosen != AppState.CurrentChapter) GoToChapter(window, chosen);
+}
+
+int DispatchCommand(HWND window, UINT command) {
+    switch (command) {
+    case CmdChooseArticleAlt:
+    case CmdChooseArticle: ChooseArticle(window); return 0;
+    case CmdNextArticle: StepChapter(window, +1); return 0;
+    case CmdPreviousArticle: StepChapter(window, -1); return 0;
+    case CmdSearch: ShowSearchDialog(AppState.MainWindow); return 0;
+    case CmdSearchAgain: FindNext(AppState.MainWindow); return 0;
+    case CmdReverse:
+        UpdateReverseCheck(true);
+        if (AppState.View) PaintView(AppState.View, 1);
+        return 0;
+    case CmdBookmark:
+        ToggleBookmark(IsBookmarked());
+        UpdateBookmarkCheck();
+        return 0;
+    case CmdCheckForUpdates: CheckForUpdates(AppState.MainWindow); return 0;
+    case CmdAbout: ShowAboutDialog(window); return 0;
+    case CmdExit: DestroyWindow(AppState.MainWindow); return 0;
+    case CmdFont:
+        if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK && AppState.View)
+            SetViewFont(AppState.View, &AppState.Font);
+        return 0;
+    }
+    return 1;
+}

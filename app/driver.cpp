@@ -1,0 +1,248 @@
+// Script lines for headless runs: each line runs when the program is idle, also inside modal loops.
+// Boxes and addresses never block: they are printed and answered from the script.
+#include "app/driver.h"
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include "app/app.h"
+#include "view/view.h"
+
+namespace {
+
+struct DriverRun {
+    std::vector<std::string> lines;
+    size_t next = 0;
+    int pendingAnswer = 0;      // 0: the box's default button
+    long long waitUntilMs = 0;
+    bool finished = false;
+};
+DriverRun g_run;
+
+long long NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+std::string Utf8(LPCWSTR text) {
+    std::string out;
+    for (const WCHAR* p = text; p && *p; ++p) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        }
+        if (c == '\n') { out += "\\n"; continue; }
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
+        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
+    }
+    return out;
+}
+
+std::u16string Utf16(const std::string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = uint8_t(s[i]);
+        uint32_t c;
+        int n;
+        if (b < 0x80) { c = b; n = 1; }
+        else if ((b >> 5) == 6) { c = b & 0x1F; n = 2; }
+        else if ((b >> 4) == 14) { c = b & 0x0F; n = 3; }
+        else { c = b & 0x07; n = 4; }
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
+        i += n;
+        if (c >= 0x10000) { c -= 0x10000; out += char16_t(0xD800 + (c >> 10)); out += char16_t(0xDC00 + (c & 0x3FF)); }
+        else out += char16_t(c);
+    }
+    return out;
+}
+
+void Say(const std::string& line) {
+    fputs(line.c_str(), stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+int DefaultButton(UINT type) {
+    switch (type & 0xF) {
+    case MB_OKCANCEL: return (type & MB_DEFBUTTON2) ? IDCANCEL : IDOK;
+    case MB_YESNO: return (type & MB_DEFBUTTON2) ? IDNO : IDYES;
+    case MB_YESNOCANCEL: return (type & MB_DEFBUTTON2) ? IDNO : IDYES;
+    default: return IDOK;
+    }
+}
+
+int OnMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    Say("messagebox: " + Utf8(caption) + ": " + Utf8(text));
+    int answer = g_run.pendingAnswer ? g_run.pendingAnswer : DefaultButton(type);
+    g_run.pendingAnswer = 0;
+    return answer;
+}
+
+void OnDialogOpen(HWND, LPCWSTR caption) { Say("dialog: " + Utf8(caption)); }
+void OnDialogClose(HWND, LPCWSTR caption, INT_PTR result) {
+    Say("dialog closed: " + Utf8(caption) + " " + std::to_string(result));
+}
+bool OnOpenAddress(LPCWSTR address) {
+    Say("open: " + Utf8(address));
+    return true;
+}
+
+std::string Hex(const uint8_t* bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const uint8_t* p = bytes; *p; ++p) {
+        out += digits[*p >> 4];
+        out += digits[*p & 15];
+    }
+    return out;
+}
+
+std::string StateLine() {
+    const ReadingView* v = AppState.View;
+    std::ostringstream s;
+    s << "chapter=" << AppState.CurrentChapter << " first=" << (v ? v->FirstLine : 0)
+      << " max=" << (v ? v->MaxFirstLine : 0) << " visible=" << (v ? v->VisibleLines : 0)
+      << " lines=" << (v ? v->DisplayLines : 0) << " match=" << (v ? v->MatchStart : 0) << "-"
+      << (v ? v->MatchEnd : 0);
+    char flags[16];
+    snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
+    s << " flags=" << flags << " bookmarks=";
+    for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i) s << (i ? "," : "") << AppState.BookmarkList[i];
+    s << " pattern=" << Hex(AppState.SearchPattern) << " font=\"" << Utf8(AppState.Font.FaceName) << "\","
+      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;
+    return s.str();
+}
+
+const struct { const char* name; UINT key; } kKeys[] = {
+    {"Return", VK_RETURN}, {"Prior", VK_PRIOR}, {"Next", VK_NEXT}, {"Up", VK_UP}, {"Down", VK_DOWN},
+    {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Home", VK_HOME}, {"End", VK_END}, {"Back", VK_BACK},
+    {"Delete", VK_DELETE}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
+};
+
+[[noreturn]] void BadLine(const std::string& line) {
+    fflush(stdout);
+    fprintf(stderr, "vellora-drive: bad script line: %s\n", line.c_str());
+    _exit(2);
+}
+
+bool DialogIsActive() {
+    HWND active = GetActiveWindowForDriver();
+    return active && active != AppState.MainWindow;
+}
+
+// Ends a run whose script is done: an open dialog is cancelled first, then the main window is closed.
+void Finish() {
+    if (DialogIsActive()) {
+        PostMessageW(GetActiveWindowForDriver(), WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (!g_run.finished && AppState.MainWindow) {
+        g_run.finished = true;
+        PostMessageW(AppState.MainWindow, WM_CLOSE, 0, 0);
+    }
+}
+
+void RunLine(const std::string& line) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    std::string rest;
+    std::getline(in >> std::ws, rest);
+    HWND active = GetActiveWindowForDriver();
+    if (verb.empty() || verb[0] == '#') return;
+    if (verb == "command") {
+        char* end = nullptr;
+        long n = strtol(rest.c_str(), &end, 10);
+        if (rest.empty() || *end) BadLine(line);
+        PostMessageW(AppState.MainWindow, WM_COMMAND, WPARAM(n & 0xFFFF), 0);
+    } else if (verb == "key") {
+        for (const auto& k : kKeys)
+            if (rest == k.name) {
+                PostMessageW(active, WM_KEYDOWN, k.key, 0);
+                return;
+            }
+        BadLine(line);
+    } else if (verb == "tap") {
+        int x, y;
+        if (sscanf(rest.c_str(), "%d %d", &x, &y) != 2) BadLine(line);
+        PostMessageW(active, WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(x), WORD(y)));
+        PostMessageW(active, WM_LBUTTONUP, 0, MAKELPARAM(WORD(x), WORD(y)));
+    } else if (verb == "vscroll") {
+        int code = 0, pos = 0;
+        int got = sscanf(rest.c_str(), "%d %d", &code, &pos);
+        if (got < 1) BadLine(line);
+        PostMessageW(AppState.MainWindow, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), 0);
+    } else if (verb == "type") {
+        std::u16string text = Utf16(rest);
+        TypeText(text.c_str());
+    } else if (verb == "ok" || verb == "cancel") {
+        if (!DialogIsActive()) BadLine(line);
+        PostMessageW(active, WM_COMMAND, verb == "ok" ? IDOK : IDCANCEL, 0);
+    } else if (verb == "answer") {
+        if (rest == "yes") g_run.pendingAnswer = IDYES;
+        else if (rest == "no") g_run.pendingAnswer = IDNO;
+        else if (rest == "cancel") g_run.pendingAnswer = IDCANCEL;
+        else if (rest == "ok") g_run.pendingAnswer = IDOK;
+        else BadLine(line);
+    } else if (verb == "select") {
+        std::istringstream args(rest);
+        int id;
+        if (!(args >> id)) BadLine(line);
+        std::string text;
+        std::getline(args >> std::ws, text);
+        HWND list = GetDlgItem(active, id);
+        if (!list) BadLine(line);
+        std::u16string want = Utf16(text);
+        LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(want.c_str()));
+        if (index == LB_ERR) BadLine(line);
+        SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0);
+        PostMessageW(active, WM_COMMAND, MAKEWPARAM(WORD(id), WORD(LBN_SELCHANGE)), LPARAM(list));
+    } else if (verb == "snapshot") {
+        if (rest.empty() || !SaveSnapshot(rest.c_str())) BadLine(line);
+    } else if (verb == "state") {
+        Say(StateLine());
+    } else if (verb == "close") {
+        g_run.finished = true;
+        PostMessageW(AppState.MainWindow, WM_CLOSE, 0, 0);
+    } else if (verb == "wait") {
+        char* end = nullptr;
+        long ms = strtol(rest.c_str(), &end, 10);
+        if (rest.empty() || *end || ms < 0) BadLine(line);
+        g_run.waitUntilMs = NowMs() + ms;
+    } else {
+        BadLine(line);
+    }
+}
+
+void OnIdle() {
+    if (!AppState.MainWindow) return;   // lines start once the main window exists
+    if (g_run.waitUntilMs && NowMs() < g_run.waitUntilMs) {
+        usleep(2000);   // the loop calls again as soon as it is idle; do not spin meanwhile
+        return;
+    }
+    g_run.waitUntilMs = 0;
+    if (g_run.next >= g_run.lines.size()) {
+        Finish();
+        return;
+    }
+    const std::string line = g_run.lines[g_run.next++];
+    RunLine(line);
+}
+
+const DriverHooks kHooks = {OnIdle, OnMessageBox, OnDialogOpen, OnDialogClose, OnOpenAddress};
+
+}  // namespace
+
+int RunDriven(void* instance, const std::vector<std::string>& lines) {
+    g_run = DriverRun{};
+    g_run.lines = lines;
+    SetDriverHooks(&kHooks);
+    int code = AppMain(static_cast<HINSTANCE>(instance), nullptr, nullptr, SW_SHOWNORMAL);
+    SetDriverHooks(nullptr);
+    return code;
+}

@@ -1,0 +1,215 @@
+// The main window: turns window messages into work on the reading view.
+#include "app/app.h"
+#include "app/settings.h"
+#include "view/view.h"
+#include "book/store.h"
+#include "search/findnext.h"
+#include "dialogs/about.h"
+
+RECT ComputeTextArea(int width, int height, int barHeight, int gutter) {
+    RECT area{0, barHeight, width, height};
+    if (2 * gutter < height - barHeight) {
+        area.top = barHeight + gutter;
+        area.bottom = height - gutter;
+    }
+    if (2 * gutter < width) {
+        area.left = gutter;
+        area.right = width - gutter;
+    }
+    return area;
+}
+
+int CreateViewAndLoad(HWND window) {
+    HDC dc = GetDC(window);
+    RECT client;
+    GetClientRect(window, &client);
+    RECT area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), AppState.Gutter);
+    AppState.View = CreateView(dc, area, &AppState.Font, 100);
+    if (!AppState.View) {
+        ReleaseDC(window, dc);
+        return 1;
+    }
+    uint8_t* text = LoadChapter(AppState.CurrentChapter, nullptr);
+    if (!text) {
+        MessageBoxW(window, u"Resource not found", u"Error", MB_ICONWARNING | MB_OK);
+        return 0;
+    }
+    LayoutChapter(AppState.View, text, false);
+    AppState.View->FirstLine = AppState.SavedFirstLine;
+    UpdateScrollBar(window);
+    return 0;
+}
+
+void ResizeMainWindow(HWND window, int width, int height) {
+    int g = AppState.Gutter;
+    int w = 2 * g < width ? width - 2 * g : width;
+    int h = 2 * g < height ? height - 2 * g : height;
+    RECT r;
+    GetWindowRect(window, &r);
+    int ww = r.right - r.left, wh = r.bottom - r.top;
+    AppState.ClientWidth = 2 * g < ww ? r.right - 2 * g : r.right;
+    AppState.ClientHeight = 2 * g < wh ? wh - 2 * g : wh;
+    ReadingView* view = AppState.View;
+    if (!view) return;
+    if (w == view->TextArea.Width && h == view->TextArea.Height) return;
+    ResizeView(view, w, h - CommandBar_Height(AppState.CommandBar));
+    UpdateScrollBar(window);
+}
+
+void PaintMain(HDC dc, HWND window, uint32_t request) {
+    PAINTSTRUCT ps{};
+    bool began = false;
+    if (!dc) {
+        BeginPaint(window, &ps);
+        began = true;
+    }
+    if ((request & 1) && AppState.View) PaintView(AppState.View, (request & 0x100) != 0);
+    if (began) EndPaint(window, &ps);
+}
+
+void RefreshView(HWND window, uint32_t request) {
+    if (!window) window = AppState.MainWindow;
+    HDC dc = GetDC(window);
+    PaintMain(dc, window, request);
+    ReleaseDC(window, dc);
+    UpdateScrollBar(window);
+}
+
+void UpdateScrollBar(HWND window) {
+    if (!(AppState.Flags & ScrollBarBits) || !AppState.View) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = AppState.View->MaxFirstLine;
+    si.nPos = AppState.View->FirstLine;
+    SetScrollInfo(window, SB_VERT, &si, TRUE);
+}
+
+bool HitTextArea(const ReadingView* view, int x, int y) {
+    int g = AppState.Gutter;
+    const auto& a = view->TextArea;
+    return a.Left - g <= x && x <= a.Left + a.Width + g && a.Top - g <= y && y <= a.Top + a.Height;
+}
+
+// A page step from a three-bit field of Flags: 2 or 4 give half a screen, anything else a screen less one line.
+static int PageStep(uint32_t field, int visibleLines) {
+    return (field == 2 || field == 4) ? visibleLines / 2 : visibleLines - 1;
+}
+
+int TapScroll(HWND window, ReadingView* view, int x, int y) {
+    if (!HitTextArea(view, x, y)) return 0;
+    if (!(AppState.Flags & TapScrollOn)) return 0;
+    const auto& a = view->TextArea;
+    bool vertical = (AppState.Flags & TapSplitVertical) != 0;
+    int middle = vertical ? a.Top + a.Height / 2 : a.Left + a.Width / 2;
+    int v = vertical ? y : x;
+    int step = PageStep(TapPageSize(AppState.Flags), view->VisibleLines);
+    if (step < 0) step = -step;
+    ScrollView(view, v < middle ? -step : step, 1, 1);
+    UpdateScrollBar(window);
+    return 1;
+}
+
+static LRESULT OnKeyDown(HWND window, WPARAM key) {
+    ReadingView* view = AppState.View;
+    int sign = 0;
+    switch (key) {
+    case VK_RETURN:
+        if (AppState.SearchPattern[0]) FindNext(window);
+        return 0;
+    case VK_PRIOR:
+    case VK_UP: sign = -1; break;
+    case VK_NEXT:
+    case VK_DOWN: sign = 1; break;
+    case VK_LEFT: StepChapter(window, -1); return 0;
+    case VK_RIGHT: StepChapter(window, +1); return 0;
+    default: return 1;
+    }
+    if (!view) return 0;
+    ScrollView(view, sign * PageStep(KeyPageSize(AppState.Flags), view->VisibleLines), 1, 1);
+    UpdateScrollBar(window);
+    return 0;
+}
+
+static LRESULT OnVScroll(HWND window, WPARAM wp, LPARAM lp) {
+    ReadingView* view = AppState.View;
+    int count = 0;
+    if (view) {
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: count = -1; break;
+        case SB_LINEDOWN: count = 1; break;
+        case SB_PAGEUP: count = 1 - view->VisibleLines; break;
+        case SB_PAGEDOWN: count = view->VisibleLines - 1; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: count = int16_t(HIWORD(wp)) - view->FirstLine; break;
+        case SB_TOP: count = -int16_t(view->FirstLine); break;
+        case SB_BOTTOM: count = 1; break;   // one line down, as the device did, not to the end
+        default: count = 0; break;
+        }
+        if (count) ScrollView(view, count, 1, 1);
+    }
+    DefWindowProcW(window, WM_VSCROLL, wp, lp);
+    if (count) UpdateScrollBar(window);
+    return 1;
+}
+
+// The mouse wheel, which the device never had: three display lines a notch.
+static LRESULT OnMouseWheel(HWND window, WPARAM wp) {
+    ReadingView* view = AppState.View;
+    if (!view) return 0;
+    int notches = int16_t(HIWORD(wp)) / 120;
+    if (notches) {
+        ScrollView(view, -3 * notches, 1, 1);
+        UpdateScrollBar(window);
+    }
+    return 0;
+}
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+    case WM_CREATE:
+        AppState.MainWindow = window;
+        BuildCommandBar();
+        CreateViewAndLoad(window);
+        UpdateReverseCheck(false);
+        UpdateBookmarkCheck();
+        return 0;
+    case WM_DESTROY:
+        if (AppState.View) ReleaseDC(window, AppState.View->Dc);
+        if (AppState.CommandBar) DestroyWindow(AppState.CommandBar);
+        AppState.CommandBar = nullptr;
+        Shutdown();
+        return 0;
+    case WM_SIZE:
+        ResizeMainWindow(window, LOWORD(lp), HIWORD(lp));
+        return 0;
+    case WM_PAINT:
+        PaintMain(reinterpret_cast<HDC>(wp), window, PaintAll);
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+        if (pos && (pos->flags & 0xFFFF0000u) && (pos->flags & SWP_NOACTIVATE)) DestroyWindow(window);
+        return 0;
+    }
+    case WM_HELP:
+        ShowAboutDialog(window);
+        return 0;
+    case WM_KEYDOWN:
+        return OnKeyDown(window, wp);
+    case WM_COMMAND:
+        if (DispatchCommand(window, LOWORD(wp)) == 1) return DefWindowProcW(window, message, wp, lp);
+        return 0;
+    case WM_VSCROLL:
+        return OnVScroll(window, wp, lp);
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(window, wp);
+    case WM_LBUTTONDOWN:
+        if (AppState.View) TapScroll(window, AppState.View, LOWORD(lp), HIWORD(lp));
+        return 0;
+    case MsgCloseProgram:
+        DestroyWindow(window);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wp, lp);
+}

@@ -1,0 +1,34 @@
+// The Choose Font dialog: the reading font's face, height and Hebrew letter placement, with a preview.
+#pragma once
+#include "app/state.h"
+
+constexpr int FontDialogTemplate = 105;
+constexpr int IdFaceList = 1001;
+constexpr int IdPreviewBox = 1002;
+constexpr int IdBase97 = 1003;      // not in the template: the logic serves it, no person can pick it
+constexpr int IdBase224 = 1004;
+constexpr int IdBase1488 = 1005;
+constexpr int IdSizeList = 1006;
+constexpr int IdBase128 = 1015;
+
+// Flags of UpdateFontChoice.
+constexpr int AcceptChoice = 1;   // OK: write the choice into the record
+constexpr int ListNotified = 2;   // a list notified: a Hebrew face switches the placement to 1488
+
+// One installed font as the enumeration reported it; entries are carved from blocks of 25.
+struct FontEntry {
+    FontEntry* next;
+    WCHAR face[LF_FACESIZE];
+    uint8_t charset;
+    uint8_t blockStart;   // 1 on the first entry of each block
+};
+
+// Opens the dialog modally over `owner` and edits *font in place. IDOK or IDCANCEL.
+INT_PTR ShowFontDialog(HWND owner, FontSettings* font);
+
+INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp);
+void InitFontDialog(HWND dialog, FontSettings* record);
+void UpdateFontChoice(HWND dialog, int flags);
+void WritePreview(HWND dialog, int32_t base);
+int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM parameter);
+void FreeFontList();

@@ -1,0 +1,588 @@
+// List boxes, buttons (push, automatic radio, owner-drawn) and statics (text and pictures). Each is drawn
+// by its own procedure into its backing image with the platform's drawing and text calls.
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "platform/controls.h"
+#include "platform/edit.h"
+#include "platform/internal.h"
+
+namespace {
+
+constexpr COLORREF kWindowColour = RGB(255, 255, 255);
+constexpr COLORREF kTextColour = RGB(0, 0, 0);
+constexpr COLORREF kFrameColour = RGB(122, 122, 122);
+constexpr COLORREF kHighlightColour = RGB(0, 120, 215);
+constexpr COLORREF kHighlightTextColour = RGB(255, 255, 255);
+constexpr COLORREF kButtonFace = RGB(225, 225, 225);
+constexpr COLORREF kButtonPressed = RGB(204, 228, 247);
+constexpr WPARAM VK_SPACE = 0x20;
+constexpr int kWheelLines = 3;
+
+// ---- Shared ---------------------------------------------------------------------------------------------
+
+void Notify(HWND control, UINT code) {
+    WindowRec* w = PlatformWindow(control);
+    if (!w || !w->parent) return;
+    SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(WORD(w->id), WORD(code)), reinterpret_cast<LPARAM>(control));
+}
+
+HFONT FontOf(WindowRec* w) { return w->font ? w->font : PlatformDefaultFont(); }
+
+std::u16string Units(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+QString ToQ(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void Frame(HDC dc, const RECT& r, COLORREF colour) {
+    HPEN pen = CreatePen(PS_SOLID, 0, colour);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+int CellHeight(WindowRec* w) {
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, FontOf(w));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return std::max(1, int(tm.tmHeight));
+}
+
+void SetControlFont(WindowRec* w, WPARAM wp, LPARAM lp) {
+    w->font = reinterpret_cast<HFONT>(wp);
+    if (lp) InvalidateRect(w, nullptr, TRUE);
+}
+
+void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style) {
+    if (PlatformFindClass(name)) return;
+    WNDCLASSW wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+}
+
+// ---- List box -------------------------------------------------------------------------------------------
+
+struct ListBoxRec {
+    std::vector<std::u16string> items;
+    int selected = -1;
+    int top = 0;           // first item shown
+    int itemHeight = 16;   // the font's cell height
+};
+
+ListBoxRec* ListOf(WindowRec* w) { return static_cast<ListBoxRec*>(w->data); }
+int Inset(const WindowRec* w) { return (w->style & WS_BORDER) ? 1 : 0; }
+int Count(const ListBoxRec* lb) { return int(lb->items.size()); }
+
+// Whole items that fit; a partly shown last item does not count.
+int PageRows(WindowRec* w, const ListBoxRec* lb) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return std::max(1, int(r.bottom - 2 * Inset(w)) / lb->itemHeight);
+}
+
+void UpdateListScroll(WindowRec* w, ListBoxRec* lb) {
+    if (!(w->style & WS_VSCROLL)) return;
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(lb) - 1),
+                  UINT(PageRows(w, lb)), lb->top, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+}
+
+void SetTop(WindowRec* w, ListBoxRec* lb, int top) {
+    top = std::clamp(top, 0, std::max(0, Count(lb) - PageRows(w, lb)));
+    if (top != lb->top) {
+        lb->top = top;
+        InvalidateRect(w, nullptr, TRUE);
+    }
+    UpdateListScroll(w, lb);
+}
+
+void EnsureVisible(WindowRec* w, ListBoxRec* lb, int index) {
+    if (index < 0) return;
+    int rows = PageRows(w, lb);
+    if (index < lb->top) SetTop(w, lb, index);
+    else if (index >= lb->top + rows) SetTop(w, lb, index - rows + 1);
+}
+
+void Select(WindowRec* w, ListBoxRec* lb, int index, bool byUser) {
+    int old = lb->selected;
+    lb->selected = index;
+    EnsureVisible(w, lb, index);
+    if (old != index) InvalidateRect(w, nullptr, TRUE);
+    if (byUser && old != index && (w->style & LBS_NOTIFY)) Notify(w, LBN_SELCHANGE);
+}
+
+int CompareNoCase(const std::u16string& a, const std::u16string& b) {
+    return ToQ(a).compare(ToQ(b), Qt::CaseInsensitive);
+}
+
+// Searches every item once, starting after `start` (the whole list from the top for -1 or an index
+// outside the list) and wrapping round; case does not matter.
+int FindItem(const ListBoxRec* lb, WPARAM startParam, LPCWSTR text, bool exact) {
+    int n = Count(lb);
+    auto start = int(intptr_t(startParam));
+    if (!text || !text[0] || n == 0) return int(LB_ERR);
+    if (start < -1 || start >= n) start = -1;
+    QString want = QString::fromUtf16(text);
+    for (int k = 0; k < n; ++k) {
+        int i = (start + 1 + k) % n;
+        QString item = ToQ(lb->items[size_t(i)]);
+        bool hit = exact ? item.compare(want, Qt::CaseInsensitive) == 0 : item.startsWith(want, Qt::CaseInsensitive);
+        if (hit) return i;
+    }
+    return int(LB_ERR);
+}
+
+int ItemAt(WindowRec* w, ListBoxRec* lb, LPARAM lp) {
+    int y = SHORT(HIWORD(lp)) - Inset(w);
+    if (y < 0) return -1;
+    int index = lb->top + y / lb->itemHeight;
+    return index < Count(lb) ? index : -1;
+}
+
+void PaintList(WindowRec* w, ListBoxRec* lb, HDC dc) {
+    RECT client{};
+    GetClientRect(w, &client);
+    Fill(dc, client, kWindowColour);
+    int inset = Inset(w);
+    HGDIOBJ oldFont = SelectObject(dc, FontOf(w));
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = GetTextColor(dc);
+    for (int i = lb->top; i < Count(lb); ++i) {
+        int y = inset + (i - lb->top) * lb->itemHeight;
+        if (y >= client.bottom - inset) break;
+        bool selected = i == lb->selected;
+        if (selected) Fill(dc, RECT{inset, y, client.right - inset, y + lb->itemHeight}, kHighlightColour);
+        SetTextColor(dc, selected ? kHighlightTextColour : kTextColour);
+        const std::u16string& text = lb->items[size_t(i)];
+        ExtTextOutW(dc, inset + 2, y, 0, nullptr, text.c_str(), UINT(text.size()), nullptr);
+    }
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
+    if (inset) Frame(dc, client, kFrameColour);
+}
+
+LRESULT ListKey(WindowRec* w, ListBoxRec* lb, WPARAM key) {
+    int n = Count(lb);
+    if (n == 0) return 0;
+    int at = lb->selected, page = std::max(1, PageRows(w, lb) - 1);
+    switch (key) {
+    case VK_UP: at = at < 0 ? 0 : at - 1; break;
+    case VK_DOWN: at = at < 0 ? 0 : at + 1; break;
+    case VK_PRIOR: at = at < 0 ? 0 : at - page; break;
+    case VK_NEXT: at = at < 0 ? 0 : at + page; break;
+    case VK_HOME: at = 0; break;
+    case VK_END: at = n - 1; break;
+    default: return 0;
+    }
+    Select(w, lb, std::clamp(at, 0, n - 1), true);
+    return 0;
+}
+
+// A typed character selects the next item that starts with it.
+void ListChar(WindowRec* w, ListBoxRec* lb, WPARAM ch) {
+    if (ch < 0x20) return;
+    WCHAR prefix[2] = {WCHAR(ch), 0};
+    int found = FindItem(lb, WPARAM(intptr_t(lb->selected)), prefix, false);
+    if (found >= 0) Select(w, lb, found, true);
+}
+
+void ListScroll(WindowRec* w, ListBoxRec* lb, WPARAM wp) {
+    int page = PageRows(w, lb);
+    switch (LOWORD(wp)) {
+    case SB_LINEUP: SetTop(w, lb, lb->top - 1); break;
+    case SB_LINEDOWN: SetTop(w, lb, lb->top + 1); break;
+    case SB_PAGEUP: SetTop(w, lb, lb->top - page); break;
+    case SB_PAGEDOWN: SetTop(w, lb, lb->top + page); break;
+    case SB_THUMBPOSITION: case SB_THUMBTRACK: SetTop(w, lb, SHORT(HIWORD(wp))); break;
+    case SB_TOP: SetTop(w, lb, 0); break;
+    case SB_BOTTOM: SetTop(w, lb, Count(lb)); break;
+    default: break;
+    }
+}
+
+LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return 0;
+    if (msg == WM_CREATE) {
+        auto* lb = new ListBoxRec;
+        w->data = lb;
+        lb->itemHeight = CellHeight(w);
+        return 0;
+    }
+    ListBoxRec* lb = ListOf(w);
+    if (!lb) return DefWindowProcW(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_DESTROY:
+        delete lb;
+        w->data = nullptr;
+        return 0;
+    case WM_SETFONT:
+        SetControlFont(w, wp, lp);
+        lb->itemHeight = CellHeight(w);
+        SetTop(w, lb, lb->top);
+        return 0;
+    case WM_SIZE:
+        SetTop(w, lb, lb->top);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        PaintList(w, lb, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        SetFocus(hwnd);
+        int index = ItemAt(w, lb, lp);
+        if (index >= 0) Select(w, lb, index, true);
+        if (msg == WM_LBUTTONDBLCLK && index >= 0 && (w->style & LBS_NOTIFY)) Notify(hwnd, LBN_DBLCLK);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        return ListKey(w, lb, wp);
+    case WM_CHAR:
+        ListChar(w, lb, wp);
+        return 0;
+    case WM_VSCROLL:
+        ListScroll(w, lb, wp);
+        return 0;
+    case WM_MOUSEWHEEL:
+        SetTop(w, lb, lb->top - SHORT(HIWORD(wp)) / 120 * kWheelLines);
+        return 0;
+    case WM_SETFOCUS:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Notify(hwnd, LBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        Notify(hwnd, LBN_KILLFOCUS);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_ADDSTRING: {
+        std::u16string text = Units(reinterpret_cast<LPCWSTR>(lp));
+        auto at = lb->items.end();
+        if (w->style & LBS_SORT)
+            at = std::upper_bound(lb->items.begin(), lb->items.end(), text,
+                                  [](const std::u16string& a, const std::u16string& b) { return CompareNoCase(a, b) < 0; });
+        int index = int(at - lb->items.begin());
+        lb->items.insert(at, text);
+        if (lb->selected >= index) ++lb->selected;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateListScroll(w, lb);
+        return index;
+    }
+    case LB_RESETCONTENT:
+        lb->items.clear();
+        lb->selected = -1;
+        lb->top = 0;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateListScroll(w, lb);
+        return 0;
+    case LB_SETCURSEL: {
+        auto index = int(intptr_t(wp));
+        if (index < 0 || index >= Count(lb)) {
+            if (index == -1) Select(w, lb, -1, false);
+            return LB_ERR;
+        }
+        Select(w, lb, index, false);
+        return index;
+    }
+    case LB_GETCURSEL:
+        return lb->selected >= 0 ? lb->selected : LB_ERR;
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN: {
+        auto index = int(intptr_t(wp));
+        if (index < 0 || index >= Count(lb)) return LB_ERR;
+        const std::u16string& text = lb->items[size_t(index)];
+        if (msg == LB_GETTEXT) {
+            auto* out = reinterpret_cast<WCHAR*>(lp);
+            if (!out) return LB_ERR;
+            std::copy(text.begin(), text.end(), out);
+            out[text.size()] = 0;
+        }
+        return LRESULT(text.size());
+    }
+    case LB_GETCOUNT:
+        return Count(lb);
+    case LB_SELECTSTRING: {
+        int found = FindItem(lb, wp, reinterpret_cast<LPCWSTR>(lp), false);
+        if (found >= 0) Select(w, lb, found, false);
+        return found;
+    }
+    case LB_FINDSTRINGEXACT:
+        return FindItem(lb, wp, reinterpret_cast<LPCWSTR>(lp), true);
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+// ---- Button ---------------------------------------------------------------------------------------------
+
+struct ButtonRec {
+    bool checked = false;
+    bool pressed = false;   // the mouse went down on it and has not come up yet
+};
+
+DWORD TypeOf(const WindowRec* w) { return w->style & 0x0F; }
+bool IsAutoRadio(HWND h) {
+    WindowRec* w = PlatformWindow(h);
+    return w && w->cls == PlatformFindClass(u"BUTTON") && TypeOf(w) == BS_AUTORADIOBUTTON;
+}
+
+void SetCheck(WindowRec* w, bool checked) {
+    auto* b = static_cast<ButtonRec*>(w->data);
+    if (!b || b->checked == checked) return;
+    b->checked = checked;
+    InvalidateRect(w, nullptr, TRUE);
+}
+
+// A group runs from a control with WS_GROUP up to the next one; the first control starts one anyway.
+void CheckInGroup(WindowRec* w) {
+    WindowRec* parent = PlatformWindow(w->parent);
+    if (!parent) return;
+    const std::vector<HWND>& c = parent->children;
+    auto at = size_t(std::find(c.begin(), c.end(), w) - c.begin());
+    size_t first = at, end = at + 1;
+    while (first > 0 && !(c[first]->style & WS_GROUP)) --first;
+    while (end < c.size() && !(c[end]->style & WS_GROUP)) ++end;
+    for (size_t i = first; i < end; ++i)
+        if (c[i] != w && IsAutoRadio(c[i])) SetCheck(c[i], false);
+    SetCheck(w, true);
+}
+
+void Click(WindowRec* w) {
+    if (TypeOf(w) == BS_AUTORADIOBUTTON) CheckInGroup(w);
+    Notify(w, BN_CLICKED);
+}
+
+void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
+    QImage* image = PlatformDcImage(dc);
+    int d = std::min(13, int(client.bottom) - 2);
+    int top = (client.bottom - d) / 2;
+    if (image && d > 0) {
+        QPainter p(image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(PlatformColour(kFrameColour));
+        p.setBrush(PlatformColour(kWindowColour));
+        p.drawEllipse(QRectF(1.5, top + 0.5, d - 1, d - 1));
+        if (b->checked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(PlatformColour(kTextColour));
+            p.drawEllipse(QRectF(1 + d * 0.3, top + d * 0.3, d * 0.4, d * 0.4));
+        }
+    }
+    RECT text{d + 5, 0, client.right, client.bottom};
+    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (GetFocus() == w && !w->caption.empty()) {
+        SIZE size{};
+        GetTextExtentExPointW(dc, w->caption.c_str(), int(w->caption.size()), 0, nullptr, nullptr, &size);
+        int y = (client.bottom + size.cy) / 2;
+        Fill(dc, RECT{d + 5, std::min(y, int(client.bottom) - 1), d + 5 + size.cx, std::min(y + 1, int(client.bottom))},
+             kHighlightColour);
+    }
+}
+
+void PaintPush(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
+    Fill(dc, client, b->pressed ? kButtonPressed : kButtonFace);
+    bool strong = GetFocus() == w || TypeOf(w) == BS_DEFPUSHBUTTON;
+    Frame(dc, client, strong ? kHighlightColour : kFrameColour);
+    RECT text = client;
+    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+}
+
+// The parent draws an owner-drawn button, in the button's DC with the button's font selected.
+void PaintOwnerDrawn(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = UINT(w->id);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = (b->pressed ? ODS_SELECTED : 0) | (GetFocus() == w ? ODS_FOCUS : 0);
+    item.hwndItem = w;
+    item.hDC = dc;
+    item.rcItem = client;
+    SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), reinterpret_cast<LPARAM>(&item));
+}
+
+void PaintButton(WindowRec* w, const ButtonRec* b, HDC dc) {
+    RECT client{};
+    GetClientRect(w, &client);
+    HGDIOBJ oldFont = SelectObject(dc, FontOf(w));
+    if (TypeOf(w) == BS_OWNERDRAW) {
+        PaintOwnerDrawn(w, b, dc, client);
+    } else {
+        int oldMode = SetBkMode(dc, TRANSPARENT);
+        COLORREF oldColour = SetTextColor(dc, kTextColour);
+        if (TypeOf(w) == BS_AUTORADIOBUTTON) {
+            Fill(dc, client, kWindowColour);
+            PaintRadio(w, b, dc, client);
+        } else {
+            PaintPush(w, b, dc, client);
+        }
+        SetTextColor(dc, oldColour);
+        SetBkMode(dc, oldMode);
+    }
+    SelectObject(dc, oldFont);
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return 0;
+    if (msg == WM_CREATE) {
+        w->data = new ButtonRec;
+        return 0;
+    }
+    auto* b = static_cast<ButtonRec*>(w->data);
+    if (!b) return DefWindowProcW(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_DESTROY:
+        delete b;
+        w->data = nullptr;
+        return 0;
+    case WM_SETFONT:
+        SetControlFont(w, wp, lp);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        PaintButton(w, b, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        SetFocus(hwnd);
+        b->pressed = true;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!b->pressed) return 0;
+        b->pressed = false;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        int x = SHORT(LOWORD(lp)), y = SHORT(HIWORD(lp));
+        if (x >= 0 && y >= 0 && x < client.right && y < client.bottom) Click(w);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wp == VK_SPACE) Click(w);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case BM_GETCHECK:
+        return b->checked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK:
+        SetCheck(w, wp == BST_CHECKED);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+// ---- Static ---------------------------------------------------------------------------------------------
+
+struct StaticRec {
+    HBITMAP bitmap = nullptr;   // SS_BITMAP: loaded from the resources at creation, owned
+};
+
+bool IsPicture(const WindowRec* w) { return (w->style & 0x1F) == SS_BITMAP; }
+
+void PaintStatic(WindowRec* w, const StaticRec* s, HDC dc) {
+    RECT client{};
+    GetClientRect(w, &client);
+    Fill(dc, client, kWindowColour);
+    if (IsPicture(w)) {
+        int size[2] = {0, 0};
+        if (!s->bitmap || !GetObjectW(s->bitmap, sizeof size, size)) return;
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, s->bitmap);
+        StretchBlt(dc, 0, 0, size[0], size[1], memory, 0, 0, size[0], size[1], SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        return;
+    }
+    UINT align = (w->style & 0x1F) == SS_CENTER ? DT_CENTER : (w->style & 0x1F) == SS_RIGHT ? DT_RIGHT : 0;
+    HGDIOBJ oldFont = SelectObject(dc, FontOf(w));
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(dc, kTextColour);
+    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &client, DT_SINGLELINE | DT_NOPREFIX | align);
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
+}
+
+LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return 0;
+    if (msg == WM_CREATE) {
+        auto* s = new StaticRec;
+        w->data = s;
+        // A label or picture takes no clicks and no focus: a tap on it reaches the dialog under it.
+        w->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w->widget->setFocusPolicy(Qt::NoFocus);
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+        auto* name = static_cast<LPCWSTR>(cs->lpCreateParams);
+        if (IsPicture(w) && name && IS_INTRESOURCE(name)) s->bitmap = LoadBitmapW(cs->hInstance, name);
+        int size[2] = {0, 0};
+        if (s->bitmap && GetObjectW(s->bitmap, sizeof size, size))
+            SetWindowPos(hwnd, nullptr, 0, 0, size[0], size[1], SWP_NOMOVE | SWP_NOZORDER);
+        return 0;
+    }
+    auto* s = static_cast<StaticRec*>(w->data);
+    if (!s) return DefWindowProcW(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_DESTROY:
+        if (s->bitmap) DeleteObject(s->bitmap);
+        delete s;
+        w->data = nullptr;
+        return 0;
+    case WM_SETFONT:
+        SetControlFont(w, wp, lp);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        PaintStatic(w, s, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace
+
+void RegisterStandardControls() {
+    RegisterControlClass(u"LISTBOX", ListBoxProc, CS_DBLCLKS);
+    RegisterControlClass(u"BUTTON", ButtonProc, 0);
+    RegisterControlClass(u"STATIC", StaticProc, 0);
+    RegisterEditClass();
+}

@@ -1,0 +1,100 @@
+// Dialog templates 103 (About) and 105 (Choose Font), in dialog units, and the logo, bitmap 113.
+#include "resources/dialog_resources.h"
+#include <array>
+#include "dialogs/about.h"
+#include "dialogs/font.h"
+
+namespace {
+
+constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT;
+constexpr DWORD kListStyle = WS_BORDER | WS_VSCROLL | WS_GROUP | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+
+const DialogItemTemplate kFontItems[] = {
+    {u"LISTBOX", u"", IdFaceList, kListStyle | LBS_SORT, 7, 7, 107, 94},
+    {u"LISTBOX", u"", IdSizeList, kListStyle, 120, 44, 25, 56},
+    {u"EDIT", u"", IdPreviewBox, WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_RIGHT | ES_AUTOVSCROLL, 7, 106, 138, 50},
+    {u"BUTTON", u"***", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
+    {u"BUTTON", u"224", IdBase224, BS_AUTORADIOBUTTON, 116, 19, 29, 10},
+    {u"BUTTON", u"5D0", IdBase1488, BS_AUTORADIOBUTTON, 116, 31, 29, 10},
+};
+
+const DialogTemplate kFontTemplate = {
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"Choose Font", u"System", 8,
+    int(std::size(kFontItems)), kFontItems,
+};
+
+// The link shows the home page as a person reads it: without its scheme and closing slash.
+template <size_t N>
+constexpr std::array<char16_t, N> ReadableAddress(const char16_t (&address)[N]) {
+    std::array<char16_t, N> out{};
+    size_t start = 0;
+    for (size_t i = 0; i + 2 < N && address[i]; ++i) {
+        if (address[i] != u':') continue;
+        if (address[i + 1] == u'/' && address[i + 2] == u'/') start = i + 3;
+        break;
+    }
+    size_t n = 0;
+    for (size_t i = start; i < N && address[i]; ++i) out[n++] = address[i];
+    if (n > 0 && out[n - 1] == u'/') out[--n] = 0;
+    return out;
+}
+constexpr auto kLinkText = ReadableAddress(u"" VELLORA_HOME_PAGE);
+
+const DialogItemTemplate kAboutItems[] = {
+    {u"STATIC", u"Vellora", -1, SS_LEFT | SS_NOPREFIX | WS_GROUP, 7, 7, 81, 8},
+    {u"STATIC", MAKEINTRESOURCEW(LogoBitmap), -1, SS_BITMAP, 88, 7, 47, 20},
+    // Version and copyright run to the right margin (116 units): the desktop's font is wider than the
+    // one these lines were once measured for, and a cut line helps nobody.
+    {u"STATIC", u"Version 1.83f", -1, SS_LEFT | WS_GROUP, 7, 24, 116, 8},
+    {u"STATIC", u"\u00A9 The Vellora developers", -1, SS_LEFT | WS_GROUP, 7, 41, 116, 8},
+    {u"BUTTON", kLinkText.data(), IdLinkButton, BS_OWNERDRAW | WS_TABSTOP, 7, 58, 100, 8},
+};
+
+const DialogTemplate kAboutTemplate = {
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"Vellora", u"System", 8,
+    int(std::size(kAboutItems)), kAboutItems,
+};
+
+// An open book, 29 x 21, one bit per pixel.
+const char* const kLogoXpm[] = {
+    "29 21 2 1",
+    ". c #FFFFFF",
+    "# c #000000",
+    ".............................",
+    ".............................",
+    "....#######.......#######....",
+    "..##.......##...##.......##..",
+    ".#...........###...........#.",
+    ".#............#............#.",
+    ".#............#............#.",
+    ".#..########..#..########..#.",
+    ".#............#............#.",
+    ".#....######..#....######..#.",
+    ".#............#............#.",
+    ".#..########..#..########..#.",
+    ".#............#............#.",
+    ".#.....#####..#.....#####..#.",
+    ".#............#............#.",
+    ".#............#............#.",
+    ".#..#######...#...#######..#.",
+    ".###.......##.#.##.......###.",
+    ".#...........###...........#.",
+    ".............................",
+    ".............................",
+};
+
+}  // namespace
+
+const ResourceEntry kDialogResources[] = {
+    {uint16_t(RT_DIALOG), uint16_t(AboutDialogTemplate), &kAboutTemplate, sizeof kAboutTemplate},
+    {uint16_t(RT_DIALOG), uint16_t(FontDialogTemplate), &kFontTemplate, sizeof kFontTemplate},
+    {uint16_t(RT_BITMAP), uint16_t(LogoBitmap), kLogoXpm, sizeof kLogoXpm / sizeof kLogoXpm[0]},
+};
+const size_t kDialogResourceCount = std::size(kDialogResources);
+
+void RegisterDialogResources() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterResourceTable(kDialogResources, kDialogResourceCount);
+}

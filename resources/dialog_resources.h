@@ -1,0 +1,9 @@
+// The dialog resources of the Choose Font and About dialogs: templates 105 and 103 and the logo, bitmap 113.
+#pragma once
+#include "platform/resources.h"
+
+extern const ResourceEntry kDialogResources[];
+extern const size_t kDialogResourceCount;
+
+// Registers the table (once; later calls do nothing).
+void RegisterDialogResources();

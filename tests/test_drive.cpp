@@ -1,0 +1,159 @@
+// The real program, run as its own process under driver scripts.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <regex>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include "drive_util.h"
+
+static std::string StateLine(const std::string& out, int which = 0) {
+    std::istringstream in(out);
+    std::string line;
+    int seen = 0;
+    while (std::getline(in, line))
+        if (line.rfind("chapter=", 0) == 0 && seen++ == which) return line;
+    return "";
+}
+
+static std::string Field(const std::string& state, const std::string& name) {
+    std::smatch m;
+    std::regex re("(^| )" + name + "=([^ ]*)");
+    return std::regex_search(state, m, re) ? m[2].str() : "<missing>";
+}
+
+TEST(Drive, FirstStartShowsDefaultsAndWritesExactlyWhatShutdownWrites) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    DriveResult r = RunDrive("state\ncancel\nclose\n", reg, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("dialog: Choose Font"), std::string::npos) << r.out;
+    std::string state = StateLine(r.out);
+    EXPECT_EQ(Field(state, "chapter"), "1");
+    EXPECT_EQ(Field(state, "first"), "0");
+    EXPECT_EQ(Field(state, "flags"), "0xD1140040");
+    EXPECT_EQ(Field(state, "bookmarks"), "");
+    EXPECT_EQ(Field(state, "pattern"), "");
+    EXPECT_NE(state.find("font=\"\",0,1488"), std::string::npos) << state;
+
+    struct stat st{};
+    ASSERT_EQ(stat(reg.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::string file = ReadFile(reg);
+    EXPECT_NE(file.find("Windows Registry Editor Version 5.00"), std::string::npos);
+    EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]"), std::string::npos) << file;
+    for (const char* value : {"\"Flags\"=dword:d1140040", "\"FontAsciiBase\"=dword:000005d0",
+                              "\"LastPosition\"=dword:00000000", "\"Lesson\"=dword:00000001", "\"Bookmarks\"=hex:00,00"})
+        EXPECT_NE(file.find(value), std::string::npos) << value << " missing in\n" << file;
+    for (const char* absent : {"\"FontName\"", "\"SearchString\"", "\"FontSize\"", "SurroundingGutter"})
+        EXPECT_EQ(file.find(absent), std::string::npos) << absent << " written in\n" << file;
+}
+
+// Exit and the close box both write the settings, and the next start opens the same chapter at the same line.
+TEST(Drive, ExitAndCloseBoxKeepChapterAndLine) {
+    for (const char* ending : {"command 40005", "close"}) {
+        std::string dir = MakeTempDir();
+        std::string reg = dir + "/registry.reg";
+        WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n"));
+        DriveResult first = RunDrive(std::string("command 109\ncommand 109\nkey Next\nkey Next\nstate\n") + ending + "\n",
+                                     reg, dir);
+        ASSERT_EQ(first.exitCode, 0) << first.out;
+        std::string before = StateLine(first.out);
+        EXPECT_EQ(Field(before, "chapter"), "3") << ending;
+        EXPECT_NE(Field(before, "first"), "0") << "two pages down should move: " << before;
+        DriveResult second = RunDrive("state\nclose\n", reg, dir);
+        ASSERT_EQ(second.exitCode, 0);
+        std::string after = StateLine(second.out);
+        EXPECT_EQ(Field(after, "chapter"), "3") << ending;
+        EXPECT_EQ(Field(after, "first"), Field(before, "first")) << ending;
+        EXPECT_EQ(second.out.find("dialog: Choose Font"), std::string::npos);
+    }
+}
+
+TEST(Drive, BadScriptLineEndsWithCodeTwo) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
+    EXPECT_EQ(RunDrive("state\nfrobnicate 3\n", reg, dir).exitCode, 2);
+    EXPECT_EQ(RunDrive("key Sideways\n", reg, dir).exitCode, 2);
+}
+
+// Starts vellora-drive in the background with its output in a file.
+static pid_t StartDrive(const std::string& script, const std::string& reg, const std::string& dir,
+                        const std::string& outPath) {
+    WriteFile(dir + "/first.txt", script);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("VELLORA_REGISTRY", reg.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        execl(VELLORA_DRIVE_EXE, VELLORA_DRIVE_EXE, (dir + "/first.txt").c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+static bool WaitForText(const std::string& path, const std::string& text, int ms) {
+    for (int i = 0; i < ms / 20; ++i) {
+        if (ReadFile(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+static int RunSecondStart(const std::string& reg, const std::string& dir) {
+    std::string cmd = "VELLORA_REGISTRY='" + reg + "' XDG_RUNTIME_DIR='" + dir + "' QT_QPA_PLATFORM=offscreen '" +
+                      VELLORA_EXE + "' >/dev/null 2>&1";
+    int status = system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second start while the first's main window is active opens Choose Article in the first and ends with
+// code 0 only after that dialog has closed; it writes nothing.
+TEST(Drive, SecondStartHandsOverToTheRunningInstance) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000007\n"));
+    std::string out = dir + "/first.out";
+    // The first instance waits for the hand-off, then closes the dialog it opened.
+    pid_t first = StartDrive("state\nwait 4000\nstate\nwait 300\ncancel\nwait 300\nclose\n", reg, dir, out);
+    ASSERT_TRUE(WaitForText(out, "chapter=", 10000)) << ReadFile(out);
+    std::string registryBefore = ReadFile(reg);
+
+    auto started = std::chrono::steady_clock::now();
+    int code = RunSecondStart(reg, dir);
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(code, 0);
+    std::string firstOut = ReadFile(out);
+    EXPECT_NE(firstOut.find("dialog: Choose Section"), std::string::npos) << firstOut;
+    // The second start returned only once the dialog was closed in the first.
+    EXPECT_NE(firstOut.find("dialog closed: Choose Section"), std::string::npos) << firstOut;
+    EXPECT_GT(waited, std::chrono::milliseconds(1000));
+    EXPECT_EQ(ReadFile(reg), registryBefore);
+
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Instances under different runtime folders do not see each other: both run their own window.
+TEST(Drive, DifferentRuntimeFoldersDoNotSeeEachOther) {
+    std::string dirA = MakeTempDir(), dirB = MakeTempDir();
+    std::string out = dirA + "/first.out";
+    WriteFile(dirA + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
+    WriteFile(dirB + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
+    pid_t first = StartDrive("state\nwait 3000\nclose\n", dirA + "/registry.reg", dirA, out);
+    ASSERT_TRUE(WaitForText(out, "chapter=", 10000));
+    DriveResult other = RunDrive("state\nclose\n", dirB + "/registry.reg", dirB);
+    EXPECT_EQ(other.exitCode, 0);
+    EXPECT_NE(StateLine(other.out), "") << "the second program should have run its own window";
+    EXPECT_EQ(ReadFile(out).find("dialog:"), std::string::npos);
+    int status = 0;
+    waitpid(first, &status, 0);
+}

@@ -1,0 +1,76 @@
+// Installing into a prefix puts the program, its desktop entry and its icon where desktops find them.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Shell(const std::string& command, int* status) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        *status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    *status = pclose(pipe);
+    return out;
+}
+
+std::string Key(const std::string& entry, const std::string& key) {
+    std::smatch m;
+    return std::regex_search(entry, m, std::regex("(^|\n)" + key + "=([^\n]*)")) ? m[2].str() : "";
+}
+
+class Install : public testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/vellora-install-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        prefix_ = dir;
+        int status = 0;
+        std::string out = Shell("cmake --install '" + std::string(VELLORA_BUILD_DIR) + "' --prefix '" + prefix_ + "'", &status);
+        ASSERT_EQ(status, 0) << out;
+    }
+    void TearDown() override {
+        int status = 0;
+        Shell("rm -rf '" + prefix_ + "'", &status);
+    }
+    std::string prefix_;
+};
+
+TEST_F(Install, PutsTheProgramItsDesktopEntryAndItsIconInPlace) {
+    std::string program = prefix_ + "/bin/vellora";
+    std::string entryPath = prefix_ + "/share/applications/vellora.desktop";
+    EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
+    std::ifstream in(entryPath);
+    ASSERT_TRUE(in.good()) << entryPath;
+    std::stringstream entry;
+    entry << in.rdbuf();
+    // The entry starts the installed program and names the installed icon.
+    EXPECT_EQ(Key(entry.str(), "Exec"), "vellora");
+    std::string icon = Key(entry.str(), "Icon");
+    ASSERT_FALSE(icon.empty());
+    std::string iconPath = prefix_ + "/share/icons/hicolor/scalable/apps/" + icon + ".svg";
+    struct stat st{};
+    ASSERT_EQ(stat(iconPath.c_str(), &st), 0) << iconPath;
+    EXPECT_GT(st.st_size, 0);
+}
+
+TEST_F(Install, TheDesktopEntryIsValid) {
+    int status = 0;
+    Shell("command -v desktop-file-validate", &status);
+    if (status != 0) GTEST_SKIP() << "desktop-file-validate is not installed";
+    std::string out = Shell("desktop-file-validate '" + prefix_ + "/share/applications/vellora.desktop'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "") << "no warnings either";
+}
+
+}  // namespace
