@@ -26,10 +26,13 @@ void ExpandEveryChapter() {
     }
 }
 
-// Three final tsadi in a row: no word has them.
-void SetPatternFoundNowhere() {
+// Patterns found nowhere, in stored order: one ending in a rare letter (three final tsadi), one ending
+// in a common one (alef, with he, bet and vav before it).
+const char* const kNowhere[] = {"vvv", "ebfa"};
+
+void SetPattern(const char* pattern) {
     memset(AppState.SearchPattern, 0, kPatternBytes);
-    memcpy(AppState.SearchPattern, "vvv", 3);
+    memcpy(AppState.SearchPattern, pattern, strlen(pattern));
 }
 
 double ThreadSeconds() {
@@ -43,29 +46,29 @@ void BM_ExpandEveryChapter(benchmark::State& state) {
 }
 
 void BM_SearchNowhere(benchmark::State& state) {
-    SetPatternFoundNowhere();
+    SetPattern(kNowhere[state.range(0)]);
     for (auto _ : state)
         if (FindNext(nullptr) != 0) state.SkipWithError("the pattern was found");
 }
 
 // The two side by side, one of each per iteration, so that a busy machine slows both alike: the
 // median of the per-iteration ratios.
-std::vector<double> g_ratios;
+std::vector<double> g_ratios[std::size(kNowhere)];
 void BM_SearchOverExpand(benchmark::State& state) {
-    SetPatternFoundNowhere();
+    SetPattern(kNowhere[state.range(0)]);
     for (auto _ : state) {
         const double t0 = ThreadSeconds();
         ExpandEveryChapter();
         const double t1 = ThreadSeconds();
         if (FindNext(nullptr) != 0) state.SkipWithError("the pattern was found");
         const double t2 = ThreadSeconds();
-        if (t1 > t0) g_ratios.push_back((t2 - t1) / (t1 - t0));
+        if (t1 > t0) g_ratios[state.range(0)].push_back((t2 - t1) / (t1 - t0));
     }
 }
 
 BENCHMARK(BM_ExpandEveryChapter);
-BENCHMARK(BM_SearchNowhere);
-BENCHMARK(BM_SearchOverExpand);
+BENCHMARK(BM_SearchNowhere)->Arg(0)->Arg(1);
+BENCHMARK(BM_SearchOverExpand)->Arg(0)->Arg(1);
 
 struct Recorder : benchmark::ConsoleReporter {
     std::map<std::string, double> seconds;
@@ -105,14 +108,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    const double search = recorder.seconds["BM_SearchNowhere"], expand = recorder.seconds["BM_ExpandEveryChapter"];
-    if (search > 0 && expand > 0)
-        printf("\nSearching the whole %s for a pattern found nowhere: %.2fx expanding all %d chapters alone "
-               "(separate runs, CPU time)\n",
-               kBookIsReal ? "book" : "sample book", search / expand, int(kChapterCount));
-    if (!g_ratios.empty()) {
-        std::sort(g_ratios.begin(), g_ratios.end());
-        printf("Side by side, median of %zu pairs: %.2fx (target <= 1.5x)\n", g_ratios.size(), g_ratios[g_ratios.size() / 2]);
+    const double expand = recorder.seconds["BM_ExpandEveryChapter"];
+    printf("\nSearching the whole %s for a pattern found nowhere, against expanding all %d chapters alone "
+           "(CPU time; target <= 1.5x):\n", kBookIsReal ? "book" : "sample book", int(kChapterCount));
+    for (size_t i = 0; i < std::size(kNowhere); ++i) {
+        const double search = recorder.seconds["BM_SearchNowhere/" + std::to_string(i)];
+        std::vector<double>& ratios = g_ratios[i];
+        std::sort(ratios.begin(), ratios.end());
+        if (search > 0 && expand > 0 && !ratios.empty())
+            printf("  \"%s\": %.2fx in separate runs, %.2fx as the median of %zu runs side by side\n", kNowhere[i],
+                   search / expand, ratios[ratios.size() / 2], ratios.size());
     }
 
     FreeView(AppState.View, 1);

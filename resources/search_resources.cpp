@@ -3,19 +3,19 @@
 #include <utility>
 #include "platform/platform.h"
 #include "resources/search_resources.h"
+#include "search/dialog.h"
 #include "search/keyboard.h"
 
 namespace {
 
-constexpr int kSearchBoxId = 1013;
 constexpr int kKeyboardBitmapId = 119;
-constexpr int kSearchDialogId = 115;
 
 const DialogItemTemplate kSearchItems[] = {
     {u"STATIC", u"Search", -1, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 7, 7, 112, 8},
     {u"EDIT", u"", kSearchBoxId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
      7, 21, 112, 43},
-    {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), -1, WS_CHILD | WS_VISIBLE | SS_BITMAP, 7, 71, 154, 95},
+    {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), -1, WS_CHILD | WS_VISIBLE | SS_BITMAP, kKeyboardDialogX,
+     kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
 };
 
 // No push buttons: OK is the caption's button, Cancel the platform's cancel key.
@@ -602,7 +602,7 @@ constexpr std::array<const char*, 3 + sizeof...(Rows)> MakeXpm(std::index_sequen
 constexpr auto kKeyboardXpm = MakeXpm(std::make_index_sequence<kKeyboardHeight>());
 
 const ResourceEntry kSearchResources[] = {
-    {uint16_t(RT_DIALOG), kSearchDialogId, &kSearchDialog, sizeof kSearchDialog},
+    {uint16_t(RT_DIALOG), kSearchDialogTemplate, &kSearchDialog, sizeof kSearchDialog},
     {uint16_t(RT_BITMAP), kKeyboardBitmapId, kKeyboardXpm.data(), 0},
 };
 

@@ -20,6 +20,10 @@ constexpr int kSpaceFirstColumn = 2;
 constexpr int kSpaceLastColumn = 6;
 constexpr int kSpaceBarLeft = 34, kSpaceBarRight = 119, kSpaceBarTop = 79, kSpaceBarBottom = 94;
 
+// Where the picture stands in the Search dialog, in dialog units.
+constexpr int kKeyboardDialogX = 7;
+constexpr int kKeyboardDialogY = 71;
+
 // Letters run from right to left: the rightmost key of the top row is position 1.
 constexpr int KeyPosition(int row, int column) { return kKeyColumns * row - column + kKeyColumns; }
 constexpr uint8_t KeyCode(int position) { return uint8_t(KeyboardOrder[position - 1]); }

@@ -3,8 +3,12 @@
 #include "search/matcher.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "app/settings.h"
 #include "app/state.h"
 
@@ -57,47 +61,6 @@ void FreeRecordSpans(RecordSpan* list) { free(list); }
 
 namespace {
 
-// The codes that fold to each non-zero value (at most six): the candidates for a pattern's last byte
-// are found with memchr and memrchr, code by code, instead of folding every byte of the text.
-struct FoldClass {
-    int count;
-    uint8_t codes[8];
-};
-
-const std::array<FoldClass, 256> kFoldClasses = [] {
-    std::array<FoldClass, 256> classes{};
-    for (int code = 1; code < 256; ++code) {
-        if (FoldTable[code] == 0) continue;   // stepped over, never an anchor
-        FoldClass& c = classes[FoldTable[code]];
-        c.codes[c.count++] = uint8_t(code);
-    }
-    return classes;
-}();
-
-// The highest position in lower..from holding code, or -1.
-int32_t LastOf(const uint8_t* text, int32_t lower, int32_t from, uint8_t code) {
-    if (from < lower) return -1;
-    const void* at = memrchr(text + lower, code, size_t(from - lower + 1));
-    return at ? int32_t(static_cast<const uint8_t*>(at) - text) : -1;
-}
-
-// Positions from..to-1 whose code is in the class, in ascending order; out has room for to - from.
-// One memchr stream per code of the class, merged.
-size_t CollectCandidates(const uint8_t* text, uint32_t from, uint32_t to, const FoldClass& cls, uint16_t* out) {
-    const uint8_t* next[8];
-    for (int i = 0; i < cls.count; ++i) next[i] = static_cast<const uint8_t*>(memchr(text + from, cls.codes[i], to - from));
-    size_t n = 0;
-    for (;;) {
-        int lowest = -1;
-        for (int i = 0; i < cls.count; ++i)
-            if (next[i] && (lowest < 0 || next[i] < next[lowest])) lowest = i;
-        if (lowest < 0) return n;
-        const uint8_t* at = next[lowest];
-        out[n++] = uint16_t(at - text);
-        next[lowest] = static_cast<const uint8_t*>(memchr(at + 1, cls.codes[lowest], size_t(text + to - (at + 1))));
-    }
-}
-
 enum class EndMatch { Found, NotHere, NoneBelow };
 
 // Tries the match whose highest byte is `end`, a code that folds to the pattern's last byte.
@@ -133,67 +96,199 @@ EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* p
 
 // The pattern's last byte is always compared by its fold, so a "*" or "?" there stands for itself. A
 // last byte that folds to 0 would be stepped over like any other such byte: it anchors nothing.
-const FoldClass* AnchorClass(const uint8_t* pattern, int count) {
-    if (count <= 0 || FoldCode(pattern[count - 1]) == 0) return nullptr;
-    return &kFoldClasses[FoldCode(pattern[count - 1])];
-}
+uint8_t AnchorOf(const uint8_t* pattern, int count) { return count > 0 ? FoldCode(pattern[count - 1]) : 0; }
 
 }  // namespace
 
 int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count,
                      int32_t fromPosition, int32_t* outLength) {
-    const FoldClass* anchor = AnchorClass(pattern, count);
-    if (!anchor) return -1;
-    // End positions from fromPosition downward whose code folds to the anchor, highest first.
-    int32_t next[8];
-    for (int i = 0; i < anchor->count; ++i) next[i] = LastOf(text, lowerBound, fromPosition, anchor->codes[i]);
-    for (;;) {
-        int32_t end = -1;
-        for (int i = 0; i < anchor->count; ++i) end = std::max(end, next[i]);
-        if (end < lowerBound) return -1;
-        for (int i = 0; i < anchor->count; ++i)
-            if (next[i] == end) next[i] = LastOf(text, lowerBound, end - 1, anchor->codes[i]);
+    const uint8_t anchor = AnchorOf(pattern, count);
+    if (anchor == 0) return -1;
+    for (int32_t end = fromPosition; end >= lowerBound; --end) {
+        if (FoldCode(text[end]) != anchor) continue;
         switch (MatchEndingAt(text, lowerBound, pattern, count, end, outLength)) {
             case EndMatch::Found: return end;
             case EndMatch::NoneBelow: return -1;
             case EndMatch::NotHere: break;
         }
     }
+    return -1;
 }
 
-// Each record is searched as MatchPattern would search it; the candidate ends of the whole chapter are
-// collected in one pass first, which keeps a tour of the book close to the cost of expanding it.
+namespace {
+
+// A whole chapter is searched record by record as MatchPattern searches one, but the end positions
+// worth trying are marked first for the whole text in one pass that compares sixteen bytes at a time:
+// a tour of the book then costs little more than expanding it, whatever the letters.
+//
+// A position is marked when its code folds to the anchor and the nearest code below it that is not
+// stepped over may fold to the pattern's next byte: the code just below does, or the one below that
+// does with a stepped-over code between, or both codes below might be stepped over. Any end of a
+// match is marked; most other places where the last letter occurs are not.
+constexpr int kChunk = 64;
+constexpr int kMaxChunks = 65536 / kChunk;
+
+// The codes that fold to one value (at most six) and a test of 16 bytes against them.
+struct FoldClass {
+    int count;
+    uint8_t codes[8];
+};
+
+const std::array<FoldClass, 256> kFoldClasses = [] {
+    std::array<FoldClass, 256> classes{};
+    for (int code = 1; code < 256; ++code) {
+        if (FoldTable[code] == 0) continue;   // stepped over, never compared
+        FoldClass& c = classes[FoldTable[code]];
+        c.codes[c.count++] = uint8_t(code);
+    }
+    return classes;
+}();
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+// One bit per byte, byte j of the 16 to bit j, from the high bits of a byte mask.
+uint32_t BitsOf(Bytes16 mask) {
+#if defined(__SSE2__)
+    return uint32_t(_mm_movemask_epi8(reinterpret_cast<__m128i>(mask)));
+#else
+    uint64_t half[2];
+    memcpy(half, &mask, 16);
+    constexpr uint64_t kHigh = 0x8080808080808080ULL, kGather = 0x0002040810204081ULL;
+    return uint32_t(((half[0] & kHigh) * kGather) >> 56) | uint32_t(((half[1] & kHigh) * kGather) >> 56) << 8;
+#endif
+}
+
+// A class's codes, each repeated over sixteen bytes.
+struct ClassVectors {
+    int count;
+    Bytes16 codes[8];
+};
+
+ClassVectors VectorsOf(const FoldClass& cls) {
+    ClassVectors v;
+    v.count = cls.count;
+    for (int i = 0; i < cls.count; ++i) v.codes[i] = Bytes16{} + cls.codes[i];
+    return v;
+}
+
+Bytes16 InClass(Bytes16 bytes, const ClassVectors& cls) {
+    Bytes16 hits = Bytes16(bytes == cls.codes[0]);
+    for (int i = 1; i < cls.count; ++i) hits |= Bytes16(bytes == cls.codes[i]);
+    return hits;
+}
+
+// Codes that might be stepped over: every code below 0x20 or above 0x7B (a few letters among them).
+Bytes16 MaybeSteppedOver(Bytes16 bytes) { return Bytes16(Bytes16(bytes - 0x20) > 0x5B); }
+
+Bytes16 Load16(const uint8_t* at) {
+    Bytes16 bytes;
+    memcpy(&bytes, at, 16);
+    return bytes;
+}
+
+// Bit j of the result for position at + j, for the 64 positions from `at`.
+template <typename Test>
+uint64_t Bits64(const uint8_t* at, Test test) {
+    return uint64_t(BitsOf(test(Load16(at)))) | uint64_t(BitsOf(test(Load16(at + 16)))) << 16 |
+           uint64_t(BitsOf(test(Load16(at + 32)))) << 32 | uint64_t(BitsOf(test(Load16(at + 48)))) << 48;
+}
+
+bool MaybeSteppedOverCode(uint8_t code) { return code < 0x20 || code > 0x7B; }
+
+// Marks positions 0..end-1 into masks (bit i of masks[i / 64]); `want` is the fold the next byte of the
+// pattern must have, or 0 when it is a wildcard or there is none.
+void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t want, uint64_t* masks) {
+    const ClassVectors anchorCodes = VectorsOf(kFoldClasses[anchor]);
+    const ClassVectors wantCodes = VectorsOf(kFoldClasses[want]);
+    for (uint32_t chunk = 0; chunk * kChunk < end; ++chunk) {
+        const uint32_t base = chunk * kChunk;
+        const uint8_t* at = text + base;
+        uint64_t hit = 0, next = 0, skip = 0;
+        const bool whole = base + kChunk <= end;
+        if (whole) {
+            hit = Bits64(at, [&](Bytes16 b) { return InClass(b, anchorCodes); });
+        } else {
+            for (uint32_t i = 0; base + i < end; ++i) hit |= uint64_t(FoldCode(at[i]) == anchor) << i;
+        }
+        if (want && hit) {
+            if (whole) {
+                next = Bits64(at, [&](Bytes16 b) { return InClass(b, wantCodes); });
+                skip = Bits64(at, MaybeSteppedOver);
+            } else {
+                for (uint32_t i = 0; base + i < end; ++i) {
+                    next |= uint64_t(FoldCode(at[i]) == want) << i;
+                    skip |= uint64_t(MaybeSteppedOverCode(at[i])) << i;
+                }
+            }
+            // Bit i of next1 and skip1 tell of position i - 1, of next2 and skip2 of position i - 2;
+            // below position 0 nothing is ruled out.
+            const uint64_t nextBelow = base ? uint64_t(FoldCode(at[-2]) == want) << 62 | uint64_t(FoldCode(at[-1]) == want) << 63 : 0;
+            const uint64_t skipBelow = base ? uint64_t(MaybeSteppedOverCode(at[-2])) << 62 | uint64_t(MaybeSteppedOverCode(at[-1])) << 63
+                                            : ~uint64_t(0);
+            const uint64_t next1 = next << 1 | nextBelow >> 63, next2 = next << 2 | nextBelow >> 62;
+            const uint64_t skip1 = skip << 1 | skipBelow >> 63, skip2 = skip << 2 | skipBelow >> 62;
+            hit &= next1 | (skip1 & (next2 | skip2));
+        }
+        masks[chunk] = hit;
+    }
+}
+
+// The first marked position at or after `from`, or INT32_MAX.
+int32_t NextMarked(const uint64_t* masks, int32_t chunks, int32_t from) {
+    for (int32_t chunk = from / kChunk; chunk < chunks; ++chunk) {
+        uint64_t bits = masks[chunk];
+        if (chunk == from / kChunk) bits &= ~uint64_t(0) << (from % kChunk);
+        if (bits) return chunk * kChunk + std::countr_zero(bits);
+    }
+    return INT32_MAX;
+}
+
+}  // namespace
+
 uint16_t FindInChapter(const uint8_t* text, uint16_t startOffset, int32_t* outLength) {
     const uint8_t* pattern = AppState.SearchPattern;
     const int count = int(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
-    const FoldClass* anchor = AnchorClass(pattern, count);
-    if (!anchor) return 0;
+    const uint8_t anchor = AnchorOf(pattern, count);
+    if (anchor == 0) return 0;
     size_t records = 0;
     RecordSpan* spans = BuildRecordSpans(text, &records);
     if (!spans) return 0;
-    const uint16_t streamEnd = spans[records - 1].TextEnd;
-    auto* candidates = static_cast<uint16_t*>(SafeAlloc((size_t(streamEnd) + 1) * sizeof(uint16_t)));
-    const size_t total = candidates ? CollectCandidates(text, 2, streamEnd, *anchor, candidates) : 0;
+
+    const uint8_t next = count >= 2 ? FoldCode(pattern[count - 2]) : 0;
+    const bool filtered = next != 0 && next != '*' && next != '?';
+    static uint64_t masks[kMaxChunks];   // one search at a time, on the one thread
+    // Every position a record's search may look at, up to the last record's terminating zero.
+    const uint32_t marked = uint32_t(spans[records - 1].TextEnd) + 1;
+    const int32_t chunks = int32_t((marked + kChunk - 1) / kChunk);
+    MarkCandidates(text, marked, anchor, filtered ? next : 0, masks);
 
     const int32_t limit = startOffset;
     int32_t found = -1;
-    size_t below = 0;   // candidates before the current record
-    for (size_t r = 0; r < records && found < 0 && candidates; ++r) {
+    int32_t candidate = NextMarked(masks, chunks, 0);
+    for (size_t r = 0; r < records && found < 0; ++r) {
         const RecordSpan& span = spans[r];
-        const int32_t lower = span.RecordStart + 2;
-        while (below < total && candidates[below] < lower) ++below;
         if (span.TextEnd < limit) continue;   // the whole record lies before the start
+        const int32_t lower = span.RecordStart + 2;
         // A start on the style or second byte searches the record whole.
         const int32_t from = limit < lower ? span.TextEnd - 1 : limit;
-        size_t above = below;
-        while (above < total && candidates[above] <= from) ++above;
-        for (size_t i = above; i > below; --i) {
-            const EndMatch result = MatchEndingAt(text, lower, pattern, count, candidates[i - 1], outLength);
-            if (result == EndMatch::Found) found = candidates[i - 1];
-            if (result != EndMatch::NotHere) break;
+        if (candidate < lower) candidate = NextMarked(masks, chunks, lower);
+        if (candidate > from) continue;   // nothing worth trying in this record
+        // Marked positions from `from` down to `lower`, highest first.
+        bool stop = false;
+        for (int32_t chunk = from / kChunk; chunk >= lower / kChunk && !stop; --chunk) {
+            uint64_t bits = masks[chunk];
+            const int32_t base = chunk * kChunk;
+            if (from - base < kChunk - 1) bits &= (uint64_t(2) << (from - base)) - 1;
+            if (lower > base) bits &= ~uint64_t(0) << (lower - base);
+            while (bits && !stop) {
+                const int32_t end = base + 63 - std::countl_zero(bits);
+                bits &= ~(uint64_t(1) << (end - base));
+                const EndMatch result = MatchEndingAt(text, lower, pattern, count, end, outLength);
+                if (result == EndMatch::Found) found = end;
+                stop = result != EndMatch::NotHere;
+            }
         }
     }
-    free(candidates);
     FreeRecordSpans(spans);
     return found < 0 ? 0 : uint16_t(found);
 }

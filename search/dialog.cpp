@@ -1,0 +1,118 @@
+// The Search dialog. The box holds the pattern in stored order, leftmost glyph first, like the book's
+// text: keys insert each letter to the left of the one before, and OK turns the box into the pattern.
+#include "search/dialog.h"
+#include <cstdlib>
+#include <cstring>
+#include "app/app.h"
+#include "app/state.h"
+#include "search/findnext.h"
+#include "search/keyboard.h"
+#include "text/bookcode.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr int kPatternUnits = kPatternBytes - 1;   // 33
+
+struct SearchDialogStateRec {
+    HFONT SearchEditFont;
+    int32_t DialogBaseX;
+    int32_t DialogBaseY;
+};
+SearchDialogStateRec SearchDialogState;
+
+// The pattern as units of the current encoding, in stored order. The conversion reverses for the
+// Reverse option; the box never does, so that what it shows is what OK stores and opening the dialog
+// and pressing OK leaves the pattern as it was.
+WCHAR* PatternUnits() {
+    const uint8_t* pattern = AppState.SearchPattern;
+    const int32_t count = int32_t(strnlen(reinterpret_cast<const char*>(pattern), kPatternUnits));
+    int32_t extra = 0;
+    WCHAR* units = ToUnicodeText(pattern, nullptr, count, &extra);
+    if (units && count > 0 && (AppState.Flags & ReverseBit) && AppState.Font.FontAsciiBase != kBaseLatin)
+        ReverseUnits(units, count + extra);
+    return units;
+}
+
+void OpenSearchDialog(HWND dialog) {
+    HWND box = GetDlgItem(dialog, kSearchBoxId);
+    WCHAR* units = PatternUnits();
+
+    const LONG base = GetDialogBaseUnits();
+    SearchDialogState.DialogBaseX = LOWORD(DWORD(base));
+    SearchDialogState.DialogBaseY = HIWORD(DWORD(base));
+
+    const FontSettings& font = AppState.View ? AppState.View->Font : AppState.Font;
+    LOGFONTW lf{};
+    lf.lfHeight = font.Height;
+    memcpy(lf.lfFaceName, font.FaceName, sizeof lf.lfFaceName);
+    lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    SearchDialogState.SearchEditFont = CreateFontIndirectW(&lf);
+    SendMessageW(box, WM_SETFONT, WPARAM(SearchDialogState.SearchEditFont), TRUE);
+
+    SendMessageW(box, EM_LIMITTEXT, kPatternUnits, 0);
+    SetWindowTextW(box, units ? units : u"");
+    free(units);
+}
+
+void AcceptSearch(HWND dialog) {
+    WCHAR typed[kPatternUnits + 1] = {};
+    GetWindowTextW(GetDlgItem(dialog, kSearchBoxId), typed, kPatternUnits + 1);
+    ToBookCode(typed);   // the new pattern stays, found or not
+    if (AppState.SearchPattern[0] == 0 || FindNext(dialog) == 1) {
+        EndDialog(dialog, IDOK);
+        return;
+    }
+    SendDlgItemMessageW(dialog, kSearchBoxId, EM_SETSEL, 0, -1);   // "Not Found!": ready for retyping
+}
+
+}  // namespace
+
+INT_PTR ShowSearchDialog(HWND owner) { return RunDialog(kSearchDialogTemplate, owner, SearchDialogProc, 0); }
+
+INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            OpenSearchDialog(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                AcceptSearch(dialog);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_LBUTTONDOWN:
+            return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
+        case WM_DESTROY:
+            if (SearchDialogState.SearchEditFont) DeleteObject(SearchDialogState.SearchEditFont);
+            SearchDialogState.SearchEditFont = nullptr;
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+INT_PTR HitKeyboard(HWND dialog, int x, int y) {
+    const int left = kKeyboardDialogX * SearchDialogState.DialogBaseX / 4;
+    const int top = kKeyboardDialogY * SearchDialogState.DialogBaseY / 8;
+    const int position = KeyAtPixel(x - left, y - top);
+    if (position < 0) return 1;
+    InsertKey(dialog, position);
+    return 0;
+}
+
+void InsertKey(HWND dialog, int position) {
+    HWND box = GetDlgItem(dialog, kSearchBoxId);
+    if (!box || position < 0 || position > kKeyPositions) return;
+    const WCHAR key[2] = {position == 0 ? u' ' : WCHAR(AppState.Font.FontAsciiBase + (KeyCode(position) - 'a')), 0};
+    SendMessageW(box, EM_REPLACESEL, TRUE, LPARAM(key));
+    // The selection start now lies just after the new character; the caret goes to its left.
+    DWORD start = 0;
+    SendMessageW(box, EM_GETSEL, WPARAM(&start), 0);
+    const int caret = int(start) - 1;
+    SendMessageW(box, EM_SETSEL, WPARAM(caret), LPARAM(caret));
+}
