@@ -10,6 +10,7 @@
 //   SEND <id> <msg> <wparam> <lparam> -> OK <result> | NO
 //   SETFOREGROUND <id>              -> OK <0|1> | NO
 // Ids stand for the running instance's windows; the asking side holds a proxy handle for each.
+#include "platform/names.h"
 #include "platform/instance.h"
 
 #include <QObject>
@@ -127,16 +128,7 @@ bool FromHex(const std::string& hex, std::u16string* out) {
     return true;
 }
 
-bool SameClass(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
-        if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+bool SameClass(const std::u16string& a, const std::u16string& b) { return SameNameIgnoringCase(a, b); }
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;

@@ -5,6 +5,7 @@
 // fsync of the folder). Everything else in the file keeps its exact text, so keys and values that this
 // program does not know survive, and a writer killed at any moment leaves either the old file or the new
 // one. A file that cannot be parsed is renamed aside, never deleted, and reads see an empty registry.
+#include "platform/names.h"
 #include "platform/registry.h"
 
 #include <dirent.h>
@@ -102,16 +103,7 @@ bool Utf16ToUtf8(const char16_t* s, size_t n, std::string* out) {
 }
 
 // Key and value names compare without regard to (ASCII) case.
-bool SameName(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
-        if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+bool SameName(const std::u16string& a, const std::u16string& b) { return SameNameIgnoringCase(a, b); }
 
 bool SamePath(const std::vector<std::u16string>& a, const std::vector<std::u16string>& b) {
     if (a.size() != b.size()) return false;

@@ -1,4 +1,5 @@
 // Windows, classes, the message queue and loop, and how Qt input becomes window messages.
+#include "platform/names.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,18 +37,8 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 std::u16string Text(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
-bool SameName(const std::u16string& a, LPCWSTR b) {
-    // Class names compare without regard to case (ASCII letters).
-    std::u16string other = Text(b);
-    if (a.size() != other.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = other[i];
-        if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
-        if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+// Class names compare without regard to case.
+bool SameName(const std::u16string& a, LPCWSTR b) { return SameNameIgnoringCase(a, Text(b)); }
 
 UINT VirtualKey(int key) {
     switch (key) {
