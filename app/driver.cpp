@@ -176,7 +176,7 @@ void RunLine(const std::string& line) {
         int code = 0, pos = 0;
         int got = sscanf(rest.c_str(), "%d %d", &code, &pos);
         if (got < 1) BadLine(line);
-        PostMessageW(AppState.MainWindow, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), 0);
+        PostMessageW(active, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), 0);
     } else if (verb == "type") {
         std::u16string text = Utf16(rest);
         TypeText(text.c_str());

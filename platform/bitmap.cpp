@@ -1,4 +1,5 @@
 // Bitmap and icon resources: compiled-in XPM images (see resources.h) decoded into bitmaps.
+#include <map>
 #include "platform/internal.h"
 
 namespace {
@@ -19,4 +20,13 @@ HBITMAP LoadImageResource(HINSTANCE instance, LPCWSTR name, uintptr_t type) {
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) { return LoadImageResource(instance, name, RT_BITMAP); }
 
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name) { return LoadImageResource(instance, name, RT_ICON); }
+// Icons are shared, as module icons are: one object per resource for the program's life, never deleted.
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+    static auto* loaded = new std::map<uintptr_t, HICON>;   // kept past exit: the icons live as long as the program
+    auto key = reinterpret_cast<uintptr_t>(name);
+    if (auto it = loaded->find(key); it != loaded->end()) return it->second;
+    HICON icon = LoadImageResource(instance, name, RT_ICON);
+    if (icon) icon->stock = true;
+    (*loaded)[key] = icon;
+    return icon;
+}

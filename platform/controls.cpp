@@ -175,7 +175,7 @@ void PaintList(WindowRec* w, ListBoxRec* lb, HDC dc) {
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
-    if (inset) Frame(dc, client, kFrameColour);
+    if (inset) Frame(dc, client, GetFocus() == w ? kHighlightColour : kFrameColour);
 }
 
 LRESULT ListKey(WindowRec* w, ListBoxRec* lb, WPARAM key) {

@@ -24,6 +24,9 @@ struct DialogTemplate {
     const DialogItemTemplate* items;
 };
 
+// Runs the dialog modally over its owner and returns the value given to EndDialog; IDCANCEL when it ended
+// otherwise (a quit message, which is posted again, or its owner went away); -1 when it could not be built
+// (a control class that does not exist).
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);

@@ -70,7 +70,7 @@ std::string SocketPath(const std::string& folder, const std::u16string& cls, con
         hash ^= unit;
         hash *= 1099511628211ull;
     };
-    for (char16_t u : cls) mix(u);
+    for (char16_t u : cls) mix(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);   // class names ignore case
     mix(0);
     for (char16_t u : caption) mix(u);
     char name[32];

@@ -50,9 +50,10 @@ static const char* const kEntryIcon[] = {
     "########.",
 };
 
-// No controls: the outline is drawn on the client area. The dialog is moved over the text area at once.
+// No controls: the outline is drawn on the client area and scrolled with the dialog's own scroll bar,
+// which WS_VSCROLL gives it. The dialog is moved over the text area at once.
 static const DialogTemplate kChooseArticleTemplate = {
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
     0, 0, 160, 160,
     u"Choose Section",

@@ -67,7 +67,8 @@ HWND MakeTestMainWindow(int width, int height) {
     if (!PlatformFindClass(u"DialogTestMain")) {
         WNDCLASSW wc{};
         wc.lpfnWndProc = TestMainProc;
-        wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
+        static HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));   // lives as long as the class
+        wc.hbrBackground = red;
         wc.lpszClassName = u"DialogTestMain";
         RegisterClassW(&wc);
     }

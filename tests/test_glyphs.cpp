@@ -111,4 +111,139 @@ TEST_F(Glyphs, DrawColoredTextRestoresTheColours) {
     DeleteObject(font);
 }
 
+// Ink columns of a band of rows: the leftmost and one past the rightmost inked column, or {0, 0}.
+std::pair<int, int> InkColumns(const Canvas& c, int width, int top, int bottom) {
+    int left = width, right = 0;
+    for (int x = 0; x < width; x++)
+        if (c.HasInk(x, top, x + 1, bottom)) {
+            left = std::min(left, x);
+            right = x + 1;
+        }
+    return left < right ? std::make_pair(left, right) : std::make_pair(0, 0);
+}
+
+// Table advances for the glyph-by-glyph tests: letters wider than the face draws them (20 against
+// 10), so a mark placed at a cell's edge shows beside the letter's ink.
+WidthTable WideLetters() {
+    WidthTable t = SampleTable();
+    for (int code = 0x41; code <= 0x7B; code++) t.Advance[code - 16] = 20;
+    return t;
+}
+
+// The fixed face draws a letter as a solid box of its advance, centred in its cell and 20 high
+// here, and a point as a 2x2 box centred by its ink on the cell's bottom two rows.
+TEST_F(Glyphs, GlyphRunPlacesLettersFromTheRightAndPointsInTheirCells) {
+    const WidthTable wide = WideLetters();
+    const WidthTable exact = SampleTable();
+    struct Case {
+        int32_t base;
+        const WidthTable* widths;
+        const char* codes;
+        std::pair<int, int> upper;   // ink columns over rows 0..17: the letters
+        std::pair<int, int> lower;   // ink columns over rows 18..19: letters and points
+    } cases[] = {
+        {1488, &exact, "abc", {70, 100}, {70, 100}},
+        // A zero-width code takes no room; it is drawn at the edge where it stands.
+        {1488, &exact, "a\x05" "b", {80, 100}, {80, 100}},
+        // A point stored before its letter sits in the middle of the letter's cell.
+        {1488, &wide, "\x16" "a", {85, 95}, {85, 95}},
+        // Holam alone: in the 3 pixels at the letter's left edge; the next letter starts at that edge.
+        {1488, &wide, "\x1f" "a", {85, 95}, {81, 95}},
+        {1488, &wide, "b\x1f" "a", {65, 95}, {65, 95}},
+        // Holam and lamed with dagesh: the holam straddles the letter's left edge, from 2 left of it.
+        {1488, &exact, "\x59", {90, 100}, {89, 100}},
+        {1488, &wide, "b\x59", {65, 95}, {65, 95}},
+        // From 128 the holam byte is no Unicode holam: it stays centred in the letter's cell.
+        {128, &wide, "\x5a", {85, 95}, {85, 95}},
+        // A point as the first code of a run is centred in the whole rectangle.
+        {1488, &exact, "\x16", {0, 0}, {49, 51}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.base << " " << testing::PrintToString(std::string(c.codes)));
+        AppState.Font.FontAsciiBase = c.base;
+        Canvas canvas(100, 20);
+        HFONT old = SelectFixedFace(canvas.dc);
+        RECT cell{0, 0, 100, 20};
+        DrawGlyphRun(canvas.dc, c.widths, Codes(c.codes), int32_t(strlen(c.codes)), &cell);
+        EXPECT_EQ(InkColumns(canvas, 100, 0, 18), c.upper);
+        EXPECT_EQ(InkColumns(canvas, 100, 18, 20), c.lower);
+        EXPECT_EQ(GetBkMode(canvas.dc), TRANSPARENT);
+        SelectObject(canvas.dc, old);
+        DeleteObject(font);
+    }
+}
+
+TEST_F(Glyphs, WithoutPointsTheRunIsDrawnWholeAndCentred) {
+    const WidthTable wide = WideLetters();
+    for (int32_t base : {224, 97}) {
+        SCOPED_TRACE(base);
+        AppState.Font.FontAsciiBase = base;
+        Canvas canvas(100, 20);
+        HFONT old = SelectFixedFace(canvas.dc);
+        // The point has no glyph in these encodings: two letters of 10, centred, whatever the table says.
+        DrawTextRun(canvas.dc, &wide, Codes("a\x16" "b"), 3, 0, 0, 100, 20);
+        EXPECT_EQ(InkColumns(canvas, 100, 0, 20), std::make_pair(40, 60));
+        SelectObject(canvas.dc, old);
+        DeleteObject(font);
+    }
+}
+
+// A real Hebrew font places a lone point by anchors meant for shaping; drawn glyph by glyph, the
+// point must still land on its letter. Checked in every installed face we know to carry the points.
+TEST_F(Glyphs, PointInkFallsWithinItsLetterInARealFont) {
+    std::vector<std::u16string> faces;
+    EnumFontsW(
+        nullptr, nullptr,
+        [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM param) {
+            static const std::u16string wanted[] = {u"Ezra SIL", u"Frank Ruehl CLM", u"FreeSerif", u"DejaVu Sans"};
+            std::u16string face(lf->lfFaceName);
+            if (tm->tmCharSet == HEBREW_CHARSET && std::find(std::begin(wanted), std::end(wanted), face) != std::end(wanted))
+                reinterpret_cast<std::vector<std::u16string>*>(param)->push_back(face);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&faces));
+    if (faces.empty()) GTEST_SKIP() << "no Hebrew face with points installed";
+    AppState.Font.FontAsciiBase = 1488;
+    const int width = 200, height = 80;
+    for (const std::u16string& face : faces) {
+        LOGFONTW lf{};
+        std::copy(face.begin(), face.end(), lf.lfFaceName);
+        lf.lfHeight = -48;
+        HFONT real = CreateFontIndirectW(&lf);
+        ASSERT_NE(real, nullptr);
+        Canvas bare(width, height), pointed(width, height);
+        HGDIOBJ oldBare = SelectObject(bare.dc, real);
+        HGDIOBJ oldPointed = SelectObject(pointed.dc, real);
+        WidthTable widths{};
+        BuildWidthTable(bare.dc, &widths, 1);
+        // Bet, lamed, resh and shin with each point below the letters and the hiriq.
+        for (uint8_t letter : {uint8_t(0x62), uint8_t(0x6C), uint8_t(0x78), uint8_t(0x41)}) {
+            for (uint8_t point : {uint8_t(0x15), uint8_t(0x16), uint8_t(0x17), uint8_t(0x18), uint8_t(0x19),
+                                  uint8_t(0x1B), uint8_t(0x1D)}) {
+                SCOPED_TRACE(testing::Message() << std::string(face.begin(), face.end()) << " letter "
+                                                << int(letter) << " point " << int(point));
+                bare.Clear(width, height);
+                pointed.Clear(width, height);
+                const uint8_t run[] = {point, letter, 0};
+                RECT a{0, 0, 150, height}, b{0, 0, 150, height};
+                DrawGlyphRun(bare.dc, &widths, run + 1, 1, &a);
+                DrawGlyphRun(pointed.dc, &widths, run, 2, &b);
+                const int cellLeft = 150 - widths.Advance[letter - 16];
+                int pointPixels = 0, outside = 0;
+                for (int y = 0; y < height; y++)
+                    for (int x = 0; x < width; x++)
+                        if (GetPixel(bare.dc, x, y) != GetPixel(pointed.dc, x, y)) {
+                            pointPixels++;
+                            if (x < cellLeft || x >= 150) outside++;
+                        }
+                EXPECT_GT(pointPixels, 0);
+                EXPECT_EQ(outside, 0);
+            }
+        }
+        SelectObject(bare.dc, oldBare);
+        SelectObject(pointed.dc, oldPointed);
+        DeleteObject(real);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "book/bookmarks.h"
+#include "app/settings.h"
 #include "book/outline.h"
 #include "outline_fixture.h"
 #include "resources/outline_resources.h"
@@ -134,6 +135,34 @@ TEST(OutlineLayout, MaxFirstLineCountsShownLinesBeyondAFullLastPage) {
     EXPECT_EQ(UpdateOutlineMaxFirst(view.view), 211 - 1);
     ResizeOutline(view.view, 200, 2000);
     EXPECT_EQ(view->MaxFirstLine, 0);
+}
+
+TEST(OutlineLayout, RunningOutOfMemoryEndsTheTableWhereItStoodAndKeepsNoText) {
+    Canvas canvas(240, 400);
+    FontSettings font = TestFont();
+    ViewHolder view(CreateOutlineView(canvas.dc, &kArea, &font, 100));
+    static int boxes = 0;
+    DriverHooks hooks{};
+    hooks.onMessageBox = [](HWND, LPCWSTR, LPCWSTR, UINT) { ++boxes; return IDOK; };
+    SetDriverHooks(&hooks);
+    uint8_t* toc = StoredShapeToc().Take();
+    SetSafeAllocFailure(60, 1000);   // fails within the records, after the fonts
+    EXPECT_EQ(LayoutOutline(view.view, toc), OutlineNoMemory);
+    SetSafeAllocFailure(0, 0);
+    EXPECT_EQ(view->Text, nullptr);
+    EXPECT_EQ(view->LineCount, 0);
+    int lines = 0;
+    while (view->Lines[lines].Style) ++lines;
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 212);
+    EXPECT_EQ(boxes, 1);
+    // The stream is still the caller's; the quit message that the failure posted is taken off the queue.
+    free(toc);
+    hooks.onIdle = [] { PostQuitMessage(-1); };
+    SetDriverHooks(&hooks);
+    MSG m{};
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {}
+    SetDriverHooks(nullptr);
 }
 
 TEST(OutlineTree, OpeningOnAChapterShowsThePathToItCollapsed) {

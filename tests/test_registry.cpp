@@ -397,19 +397,22 @@ TEST_F(RegistryFile, WritersKilledAtRandomMomentsNeverLoseOrBreakTheFile) {
         }
 
         SCOPED_TRACE("after kill " + std::to_string(kills));
-        ASSERT_TRUE(FilesIn(dir_, ".damaged-").empty());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
         for (size_t n = 0; n < names.size(); ++n) {
-            DWORD type = 0;
-            Bytes data;
-            LSTATUS rc = Query(kKey, names[n].c_str(), &type, &data);
+            BYTE data[256];
+            DWORD size = sizeof data;
+            LSTATUS rc = RegQueryValueExW(key, names[n].c_str(), nullptr, nullptr, data, &size);
             if (present[n]) {
                 ASSERT_EQ(rc, ERROR_SUCCESS) << "a value that was there is gone";
             }
             present[n] = present[n] || rc == ERROR_SUCCESS;
             if (n == 1 || n == 2) {
-                ASSERT_GE(CounterOf(data), committed->counter[n - 1]) << "a completed write was lost";
+                ASSERT_GE(rc == ERROR_SUCCESS ? CounterOf(Bytes(data, data + size)) : 0, committed->counter[n - 1])
+                    << "a completed write was lost";
             }
         }
+        RegCloseKey(key);
         ASSERT_TRUE(FilesIn(dir_, ".damaged-").empty()) << "the file failed to parse:\n" << ReadText(path_);
         ASSERT_NE(ReadText(path_).find(foreign), std::string::npos) << "another program's key changed";
         if (!FilesIn(dir_, ".tmp-").empty()) ++interrupted;

@@ -87,6 +87,14 @@ int TakeQuitCode() {
     return int(intptr_t(m.wParam));
 }
 
+// Releases what a load took without writing anything back, and clears the state for the next load.
+void ForgetLoaded() {
+    for (HBITMAP icon : {AppState.CollapsedIcon, AppState.ExpandedIcon, AppState.EntryIcon})
+        if (icon) DeleteObject(icon);
+    free(AppState.BookmarkList);
+    AppState = AppStateRec{};
+}
+
 class Settings : public testing::Test {
 protected:
     void SetUp() override {
@@ -111,8 +119,7 @@ protected:
         while (TakeQuitCode() != -1) {}
         SetDriverHooks(nullptr);
         SetSafeAllocFailure(0, 0);
-        free(AppState.BookmarkList);
-        AppState = AppStateRec{};
+        ForgetLoaded();
         setenv("VELLORA_REGISTRY", saved_.c_str(), 1);
         std::string cmd = "rm -rf '" + dir_ + "'";
         (void)system(cmd.c_str());
@@ -182,8 +189,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirLimitsAndConversions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         WriteText(path_, StoredFile(c.lines, c.maker));
-        free(AppState.BookmarkList);
-        AppState = AppStateRec{};
+        ForgetLoaded();
         LoadSettings();
         EXPECT_EQ(Summary(), c.expected);
     }
@@ -283,8 +289,7 @@ TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) 
     for (int skip = 0; skip < 5; ++skip) {
         SCOPED_TRACE("allocation " + std::to_string(skip) + " fails");
         WriteText(path_, stored);
-        free(AppState.BookmarkList);
-        AppState = AppStateRec{};
+        ForgetLoaded();
         g_boxes.clear();
         SetSafeAllocFailure(skip, 1);
         LoadSettings();

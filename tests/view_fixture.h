@@ -90,7 +90,7 @@ struct Chapter {
     }
     uint8_t* Take() const {
         auto* text = static_cast<uint8_t*>(malloc(bytes.size() + 4));
-        memcpy(text, bytes.data(), bytes.size());
+        if (!bytes.empty()) memcpy(text, bytes.data(), bytes.size());
         memset(text + bytes.size(), 0, 4);
         return text;
     }

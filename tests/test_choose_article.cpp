@@ -1,0 +1,187 @@
+// The Choose Article dialog, run modally over the compiled-in table of contents and driven through the
+// messages a person's taps, keys and scroll bar send.
+#include <gtest/gtest.h>
+#include <vector>
+#include "book/bookmarks.h"
+#include "book/choose_article.h"
+#include "book/outline.h"
+#include "outline_fixture.h"
+#include "resources/outline_resources.h"
+#include "resources/tables.h"
+#include "tests/dialog_steps.h"
+
+using namespace outline_test;
+
+namespace {
+
+using Action = DialogStep;
+
+class ChooseArticle : public testing::Test {
+protected:
+    void SetUp() override {
+        SetFixedTestFontMetrics(kCellHeight, FixedAdvance);
+        AppState.Font = TestFont();
+        AppState.ClientWidth = 300;
+        AppState.ClientHeight = 400;
+        AppState.MainWindow = MakeTestMainWindow(AppState.ClientWidth, AppState.ClientHeight);
+    }
+    void TearDown() override {
+        DestroyWindow(AppState.MainWindow);
+        AppState.MainWindow = nullptr;
+        FreeBookmarks();
+        OverrideResourceTables(nullptr, 0);
+    }
+    uint16_t Run(uint16_t chapter, std::vector<Action> actions) {
+        uint16_t result = 0;
+        RunWithSteps(std::move(actions), [&] {
+            FontSettings font = TestFont();
+            result = ShowChooseArticle(AppState.Instance, AppState.MainWindow, chapter, &font);
+            return INT_PTR(result);
+        });
+        return result;
+    }
+};
+
+SCROLLINFO ScrollBar(HWND dialog) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_POS;
+    GetScrollInfo(dialog, SB_VERT, &info);
+    return info;
+}
+
+int ClientWidth(HWND dialog) {
+    RECT r{};
+    GetClientRect(dialog, &r);
+    return r.right - r.left;
+}
+
+// Outline lines that fit in the client area.
+int Fits(HWND dialog) {
+    RECT r{};
+    GetClientRect(dialog, &r);
+    return (r.bottom - r.top) / kCellHeight;
+}
+
+Action Tap(int fromRight, int y) {
+    return [=](HWND d) { SendMessageW(d, WM_LBUTTONDOWN, 0, MAKELPARAM(WORD(ClientWidth(d) - fromRight), WORD(y))); };
+}
+Action Command(int id) {
+    return [=](HWND d) { SendMessageW(d, WM_COMMAND, WPARAM(id), 0); };
+}
+Action Key(UINT key) {
+    return [=](HWND d) { SendMessageW(d, WM_KEYDOWN, key, 0); };
+}
+Action Scroll(UINT code, int position = 0) {
+    return [=](HWND d) { SendMessageW(d, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(position)), 0); };
+}
+Action Resize(int height) {
+    return [=](HWND d) { MoveWindow(d, 0, 0, AppState.ClientWidth, height, FALSE); };
+}
+
+// Opened on chapter 15 in the test face, the lines are 10 pixels high: the first book's header, the
+// group of chapters 11 to 20, entries 15 and 16, then the four other books. An entry's text ends 39
+// pixels left of the right edge (level 3).
+constexpr int kEntryText = 39 + 3;
+
+}  // namespace
+
+TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs) {
+    EXPECT_EQ(Run(15, {Tap(kEntryText, 25)}), 15);
+    EXPECT_EQ(Run(15, {Tap(kEntryText, 35)}), 16);
+    EXPECT_EQ(Run(15, {Command(IDOK)}), 15);
+    EXPECT_EQ(Run(15, {Command(IDCANCEL)}), 0);
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Section", "closed: Choose Section 2"}));
+    // Taps that find nothing, or toggle a section, leave the dialog open.
+    EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
+}
+
+TEST_F(ChooseArticle, KeysMoveOneLineAndTheScrollBarByItsCodes) {
+    // Opened on chapter 15 with its group expanded, 16 lines are shown, of which Fits(d) fit.
+    constexpr int kShown = 16;
+    auto expect = [](int position, const char* where) {
+        return [=](HWND d) {
+            const int maximum = kShown - Fits(d);
+            EXPECT_EQ(ScrollBar(d).nMax, maximum) << where;
+            EXPECT_EQ(ScrollBar(d).nPos, position < 0 ? maximum : position) << where;
+        };
+    };
+    uint16_t result = Run(15, {
+        Resize(80),
+        Tap(26 + 3, 15),   // the group of chapters 11 to 20
+        [](HWND d) { ASSERT_GT(kShown - Fits(d), Fits(d)) << "the page must be shorter than the scroll range"; },
+        Key(VK_NEXT), expect(1, "Page Down moves one line"),
+        Key(VK_DOWN), expect(2, "Down"),
+        Key(VK_PRIOR), expect(1, "Page Up moves one line"),
+        Key(VK_UP), Key(VK_UP), expect(0, "Up stops at the top"),
+        Scroll(SB_PAGEDOWN), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, Fits(d)) << "page down: the lines drawn"; },
+        Scroll(SB_PAGEUP), expect(0, "page up"),
+        Scroll(SB_LINEDOWN), expect(1, "line down"),
+        Scroll(SB_THUMBTRACK, 100), expect(-1, "thumb past the end"),
+        Scroll(SB_LINEDOWN), expect(-1, "line down at the end"),
+        Scroll(SB_THUMBPOSITION, 2), expect(2, "thumb"),
+        Scroll(SB_TOP), expect(0, "top"),
+        Scroll(SB_BOTTOM), expect(1, "bottom moves one line"),
+        Scroll(SB_ENDSCROLL), expect(1, "end scroll"),
+        Command(IDOK),
+    });
+    EXPECT_EQ(result, 15);
+}
+
+TEST_F(ChooseArticle, ASizeChangeKeepsTheExpansionAndResetsTheFirstLineWhenAllFits) {
+    uint16_t result = Run(15, {
+        Resize(60),
+        Tap(13 + 3, 5),   // expand the first book: its five groups, 12 lines shown
+        [](HWND d) { ASSERT_GE(12 - Fits(d), 3); },
+        Scroll(SB_THUMBPOSITION, 3),
+        [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
+        Resize(400),
+        [](HWND d) {
+            EXPECT_EQ(ScrollBar(d).nPos, 0);
+            EXPECT_EQ(ScrollBar(d).nMax, 0);
+        },
+        Resize(60),
+        [](HWND d) {
+            EXPECT_EQ(ScrollBar(d).nMax, 12 - Fits(d));   // the first book is still expanded
+            EXPECT_EQ(ScrollBar(d).nPos, 0);              // from the reset while everything fitted
+        },
+        Command(IDOK),
+    });
+    EXPECT_EQ(result, 15);
+}
+
+TEST_F(ChooseArticle, OpensWithoutATableOfContents) {
+    OverrideResourceTables(kOutlineResources, kOutlineResourceCount);
+    uint16_t list[] = {5, 0};
+    AppState.BookmarkList = static_cast<uint16_t*>(malloc(sizeof list));
+    memcpy(AppState.BookmarkList, list, sizeof list);
+    AppState.BookmarkCount = 1;
+    EXPECT_EQ(Run(15, {Tap(kEntryText, 25), Tap(13 + 3, 5), Command(IDOK)}), 15);
+    EXPECT_EQ(Run(15, {Command(IDCANCEL)}), 0);
+    FreeBookmarks();
+    EXPECT_EQ(Run(15, {Tap(kEntryText, 5), Command(IDOK)}), 15);
+}
+
+TEST_F(ChooseArticle, WithoutItsTemplateReturnsTheChapterGiven) {
+    static const ResourceEntry nothing[] = {{uint16_t(RT_RCDATA), 1, "", 0}};
+    OverrideResourceTables(nothing, 1);
+    EXPECT_EQ(Run(42, {}), 42);
+}
+
+TEST(OutlineWithoutContents, HoldsOnlyTheBookmarksHeader) {
+    Canvas canvas(240, 400);
+    uint16_t list[] = {5, 9, 0};
+    AppState.BookmarkList = list;
+    AppState.BookmarkCount = 2;
+    uint8_t* section = MergeBookmarksIntoToc(nullptr);
+    AppState.BookmarkList = nullptr;
+    AppState.BookmarkCount = 0;
+    FontSettings font = TestFont();
+    RECT area{0, 0, 200, 300};
+    OutlineView* view = CreateOutlineView(canvas.dc, &area, &font, 100);
+    ASSERT_EQ(LayoutOutline(view, section), OutlineDone);
+    EXPECT_EQ(ShownWords(view), (std::vector<uint16_t>{0x8877}));
+    EXPECT_EQ(view->LineCount, 1);
+    EXPECT_EQ(HitTestOutline(view, 199, 5), -2167);
+    DestroyOutlineView(view);
+}

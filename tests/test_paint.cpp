@@ -1,0 +1,214 @@
+// Painting, the match highlight and scrolling, read back from a memory canvas. The fixed test face
+// draws each letter as a solid box of its advance (10) over the line's height (12), so ink says
+// exactly where a glyph went and in which colour.
+#include <utility>
+#include "tests/view_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+class Paint : public testing::Test {
+protected:
+    void SetUp() override { UseFixedFace(12); }
+};
+
+// Inked columns of rows [top, bottom) in one colour (or any ink with CLR_INVALID), as [left, right).
+std::pair<int, int> Columns(const Canvas& c, int width, int top, int bottom, COLORREF colour = CLR_INVALID) {
+    int left = width, right = 0;
+    for (int x = 0; x < width; x++) {
+        bool hit = colour == CLR_INVALID ? c.HasInk(x, top, x + 1, bottom) : c.HasColour(x, top, x + 1, bottom, colour);
+        if (hit) {
+            left = std::min(left, x);
+            right = x + 1;
+        }
+    }
+    return left < right ? std::make_pair(left, right) : std::make_pair(0, 0);
+}
+
+// First inked row of the columns [left, right), or -1.
+int FirstInkedRow(const Canvas& c, int left, int right, int height) {
+    for (int y = 0; y < height; y++)
+        if (c.HasInk(left, y, right, y + 1)) return y;
+    return -1;
+}
+
+TEST_F(Paint, StartsAtFirstLineAndDrawsOnlyWholeRows) {
+    // Titles "abcd" (40 px) and "efghi" (50 px) centred in 200 px at left 10: ink from 90 and 85.
+    Chapter ch;
+    ch.Titles().Rtl(0x31, 64, "a bbbb");
+    struct Case {
+        int height, firstLine;
+        int firstLineAfter;
+        int visible;
+        int firstInk;       // first inked row, relative to the text area's top; -1 none
+        bool bodyShown;     // the body line's verse word, hanging at the right margin (200..210)
+    } cases[] = {
+        {200, 0, 0, 5, 0, true},
+        {200, 1, 1, 3, 12, true},    // on the blank line after the first title: one title height down
+        {30, 9, 3, 1, 12, true},     // beyond the display lines: MaxFirstLine, the second title's blank line
+        {30, 0, 0, 2, 0, false},     // the first title and its blank line; the second title does not fit
+        {20, 0, 0, 2, 0, false},     // the blank line that does not fit still counts as visible
+        {11, 0, 0, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " from " << c.firstLine);
+        ViewOnCanvas v(10, 10, 200, c.height);
+        const int canvasHeight = 10 + c.height + 40;
+        ASSERT_EQ(v.Layout(ch), 0);
+        v.view->FirstLine = uint16_t(c.firstLine);
+        EXPECT_EQ(PaintView(v.view, 1), 0);
+        EXPECT_EQ(v.view->FirstLine, c.firstLineAfter);
+        EXPECT_EQ(v.view->VisibleLines, c.visible);
+        EXPECT_EQ(FirstInkedRow(v.canvas, 0, 250, canvasHeight), c.firstInk < 0 ? -1 : 10 + c.firstInk);
+        EXPECT_EQ(v.canvas.HasInk(200, 0, 210, canvasHeight), c.bodyShown);
+    }
+}
+
+TEST_F(Paint, FirstTitleIsBlueAndTheRestBlack) {
+    ViewOnCanvas v(10, 10, 200, 200);
+    ASSERT_EQ(v.Layout(Chapter().Titles().Rtl(0x31, 64, "a bbbb")), 0);
+    ASSERT_EQ(PaintView(v.view, 1), 0);
+    EXPECT_EQ(Columns(v.canvas, 250, 10, 22, ColourBlue), std::make_pair(90, 130));
+    EXPECT_EQ(Columns(v.canvas, 250, 10, 22), std::make_pair(90, 130));
+    EXPECT_EQ(Columns(v.canvas, 250, 34, 46, ColourBlack), std::make_pair(85, 135));
+    // Body: "bbbb" ends at the hanging area's edge (200), the verse word fills 200..210.
+    EXPECT_EQ(Columns(v.canvas, 250, 58, 70, ColourBlack), std::make_pair(160, 210));
+    EXPECT_FALSE(v.canvas.HasColour(0, 22, 250, 200, ColourBlue));
+}
+
+TEST_F(Paint, HangingWordsSitBesideTheFirstLine) {
+    struct Case {
+        Chapter chapter;
+        std::pair<int, int> ink;
+    } cases[] = {
+        // One right-to-left word: the row has no measured part, the word shows in the hanging area.
+        {Chapter().Rtl(0x31, 64, "a"), {200, 210}},
+        // Left to right: the word before the line, in the area reserved at the left.
+        {Chapter().Stored(0x01, 64, "a bc"), {10, 40}},
+    };
+    for (const Case& c : cases) {
+        ViewOnCanvas v(10, 10, 200, 100);
+        ASSERT_EQ(v.Layout(c.chapter), 0);
+        ASSERT_EQ(PaintView(v.view, 1), 0);
+        EXPECT_EQ(Columns(v.canvas, 250, 10, 22), c.ink);
+    }
+}
+
+TEST_F(Paint, RuleIsOnePixelAcrossTheMiddleOfItsLine) {
+    UseFixedFace(13);
+    ViewOnCanvas v(10, 10, 200, 100);
+    ASSERT_EQ(v.Layout(Chapter().Stored(0x07, 50, "").Stored(0x01, 0, "ab")), 0);
+    ASSERT_EQ(v.Row(0).Height, 13);
+    ASSERT_EQ(PaintView(v.view, 1), 0);
+    EXPECT_EQ(Columns(v.canvas, 250, 16, 17, ColourBlack), std::make_pair(10, 60));
+    EXPECT_FALSE(v.canvas.HasInk(0, 10, 250, 16));
+    EXPECT_FALSE(v.canvas.HasInk(0, 17, 250, 23));
+}
+
+TEST_F(Paint, EraseOnlyWhenAskedAndTheDcIsLeftAsItWas) {
+    ViewOnCanvas v(10, 10, 200, 100);
+    ASSERT_EQ(v.Layout(Chapter().Stored(0x01, 0, "ab")), 0);
+    HBRUSH grey = CreateSolidBrush(0x00808080);
+    RECT all{0, 0, 250, 150};
+    FillRect(v.canvas.dc, &all, grey);
+    LOGFONTW lf{};
+    HFONT mine = CreateFontIndirectW(&lf);
+    HGDIOBJ original = SelectObject(v.canvas.dc, mine);
+    SetTextColor(v.canvas.dc, 0x00123456);
+    ASSERT_EQ(PaintView(v.view, 0), 0);
+    EXPECT_EQ(GetPixel(v.canvas.dc, 100, 50), 0x00808080u);
+    ASSERT_EQ(PaintView(v.view, 1), 0);
+    EXPECT_EQ(GetPixel(v.canvas.dc, 100, 50), 0x00FFFFFFu);
+    EXPECT_EQ(GetPixel(v.canvas.dc, 5, 5), 0x00808080u);   // outside the text area
+    EXPECT_EQ(GetTextColor(v.canvas.dc), 0x00123456u);
+    EXPECT_EQ(SelectObject(v.canvas.dc, original), mine);
+    DeleteObject(mine);
+    DeleteObject(grey);
+}
+
+// Stored "gggg ffff eeee dddd cccc bbbb a": the first line shows bbbb..eeee (stored offsets 10..28)
+// from x 28 to 200 with "a" hanging at 200..210, the second ffff gggg (stored 0..8) from 116 to 200.
+struct MatchCase {
+    int start, end;                 // stored offsets within the record's text
+    std::pair<int, int> firstBox;   // yellow columns on the first line's top border row; {0,0}: none
+    std::pair<int, int> secondBox;
+    bool verseBlue;
+};
+
+TEST_F(Paint, MatchIsBoxedInYellowWithBlueTextOnEveryLineItMeets) {
+    Chapter ch;
+    ch.Rtl(0x31, 64, "a bbbb cccc dddd eeee ffff gggg");
+    const uint16_t text = ch.TextOffset(0);
+    const MatchCase cases[] = {
+        {15, 19, {72, 112}, {0, 0}, true},    // "dddd": 44 px right of the line's left edge
+        {5, 14, {28, 68}, {160, 200}, true},  // "ffff eeee" across the break, each line to its own end
+        {0, 4, {0, 0}, {116, 156}, false},    // "gggg", on the second line only
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+        ViewOnCanvas v(10, 10, 200, 100);
+        ASSERT_EQ(v.Layout(ch), 0);
+        ASSERT_EQ(v.Row(0).X, 28);
+        ASSERT_EQ(v.Row(1).X, 116);
+        v.view->MatchStart = uint16_t(text + c.start);
+        v.view->MatchEnd = uint16_t(text + c.end);
+        ASSERT_EQ(PaintView(v.view, 1), 0);
+        // One pixel above each line (rows 9 and 21) belongs to the box only.
+        EXPECT_EQ(Columns(v.canvas, 250, 9, 10, ColourYellow), c.firstBox);
+        if (c.secondBox.first) {
+            // Row 34 is one pixel below the second line.
+            EXPECT_EQ(Columns(v.canvas, 250, 34, 35, ColourYellow), c.secondBox);
+            EXPECT_EQ(Columns(v.canvas, 250, 22, 34, ColourBlue), c.secondBox);
+        }
+        if (c.firstBox.first) {
+            EXPECT_TRUE(v.canvas.HasColour(c.firstBox.first, 10, c.firstBox.second, 21, ColourBlue));
+            EXPECT_FALSE(v.canvas.HasColour(c.firstBox.first - 1, 10, c.firstBox.first, 21, ColourBlue));
+        }
+        EXPECT_EQ(v.canvas.HasColour(200, 10, 210, 22, ColourBlue), c.verseBlue);
+        EXPECT_EQ(v.canvas.HasColour(200, 10, 210, 22, ColourBlack), !c.verseBlue);
+    }
+}
+
+TEST_F(Paint, ScrollMovesByDisplayLinesWithinTheLimits) {
+    Chapter ch;
+    for (int i = 0; i < 20; i++) ch.Stored(0x01, 0, "ab");
+    struct Case {
+        int first, delta, repaint, stopAtEnd;
+        int result, after;
+        bool painted;
+    } cases[] = {
+        {12, +1, 1, 1, 1, 12, false},   // at MaxFirstLine: nothing moves, nothing is painted
+        {15, +1, 1, 1, 1, 15, false},
+        {3, -5, 1, 1, 0, 0, true},
+        {5, 0, 2, 1, 0, 5, true},       // repaint 2 paints even when nothing moves
+        {5, 0, 1, 1, 1, 5, false},
+        {0, -1, 2, 1, 0, 0, true},
+        {10, +5, 1, 1, 0, 15, true},    // a forward move below the end is not cut at MaxFirstLine
+        {10, +15, 1, 1, 0, 12, true},   // past the last line: back to MaxFirstLine
+        {10, +5, 0, 1, 3, 15, false},
+        {12, -1, 1, 1, 0, 11, true},
+        {12, +1, 1, 0, 0, 13, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " by " << c.delta << " repaint " << c.repaint);
+        ViewOnCanvas v(10, 10, 100, 100);
+        ASSERT_EQ(v.Layout(ch), 0);
+        ASSERT_EQ(v.view->MaxFirstLine, 12);
+        v.view->FirstLine = uint16_t(c.first);
+        v.view->VisibleLines = -1;
+        EXPECT_EQ(ScrollView(v.view, c.delta, c.repaint, c.stopAtEnd), c.result);
+        EXPECT_EQ(v.view->FirstLine, c.after);
+        EXPECT_EQ(v.view->VisibleLines != -1, c.painted);
+    }
+    EXPECT_EQ(ScrollView(nullptr, 1, 1, 1), -1);
+}
+
+TEST_F(Paint, NothingToPaintWithoutText) {
+    ViewOnCanvas v(10, 10, 100, 100);
+    EXPECT_EQ(PaintView(v.view, 1), -1);
+    EXPECT_EQ(PaintMatch(v.view), -1);
+    EXPECT_EQ(PaintView(nullptr, 1), -1);
+}
+
+}  // namespace
