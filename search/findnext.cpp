@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kPaintAll = 0x1FF;
-
 uint16_t ChapterAfter(uint16_t chapter) { return chapter >= kChapterCount ? 1 : uint16_t(chapter + 1); }
 
 // The first place after a match in reading order: the byte below its lowest byte, or, when the match
@@ -38,7 +36,7 @@ void ShowLineOfMatch(ReadingView* view, uint16_t end) {
 void ShowMatch(ReadingView* view, uint16_t end, int32_t length) {
     const uint16_t start = uint16_t(end - length + 1);
     ShowLineOfMatch(view, end);
-    RefreshView(nullptr, kPaintAll);
+    RefreshView(nullptr, PaintAll);
     view->MatchStart = start;
     view->MatchEnd = uint16_t(end + 1);
     PaintView(view, 1);
