@@ -136,6 +136,14 @@ int DefaultButtonId(WindowRec* dialog, HWND focus) {
 
 // The dialog keyboard. Keys that reach the dialog itself while one of its controls has the focus go to
 // that control, as they would from a person's keyboard. Returns true when the message was used up.
+// Focus moved by the dialog (first focus, Tab): an edit box then has its whole text selected, so typing
+// replaces what was there.
+void FocusByDialog(HWND control) {
+    SetFocus(control);
+    WindowRec* w = PlatformWindow(control);
+    if (w && w->cls && w->cls->name == u"EDIT") SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 bool HandleDialogKey(WindowRec* dialog, DialogRec* rec, MSG& m) {
     if (!IsKeyMessage(m.message)) {
         rec->swallowChar = 0;
@@ -165,7 +173,7 @@ bool HandleDialogKey(WindowRec* dialog, DialogRec* rec, MSG& m) {
     case VK_TAB:
         if (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
         rec->swallowChar = 9;
-        if (HWND next = NextTabStop(dialog, m.hwnd)) SetFocus(next);
+        if (HWND next = NextTabStop(dialog, m.hwnd)) FocusByDialog(next);
         return true;
     default:
         return false;
@@ -347,7 +355,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     HWND first = NextTabStop(PlatformWindow(dialog), nullptr);
     rec.initialised = true;
     if (proc(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog))
-        SetFocus(first ? first : dialog);
+        FocusByDialog(first ? first : dialog);
     std::u16string caption = CaptionOf(dialog);
     if (IsWindow(dialog) && !rec.ended) {
         PlatformBeginModal(dialog);

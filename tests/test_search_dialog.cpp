@@ -212,6 +212,19 @@ TEST_F(SearchDialog, TheBoxHoldsAtMost33CharactersAndANotFoundPatternStaysSelect
     EXPECT_EQ(selection, std::make_pair(0, 33));
 }
 
+// The old pattern is selected when the dialog opens, so typing replaces it.
+TEST_F(SearchDialog, TheOldPatternIsSelectedAtOpening) {
+    SetPattern({'x', 'y', 'z'});
+    DWORD start = 99, end = 99;
+    RunWithSteps({[&](HWND d) {
+                      SendDlgItemMessageW(d, kSearchBoxId, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+                  },
+                  Cancel},
+                 OpenSearch);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u);
+}
+
 TEST_F(SearchDialog, CancelKeepsThePatternAndOkOnAnEmptyBoxEmptiesIt) {
     SetPattern({'x', 'y'});
     EXPECT_EQ(RunWithSteps({[](HWND d) { TapKey(d, 1, 0); }, Cancel}, OpenSearch), IDCANCEL);
