@@ -2,6 +2,7 @@
 // repaint of the main window's reading view on a screen of the same size. Prints the ratio; the outline
 // should cost at most two repaints.
 #include <benchmark/benchmark.h>
+#include "bench/ratio_reporter.h"
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -85,18 +86,6 @@ void BM_OutlineLayoutAndPaint(benchmark::State& state) {
 
 BENCHMARK(BM_PaintView);
 BENCHMARK(BM_OutlineLayoutAndPaint);
-
-// Keeps each benchmark's time per iteration so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 

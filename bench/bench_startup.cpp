@@ -1,6 +1,7 @@
 // Start-up: the reader from process start to its first painted chapter, against a bare window of the same
 // size through the same platform layer (start to first paint). Both end as soon as they are first idle.
 #include <benchmark/benchmark.h>
+#include "bench/ratio_reporter.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,17 +31,6 @@ static void BM_BareWindowStart(benchmark::State& state) {
 BENCHMARK(BM_ReaderStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareWindowStart)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    double reader = 0, bare = 0;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.benchmark_name().find("Reader") != std::string::npos) reader = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("Bare") != std::string::npos) bare = r.GetAdjustedRealTime();
-        }
-    }
-};
 
 int main(int argc, char** argv) {
     char dir[] = "/tmp/vellora-bench-XXXXXX";
@@ -55,7 +45,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.bare > 0)
-        printf("start-up ratio reader/bare window: %.2f (target <= 1.5)\n", reporter.reader / reporter.bare);
+    double reader = reporter.perIteration["BM_ReaderStart/iterations:20"];
+    double bare = reporter.perIteration["BM_BareWindowStart/iterations:20"];
+    if (bare > 0) printf("start-up ratio reader/bare window: %.2f (target <= 1.5)\n", reader / bare);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Opening a chapter (load, lay out, paint) against repainting the same screen, on the longest chapter.
 // Prints the ratio of the two; opening a chapter should cost at most three repaints.
 #include <benchmark/benchmark.h>
+#include "bench/ratio_reporter.h"
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -78,18 +79,6 @@ void BM_PaintScreen(benchmark::State& state) {
 
 BENCHMARK(BM_PaintScreen);
 BENCHMARK(BM_OpenChapter);
-
-// Keeps each benchmark's time per iteration so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                perIteration[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
