@@ -3,7 +3,7 @@
 // network.
 #include "dialogs/about.h"
 #include <algorithm>
-#include "app/state.h"
+#include "app/app.h"
 
 const WCHAR* const HomePageAddress = u"" VELLORA_HOME_PAGE;
 const WCHAR* const UpdateServer = u"" VELLORA_UPDATE_SERVER;
@@ -92,9 +92,7 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
 }
 
 void ShowAboutDialog(HWND owner) {
-    HRSRC res = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(AboutDialogTemplate), MAKEINTRESOURCEW(RT_DIALOG));
-    const auto* tmpl = res ? static_cast<const DialogTemplate*>(LoadResource(AppState.Instance, res)) : nullptr;
-    if (tmpl) DialogBoxIndirectParamW(AppState.Instance, tmpl, owner, AboutDialogProc, 0);
+    RunDialog(AboutDialogTemplate, owner, AboutDialogProc, 0);
     // Closed some other way (its owner went away): the font is not needed any more.
     if (LinkFont) {
         DeleteObject(LinkFont);

@@ -1,6 +1,7 @@
 // The Choose Font dialog. It fills the main window's text area: the font list takes the upper left two
 // thirds, the placement buttons and the size list stack on the right, and the preview spans the bottom.
 #include "dialogs/font.h"
+#include "app/app.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -258,9 +259,7 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
 }
 
 INT_PTR ShowFontDialog(HWND owner, FontSettings* font) {
-    HRSRC res = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(FontDialogTemplate), MAKEINTRESOURCEW(RT_DIALOG));
-    const auto* tmpl = res ? static_cast<const DialogTemplate*>(LoadResource(AppState.Instance, res)) : nullptr;
-    INT_PTR result = tmpl ? DialogBoxIndirectParamW(AppState.Instance, tmpl, owner, FontDialogProc, reinterpret_cast<LPARAM>(font)) : -1;
+    INT_PTR result = RunDialog(FontDialogTemplate, owner, FontDialogProc, reinterpret_cast<LPARAM>(font));
     // A dialog that ended without OK or Cancel (its owner went away) leaves its list behind.
     if (FontDialogState.firstEntry) FreeFontList();
     return result == IDOK ? IDOK : IDCANCEL;

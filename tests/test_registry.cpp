@@ -18,22 +18,12 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "tests/drive_util.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 std::vector<std::string> FilesIn(const std::string& dir, const std::string& containing) {
     std::vector<std::string> names;
@@ -140,7 +130,7 @@ TEST_F(RegistryFile, ValuesKeepTheirTypeAndExactBytesInTheirFileForm) {
     };
     for (const FormCase& c : cases) ASSERT_EQ(Set(kKey, c.name, c.type, c.data), ERROR_SUCCESS) << c.what;
 
-    std::string text = ReadText(path_);
+    std::string text = ReadFile(path_);
     EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n", 0), 0u)
         << text;
     for (const FormCase& c : cases) {
@@ -183,7 +173,7 @@ TEST_F(RegistryFile, ReadsAHandWrittenFileAndAChangeLeavesEveryOtherByte) {
         "; trailing comment of the section\r\n"
         "\r\n"
         "[-HKEY_CURRENT_USER\\Software\\Removed]\r\n";
-    WriteText(path_, before);
+    WriteFile(path_, before);
 
     struct Expect { const char16_t* key; const char16_t* name; LSTATUS rc; DWORD type; Bytes data; };
     const Expect reads[] = {
@@ -212,7 +202,7 @@ TEST_F(RegistryFile, ReadsAHandWrittenFileAndAChangeLeavesEveryOtherByte) {
     expected.replace(expected.find("\"FLAGS\"=dword:00000123\r"), 23, "\"FLAGS\"=dword:d1140040");
     expected.insert(expected.find("\"Gone\"=-\r\n") + 10, "\"Lesson\"=dword:0000000c\n");
     expected.replace(0, expected.find('\n'), "Windows Registry Editor Version 5.00");
-    EXPECT_EQ(ReadText(path_), expected);
+    EXPECT_EQ(ReadFile(path_), expected);
     EXPECT_TRUE(FilesIn(dir_, ".damaged-").empty());
 }
 
@@ -257,7 +247,7 @@ TEST_F(RegistryFile, OpenCreateAndQueryFollowTheRegistryRules) {
     const Bytes one = Dword(1);
     EXPECT_EQ(RegSetValueExW(k, u"Flags", 0, REG_DWORD, one.data(), 4), ERROR_ACCESS_DENIED) << "read-only handle";
     RegCloseKey(k);
-    EXPECT_EQ(ReadText(path_).find("Flags"), std::string::npos);
+    EXPECT_EQ(ReadFile(path_).find("Flags"), std::string::npos);
 }
 
 TEST_F(RegistryFile, DamagedFileIsMovedAsideAndReadsFallBackToNothing) {
@@ -277,7 +267,7 @@ TEST_F(RegistryFile, DamagedFileIsMovedAsideAndReadsFallBackToNothing) {
         SCOPED_TRACE(content);
         std::string text = content;
         for (const std::string& old : FilesIn(dir_, ".damaged-")) unlink((dir_ + "/" + old).c_str());
-        WriteText(path_, text);
+        WriteFile(path_, text);
 
         DWORD type = 0;
         Bytes data;
@@ -285,7 +275,7 @@ TEST_F(RegistryFile, DamagedFileIsMovedAsideAndReadsFallBackToNothing) {
         EXPECT_EQ(ModeOf(path_), -1) << "the damaged file is no longer in place";
         std::vector<std::string> aside = FilesIn(dir_, "registry.reg.damaged-");
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadText(dir_ + "/" + aside[0]), text) << "kept exactly as it was";
+        EXPECT_EQ(ReadFile(dir_ + "/" + aside[0]), text) << "kept exactly as it was";
 
         ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(9)), ERROR_SUCCESS);
         ASSERT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_SUCCESS);
@@ -293,14 +283,14 @@ TEST_F(RegistryFile, DamagedFileIsMovedAsideAndReadsFallBackToNothing) {
     }
 
     // A second damaged file in the same second does not replace the first one set aside.
-    WriteText(path_, "first damaged");
+    WriteFile(path_, "first damaged");
     DWORD type = 0;
     Bytes data;
     Query(kKey, u"Flags", &type, &data);
-    WriteText(path_, "second damaged");
+    WriteFile(path_, "second damaged");
     ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(3)), ERROR_SUCCESS) << "a write also moves it aside";
     std::vector<std::string> contents;
-    for (const std::string& name : FilesIn(dir_, ".damaged-")) contents.push_back(ReadText(dir_ + "/" + name));
+    for (const std::string& name : FilesIn(dir_, ".damaged-")) contents.push_back(ReadFile(dir_ + "/" + name));
     EXPECT_NE(std::find(contents.begin(), contents.end(), "first damaged"), contents.end());
     EXPECT_NE(std::find(contents.begin(), contents.end(), "second damaged"), contents.end());
     ASSERT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_SUCCESS);
@@ -364,7 +354,7 @@ uint32_t CounterOf(const Bytes& data) {
 TEST_F(RegistryFile, WritersKilledAtRandomMomentsNeverLoseOrBreakTheFile) {
     const std::string foreign =
         "[HKEY_CURRENT_USER\\Software\\Other]\n\"Path\"=hex(2):25,00,48,00,00,00\n; note\n";
-    WriteText(path_, "Windows Registry Editor Version 5.00\n\n" + foreign +
+    WriteFile(path_, "Windows Registry Editor Version 5.00\n\n" + foreign +
                          "\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"Flags\"=dword:d1140040\n");
     std::vector<std::u16string> names = {u"Flags", u"Writer0", u"Writer1"};
     for (char16_t c = u'A'; c <= u'Z'; ++c) names.push_back(u"Extra" + std::u16string(1, c));
@@ -413,8 +403,8 @@ TEST_F(RegistryFile, WritersKilledAtRandomMomentsNeverLoseOrBreakTheFile) {
             }
         }
         RegCloseKey(key);
-        ASSERT_TRUE(FilesIn(dir_, ".damaged-").empty()) << "the file failed to parse:\n" << ReadText(path_);
-        ASSERT_NE(ReadText(path_).find(foreign), std::string::npos) << "another program's key changed";
+        ASSERT_TRUE(FilesIn(dir_, ".damaged-").empty()) << "the file failed to parse:\n" << ReadFile(path_);
+        ASSERT_NE(ReadFile(path_).find(foreign), std::string::npos) << "another program's key changed";
         if (!FilesIn(dir_, ".tmp-").empty()) ++interrupted;
     }
     EXPECT_GE(kills, 300);

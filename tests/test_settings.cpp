@@ -16,20 +16,10 @@
 #include "platform/platform.h"
 #include "resources/outline_resources.h"
 #include "view/view.h"
+#include "tests/drive_util.h"
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // A registry file with the maker's key and the program's key holding the lines given.
 std::string StoredFile(const std::string& programLines, const std::string& makerLines = "") {
@@ -137,7 +127,7 @@ TEST_F(Settings, EmptyRegistryGivesDefaultsAndShutdownWritesOnlyWhatItMust) {
     EXPECT_EQ(access(path_.c_str(), F_OK), -1) << "reading creates no file";
 
     Shutdown();
-    EXPECT_EQ(ReadText(path_),
+    EXPECT_EQ(ReadFile(path_),
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n"
               "\"FontAsciiBase\"=dword:000005d0\n"
@@ -188,7 +178,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirLimitsAndConversions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        WriteText(path_, StoredFile(c.lines, c.maker));
+        WriteFile(path_, StoredFile(c.lines, c.maker));
         ForgetLoaded();
         LoadSettings();
         EXPECT_EQ(Summary(), c.expected);
@@ -214,7 +204,7 @@ TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
         "\"Lesson\"=dword:0000012c\n"
         "\"Bookmarks\"=hex:05,00,02,00,00,00\n"
         "\"Unknown\"=hex(7):41,00,00,00,00,00\n";
-    WriteText(path_, stored);
+    WriteFile(path_, stored);
     LoadSettings();
     ASSERT_EQ(Summary(), "face=Ezra SIL height=18 base=224 line=33 flags=0xd1140840 chapter=300 pattern=6261 "
                          "bookmarks=5,2 gutter=4");
@@ -226,21 +216,21 @@ TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
     AppState.Flags ^= ReverseBit;
     AppState.Flags ^= ReverseBit;
     Shutdown();
-    EXPECT_EQ(ReadText(path_), stored);
+    EXPECT_EQ(ReadFile(path_), stored);
 
     // Values read in another form are written back in their own.
-    WriteText(path_, StoredFile("\"Flags\"=\"123\"\n\"Lesson\"=dword:00010001\n"));
+    WriteFile(path_, StoredFile("\"Flags\"=\"123\"\n\"Lesson\"=dword:00010001\n"));
     AppState = AppStateRec{};
     LoadSettings();
     Shutdown();
-    EXPECT_EQ(ReadText(path_), StoredFile("\"Flags\"=dword:0000007b\n\"Lesson\"=dword:00000001\n"
+    EXPECT_EQ(ReadFile(path_), StoredFile("\"Flags\"=dword:0000007b\n\"Lesson\"=dword:00000001\n"
                                           "\"FontAsciiBase\"=dword:000005d0\n\"Bookmarks\"=hex:00,00\n"));
 }
 
 TEST_F(Settings, LastPositionComesFromTheViewAlsoAtItsTop) {
     const std::pair<uint16_t, std::string> cases[] = {{0, "00000000"}, {513, "00000201"}, {65535, "0000ffff"}};
     for (const auto& [firstLine, stored] : cases) {
-        WriteText(path_, StoredFile("\"LastPosition\"=dword:00000021\n"));
+        WriteFile(path_, StoredFile("\"LastPosition\"=dword:00000021\n"));
         AppState = AppStateRec{};
         LoadSettings();
         HDC dc = CreateCompatibleDC(nullptr);
@@ -250,12 +240,12 @@ TEST_F(Settings, LastPositionComesFromTheViewAlsoAtItsTop) {
         Shutdown();
         DeleteDC(dc);
         EXPECT_EQ(AppState.View, nullptr);
-        EXPECT_NE(ReadText(path_).find("\"LastPosition\"=dword:" + stored + "\n"), std::string::npos) << ReadText(path_);
+        EXPECT_NE(ReadFile(path_).find("\"LastPosition\"=dword:" + stored + "\n"), std::string::npos) << ReadFile(path_);
     }
 }
 
 TEST_F(Settings, FailedAllocationReportsAndShutsDownWritingTheSettingsHeld) {
-    WriteText(path_, StoredFile("\"Flags\"=dword:d1140040\n\"Lesson\"=dword:00000005\n"));
+    WriteFile(path_, StoredFile("\"Flags\"=dword:d1140040\n\"Lesson\"=dword:00000005\n"));
     LoadSettings();
     AppState.Flags |= ReverseBit;
     AppState.CurrentChapter = 9;
@@ -270,7 +260,7 @@ TEST_F(Settings, FailedAllocationReportsAndShutsDownWritingTheSettingsHeld) {
     EXPECT_EQ(g_boxes[0].caption, u"Error");
     EXPECT_EQ(g_boxes[0].type, MB_ICONERROR | MB_OK);
 
-    std::string text = ReadText(path_);
+    std::string text = ReadFile(path_);
     EXPECT_NE(text.find("\"Flags\"=dword:d1140840\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Lesson\"=dword:00000009\n"), std::string::npos) << text;
     EXPECT_EQ(AppState.CollapsedIcon, nullptr);
@@ -288,7 +278,7 @@ TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) 
         "\"Bookmarks\"=hex:05,00,02,00,00,00\n");
     for (int skip = 0; skip < 5; ++skip) {
         SCOPED_TRACE("allocation " + std::to_string(skip) + " fails");
-        WriteText(path_, stored);
+        WriteFile(path_, stored);
         ForgetLoaded();
         g_boxes.clear();
         SetSafeAllocFailure(skip, 1);
@@ -296,7 +286,7 @@ TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) 
         EXPECT_EQ(g_boxes.size(), 1u);
         EXPECT_FALSE(AppState.SettingsLoaded);
         Shutdown();   // the window's end, which follows once the quit message ends the run
-        EXPECT_EQ(ReadText(path_), stored);
+        EXPECT_EQ(ReadFile(path_), stored);
         EXPECT_EQ(TakeQuitCode(), 0);
     }
 }
