@@ -26,7 +26,7 @@ bool ReadContainer(const uint8_t* bytes, uint32_t size, CompressedBlock* block, 
     return true;
 }
 
-uint8_t* LoadChapter(int32_t chapter, int32_t* error) {
+uint8_t* LoadChapter(int32_t chapter, int32_t* error, uint32_t* outSize) {
     if (chapter < 1) return nullptr;
     uint32_t id = (uint32_t(chapter) + kChapterResourceBase) & 0xFFFF;
     HRSRC resource = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(RT_RCDATA));
@@ -36,7 +36,9 @@ uint8_t* LoadChapter(int32_t chapter, int32_t* error) {
     if (size == 0 || !bytes) return SetError(error, StoreLoadFailed), nullptr;
     CompressedBlock block;
     if (!ReadContainer(bytes, size, &block, error)) return nullptr;
-    return UnCompress(&block, error);
+    uint8_t* text = UnCompress(&block, error);
+    if (text && outSize) *outSize = block.ExpandedSize + 2;
+    return text;
 }
 
 uint8_t* UnCompress(const CompressedBlock* block, int32_t* error) {

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text.push_back(0);
         starts.push_back(int32_t(text.size()));
         text.push_back(0x31);
-        text.push_back(64);
+        text.push_back(data[i] & 1 ? 0 : 64);   // titles have a second byte of 0
     }
     text.push_back(0);
     text.insert(text.end(), 4, 0);
@@ -94,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t length = -1;
     const uint16_t found = FindInChapter(chapter, start, &length);
     if (found != (expected < 0 ? 0 : expected) || (expected >= 0 && length != expectedLength)) abort();
+    // The same when told the buffer's size, as a tour of the book is.
+    length = -1;
+    if (FindInChapterText(chapter, uint32_t(text.size()), start, &length) != found || length != (found ? expectedLength : -1))
+        abort();
 
     // One record through MatchPattern directly.
     int32_t end = 2;

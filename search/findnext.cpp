@@ -79,9 +79,10 @@ int32_t FindNext(HWND owner) {
     uint16_t chapter = currentValid ? current : 0;
     for (int tries = currentValid ? kChapterCount - 1 : kChapterCount; end == 0 && tries > 0; --tries) {
         chapter = ChapterAfter(chapter);
-        uint8_t* text = LoadChapter(chapter, nullptr);
+        uint32_t size = 0;
+        uint8_t* text = LoadChapter(chapter, nullptr, &size);
         if (!text) continue;
-        end = FindInChapter(text, 0, &length);
+        end = FindInChapterText(text, size, 0, &length);
         if (end == 0) {
             free(text);
             continue;

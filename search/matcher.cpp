@@ -118,8 +118,9 @@ int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pat
 namespace {
 
 // A whole chapter is searched record by record as MatchPattern searches one, but the end positions
-// worth trying are marked first for the whole text in one pass that compares sixteen bytes at a time:
-// a tour of the book then costs little more than expanding it, whatever the letters.
+// worth trying, and the zero bytes that end the records, are marked first for the whole text in one
+// pass that compares sixteen bytes at a time: a tour of the book then costs little more than expanding
+// it, whatever the letters, and only the records that hold a marked position are looked into.
 //
 // A position is marked when its code folds to the anchor and the nearest code below it that is not
 // stepped over may fold to the pattern's next byte: the code just below does, or the one below that
@@ -195,41 +196,39 @@ uint64_t Bits64(const uint8_t* at, Test test) {
 
 bool MaybeSteppedOverCode(uint8_t code) { return code < 0x20 || code > 0x7B; }
 
-// Marks positions 0..end-1 into masks (bit i of masks[i / 64]); `want` is the fold the next byte of the
-// pattern must have, or 0 when it is a wildcard or there is none.
-void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t want, uint64_t* masks) {
+// Marks positions 0..end-1 into masks (bit i of masks[i / 64]) and the zero bytes among them into
+// zeros; `want` is the fold the next byte of the pattern must have, or 0 when it is a wildcard or there
+// is none.
+void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t want, uint64_t* masks, uint64_t* zeros) {
     const ClassVectors anchorCodes = VectorsOf(kFoldClasses[anchor]);
     const ClassVectors wantCodes = VectorsOf(kFoldClasses[want]);
     for (uint32_t chunk = 0; chunk * kChunk < end; ++chunk) {
         const uint32_t base = chunk * kChunk;
         const uint8_t* at = text + base;
-        uint64_t hit = 0, next = 0, skip = 0;
-        const bool whole = base + kChunk <= end;
-        if (whole) {
-            hit = Bits64(at, [&](Bytes16 b) { return InClass(b, anchorCodes); });
-        } else {
-            for (uint32_t i = 0; base + i < end; ++i) hit |= uint64_t(FoldCode(at[i]) == anchor) << i;
+        uint64_t valid = ~uint64_t(0);
+        uint8_t last[kChunk];   // the last, partial chunk, copied so it is read like the others
+        if (base + kChunk > end) {
+            memset(last, 0, kChunk);
+            memcpy(last, at, end - base);
+            at = last;
+            valid = (uint64_t(1) << (end - base)) - 1;
         }
+        uint64_t hit = Bits64(at, [&](Bytes16 b) { return InClass(b, anchorCodes); }) & valid;
         if (want && hit) {
-            if (whole) {
-                next = Bits64(at, [&](Bytes16 b) { return InClass(b, wantCodes); });
-                skip = Bits64(at, MaybeSteppedOver);
-            } else {
-                for (uint32_t i = 0; base + i < end; ++i) {
-                    next |= uint64_t(FoldCode(at[i]) == want) << i;
-                    skip |= uint64_t(MaybeSteppedOverCode(at[i])) << i;
-                }
-            }
+            const uint64_t next = Bits64(at, [&](Bytes16 b) { return InClass(b, wantCodes); });
+            const uint64_t skip = Bits64(at, MaybeSteppedOver);
             // Bit i of next1 and skip1 tell of position i - 1, of next2 and skip2 of position i - 2;
             // below position 0 nothing is ruled out.
-            const uint64_t nextBelow = base ? uint64_t(FoldCode(at[-2]) == want) << 62 | uint64_t(FoldCode(at[-1]) == want) << 63 : 0;
-            const uint64_t skipBelow = base ? uint64_t(MaybeSteppedOverCode(at[-2])) << 62 | uint64_t(MaybeSteppedOverCode(at[-1])) << 63
+            const uint8_t* below = text + base;
+            const uint64_t nextBelow = base ? uint64_t(FoldCode(below[-2]) == want) << 62 | uint64_t(FoldCode(below[-1]) == want) << 63 : 0;
+            const uint64_t skipBelow = base ? uint64_t(MaybeSteppedOverCode(below[-2])) << 62 | uint64_t(MaybeSteppedOverCode(below[-1])) << 63
                                             : ~uint64_t(0);
             const uint64_t next1 = next << 1 | nextBelow >> 63, next2 = next << 2 | nextBelow >> 62;
             const uint64_t skip1 = skip << 1 | skipBelow >> 63, skip2 = skip << 2 | skipBelow >> 62;
             hit &= next1 | (skip1 & (next2 | skip2));
         }
         masks[chunk] = hit;
+        zeros[chunk] = Bits64(at, [](Bytes16 b) { return Bytes16(b == 0); }) & valid;
     }
 }
 
@@ -245,50 +244,76 @@ int32_t NextMarked(const uint64_t* masks, int32_t chunks, int32_t from) {
 
 }  // namespace
 
-uint16_t FindInChapter(const uint8_t* text, uint16_t startOffset, int32_t* outLength) {
+uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength) {
     const uint8_t* pattern = AppState.SearchPattern;
     const int count = int(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
     const uint8_t anchor = AnchorOf(pattern, count);
-    if (anchor == 0) return 0;
-    size_t records = 0;
-    RecordSpan* spans = BuildRecordSpans(text, &records);
-    if (!spans) return 0;
+    if (anchor == 0 || !text) return 0;
+    // Offsets are 16-bit: a walk never goes past the largest one, whatever the bytes say.
+    const int32_t readable = int32_t(std::min<uint32_t>(size, 0xFFFF));
 
     const uint8_t next = count >= 2 ? FoldCode(pattern[count - 2]) : 0;
     const bool filtered = next != 0 && next != '*' && next != '?';
-    static uint64_t masks[kMaxChunks];   // one search at a time, on the one thread
-    // Every position a record's search may look at, up to the last record's terminating zero.
-    const uint32_t marked = uint32_t(spans[records - 1].TextEnd) + 1;
-    const int32_t chunks = int32_t((marked + kChunk - 1) / kChunk);
-    MarkCandidates(text, marked, anchor, filtered ? next : 0, masks);
+    static uint64_t masks[kMaxChunks], zeros[kMaxChunks];   // one search at a time, on the one thread
+    const int32_t chunks = (readable + kChunk - 1) / kChunk;
+    MarkCandidates(text, uint32_t(readable), anchor, filtered ? next : 0, masks, zeros);
 
     const int32_t limit = startOffset;
     int32_t found = -1;
     int32_t candidate = NextMarked(masks, chunks, 0);
-    for (size_t r = 0; r < records && found < 0; ++r) {
-        const RecordSpan& span = spans[r];
-        if (span.TextEnd < limit) continue;   // the whole record lies before the start
-        const int32_t lower = span.RecordStart + 2;
+    // Searches the record from `start` (its style byte) to `textEnd` (its terminating zero); true when
+    // the search is over.
+    auto searchRecord = [&](int32_t start, int32_t textEnd) {
+        if (textEnd < limit) return false;   // the whole record lies before the start
+        const int32_t lower = start + 2;
         // A start on the style or second byte searches the record whole.
-        const int32_t from = limit < lower ? span.TextEnd - 1 : limit;
-        if (candidate < lower) candidate = NextMarked(masks, chunks, lower);
-        if (candidate > from) continue;   // nothing worth trying in this record
+        const int32_t from = limit < lower ? textEnd - 1 : limit;
+        if (candidate > from) return false;   // nothing worth trying in this record
         // Marked positions from `from` down to `lower`, highest first.
-        bool stop = false;
-        for (int32_t chunk = from / kChunk; chunk >= lower / kChunk && !stop; --chunk) {
+        for (int32_t chunk = from / kChunk; chunk >= lower / kChunk; --chunk) {
             uint64_t bits = masks[chunk];
             const int32_t base = chunk * kChunk;
             if (from - base < kChunk - 1) bits &= (uint64_t(2) << (from - base)) - 1;
             if (lower > base) bits &= ~uint64_t(0) << (lower - base);
-            while (bits && !stop) {
+            while (bits) {
                 const int32_t end = base + 63 - std::countl_zero(bits);
                 bits &= ~(uint64_t(1) << (end - base));
-                const EndMatch result = MatchEndingAt(text, lower, pattern, count, end, outLength);
-                if (result == EndMatch::Found) found = end;
-                stop = result != EndMatch::NotHere;
+                switch (MatchEndingAt(text, lower, pattern, count, end, outLength)) {
+                    case EndMatch::Found: found = end; return true;
+                    case EndMatch::NoneBelow: return false;
+                    case EndMatch::NotHere: break;
+                }
             }
         }
+        return false;
+    };
+
+    // The records in stream order, found from the zero bytes alone: a record's terminator is the first
+    // zero after its second byte, and a zero where a style byte stands ends the stream.
+    int32_t start = 0;
+    for (int32_t chunk = 0; chunk < chunks && candidate != INT32_MAX; ++chunk) {
+        for (uint64_t bits = zeros[chunk]; bits; bits &= bits - 1) {
+            const int32_t zero = chunk * kChunk + std::countr_zero(bits);
+            if (zero == start) return 0;
+            if (zero == start + 1) continue;   // a second byte of 0
+            if (candidate <= zero) {   // the record holds the next marked position
+                if (searchRecord(start, zero)) return uint16_t(found);
+                candidate = NextMarked(masks, chunks, zero + 1);
+            }
+            start = zero + 1;
+        }
     }
+    // A record cut off by the end of what may be read ends there.
+    if (candidate < readable && start + 2 <= readable && searchRecord(start, readable)) return uint16_t(found);
+    return 0;
+}
+
+uint16_t FindInChapter(const uint8_t* text, uint16_t startOffset, int32_t* outLength) {
+    // What may be read: up to the last record's terminating zero.
+    size_t records = 0;
+    RecordSpan* spans = BuildRecordSpans(text, &records);
+    if (!spans) return 0;
+    const uint32_t size = uint32_t(spans[records - 1].TextEnd) + 1;
     FreeRecordSpans(spans);
-    return found < 0 ? 0 : uint16_t(found);
+    return FindInChapterText(text, size, startOffset, outLength);
 }

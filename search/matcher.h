@@ -28,3 +28,6 @@ int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pat
 // Searches AppState.SearchPattern from startOffset: that record downward, then the following records
 // whole. Returns the offset of the match's highest byte (0: not found) and its length in *outLength.
 uint16_t FindInChapter(const uint8_t* text, uint16_t startOffset, int32_t* outLength);
+// The same for a text whose first `size` bytes may be read (as LoadChapter reports it), which spares
+// finding the stream's end first; positions from `size` on count as zero bytes.
+uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength);

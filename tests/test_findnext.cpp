@@ -270,7 +270,9 @@ TEST_F(FindNextTest, NothingFoundChangesNothing) {
         SetPattern(c.pattern);
         EXPECT_EQ(FindNext(host_), 0);
         EXPECT_EQ(g_boxes, c.boxes);
-        if (!c.boxes.empty()) EXPECT_EQ(g_boxOwner, host_);
+        if (!c.boxes.empty()) {
+            EXPECT_EQ(g_boxOwner, host_);
+        }
         EXPECT_EQ(AppState.CurrentChapter, chapter);
         EXPECT_EQ(AppState.View->Text, before.Text);
         EXPECT_EQ(AppState.View->FirstLine, before.FirstLine);

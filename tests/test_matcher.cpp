@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "app/state.h"
@@ -32,6 +33,7 @@ uint8_t Code(char c) {
 }
 
 // A chapter of body records separated by "/", ended as the store ends it; "!" is a stream with no record.
+// A record that begins with "^" has a second byte of 0, as titles have.
 struct Chapter {
     std::vector<uint8_t> bytes;
     std::vector<int> recordStart;
@@ -45,9 +47,10 @@ Chapter MakeChapter(const std::string& records) {
             size_t to = records.find('/', from);
             std::string r = records.substr(from, to == std::string::npos ? std::string::npos : to - from);
             ch.recordStart.push_back(int(ch.bytes.size()));
+            const bool zeroSecond = !r.empty() && r[0] == '^';
             ch.bytes.push_back(0x31);
-            ch.bytes.push_back(64);
-            for (char c : r) ch.bytes.push_back(Code(c));
+            ch.bytes.push_back(zeroSecond ? 0 : 64);
+            for (char c : r.substr(zeroSecond ? 1 : 0)) ch.bytes.push_back(Code(c));
             ch.bytes.push_back(0);
             if (to == std::string::npos) break;
             from = to + 1;
@@ -109,6 +112,8 @@ const Case kCases[] = {
     {"text runs out below the pattern", "Y", "XY", kWhole, 0, kNone, 0, 0},
     {"never spans two records", "WX/YZ", "XY", kWhole, 0, kNone, 0, 0},
     {"empty record is passed over", "/XY", "XY", kWhole, 0, 1, 1, 2},
+    {"second byte of 0 is not a terminator", "^XY", "XY", kWhole, 0, 0, 1, 2},
+    {"empty record with a second byte of 0", "^/^XY", "XY", kWhole, 0, 1, 1, 2},
     {"empty pattern", "XY", "", kWhole, 0, kNone, 0, 0},
     {"no records at all", "!", "XY", kWhole, 0, kNone, 0, 0},
     {"start inside: only at or below it", "XYWXY/XY", "XY", 0, 3, 0, 1, 2},
@@ -137,6 +142,26 @@ TEST(Matcher, Cases) {
             EXPECT_EQ(length, c.length);
         }
     }
+}
+
+// Records longer than the search's 64-byte steps, and a text whose readable size ends inside a record:
+// the positions past it count as zero bytes, so that record ends there and the stream with it.
+TEST(Matcher, LongRecordsAndReadableSize) {
+    const Chapter ch = MakeChapter(std::string(100, 'W') + "/^" + std::string(70, 'Z') + "XY/XY");
+    SetPattern("XY");
+    const int y = ch.recordStart[1] + 2 + 71;
+    int32_t length = -7;
+    EXPECT_EQ(FindInChapter(ch.bytes.data(), 0, &length), y);
+    EXPECT_EQ(length, 2);
+    length = -7;
+    EXPECT_EQ(FindInChapterText(ch.bytes.data(), uint32_t(ch.bytes.size()), 0, &length), y);
+    EXPECT_EQ(length, 2);
+
+    const auto cut = std::make_unique<uint8_t[]>(size_t(y));   // exactly sized, so a read past it shows
+    memcpy(cut.get(), ch.bytes.data(), size_t(y));
+    length = -7;
+    EXPECT_EQ(FindInChapterText(cut.get(), uint32_t(y), 0, &length), 0);
+    EXPECT_EQ(length, -7);
 }
 
 TEST(Matcher, RecordSpansFollowTheStream) {
