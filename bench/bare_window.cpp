@@ -1,5 +1,6 @@
 // Baseline program: one plain window of the reader's default size, painted white once, then it ends.
 // Same platform layer and event loop as the reader, nothing else.
+#include <cstdio>
 #include "platform/platform.h"
 
 static LRESULT BareProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -21,7 +22,11 @@ static LRESULT BareProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 static HWND g_window;
 static void CloseWhenIdle() {
-    if (g_window) PostMessageW(g_window, WM_CLOSE, 0, 0);
+    if (g_window) {
+        puts("painted");   // what the start-up benchmark waits for
+        fflush(stdout);
+        PostMessageW(g_window, WM_CLOSE, 0, 0);
+    }
     g_window = nullptr;
 }
 

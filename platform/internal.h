@@ -1,8 +1,11 @@
 // The records behind the platform's handles, shared by the window, drawing, dialog and control code.
 // Only files under platform/ include this (it brings in Qt).
 #pragma once
+#include <QHash>
 #include <QImage>
 #include <QRawFont>
+#include <QRectF>
+#include <memory>
 #include <string>
 #include <vector>
 #include "platform/platform.h"
@@ -70,6 +73,9 @@ struct FontData {
     int maxCharWidth = 0;
     int aveCharWidth = 0;
     bool hebrew = false;       // the face has the Hebrew letters
+    // Ink boxes of glyphs already measured, shared by the copies of this record: each one costs an
+    // outline load with hinting, and the view asks for the same marks on every paint.
+    std::shared_ptr<QHash<quint32, QRectF>> inks = std::make_shared<QHash<quint32, QRectF>>();
 };
 
 struct GdiObjectRec {

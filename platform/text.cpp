@@ -143,12 +143,21 @@ Run Layout(const FontData& f, LPCWSTR units, int n, const int* dx = nullptr) {
     return run;
 }
 
-// The ink of a run whose glyphs all have no advance, relative to the top-left of the cell at the pen.
+// A glyph's ink relative to the top-left of the cell at the pen.
+QRectF GlyphInk(const FontData& f, quint32 glyph) {
+    if (f.fixedTest) return QRectF(-2, g_fixedCell - 2, 2, 2);
+    const auto known = f.inks->constFind(glyph);
+    if (known != f.inks->constEnd()) return *known;
+    const QRectF box = f.raw.pathForGlyph(glyph).boundingRect().translated(0, f.ascent);
+    f.inks->insert(glyph, box);
+    return box;
+}
+
+// The ink of a run whose glyphs all have no advance.
 QRectF InkOf(const FontData& f, const Run& run) {
     QRectF ink;
     for (quint32 g : run.glyphs) {
-        QRectF box = f.fixedTest ? QRectF(-2, g_fixedCell - 2, 2, 2)
-                                 : f.raw.pathForGlyph(g).boundingRect().translated(0, f.ascent);
+        const QRectF box = GlyphInk(f, g);
         if (!box.isEmpty()) ink = ink.isNull() ? box : ink.united(box);
     }
     return ink;
