@@ -2,8 +2,10 @@
 // text), drawn through the platform's unshaped text path: units left to right as stored, no bidi
 // reordering. Typing follows reading order, which runs leftwards: a typed character goes in at the
 // caret and the caret stays to its left, Backspace removes the character right of the caret (the one
-// typed last), Delete the one to its left, Home goes to the right end and End to the left end.
+// typed last), Delete the one to its left, Home goes to the right end and End to the left end. The
+// clipboard takes and gives text in reading order.
 #include "platform/edit.h"
+#include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
 #include <string>
@@ -298,6 +300,51 @@ auto WithLayout(HWND w, F with) {
     return result;
 }
 
+void DeleteSelection(HWND w) {
+    EditRec* e = Edit(w);
+    ClampSelection(w, e);
+    if (e->anchor == e->caret) return;
+    const int start = SelectionStart(e);
+    ReplaceSelection(w, u"", 0);
+    e->anchor = e->caret = start;
+    ShowCaret(w);
+    Notify(w, EN_CHANGE);
+}
+
+// Units typed one after the other, each to the left of the one before (the first replaces the
+// selection); those past the limit are dropped, as typing drops them.
+void TypeUnits(HWND w, const char16_t* units, int n) {
+    if (PlatformWindow(w)->style & ES_READONLY) return;
+    EditRec* e = Edit(w);
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        if (units[i] < 0x20 || units[i] == 0x7F) continue;
+        const int start = std::min(e->anchor, e->caret);
+        if (ReplaceSelection(w, &units[i], 1) == 0) break;
+        e->anchor = e->caret = start;
+        changed = true;
+    }
+    if (!changed) return;
+    ShowCaret(w);
+    Notify(w, EN_CHANGE);
+}
+
+// The clipboard holds text in reading order, the box in stored order: copying reverses the selection,
+// and pasting types the clipboard's first line as the keys would.
+void Copy(HWND w) {
+    EditRec* e = Edit(w);
+    ClampSelection(w, e);
+    if (e->anchor == e->caret) return;
+    std::u16string units = Text(w).substr(size_t(SelectionStart(e)), size_t(SelectionEnd(e) - SelectionStart(e)));
+    std::reverse(units.begin(), units.end());
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(units));
+}
+
+void Paste(HWND w) {
+    const std::u16string text = QGuiApplication::clipboard()->text().toStdU16String();
+    TypeUnits(w, text.data(), int(std::min(text.find_first_of(u"\r\n"), text.size())));
+}
+
 void KeyDown(HWND w, UINT key) {
     EditRec* e = Edit(w);
     ClampSelection(w, e);
@@ -336,11 +383,7 @@ void KeyDown(HWND w, UINT key) {
                 e->anchor = at;
                 e->caret = at + 1;
             }
-            const int start = SelectionStart(e);
-            ReplaceSelection(w, u"", 0);
-            e->anchor = e->caret = start;
-            ShowCaret(w);
-            Notify(w, EN_CHANGE);
+            DeleteSelection(w);
             break;
         }
         default:
@@ -348,15 +391,24 @@ void KeyDown(HWND w, UINT key) {
     }
 }
 
+// Ctrl with a letter arrives as its control character.
 void Character(HWND w, WCHAR unit) {
-    if (unit < 0x20 || unit == 0x7F || (PlatformWindow(w)->style & ES_READONLY)) return;
-    EditRec* e = Edit(w);
-    const char16_t one = unit;
-    const int start = std::min(e->anchor, e->caret);
-    if (ReplaceSelection(w, &one, 1) == 0) return;
-    e->anchor = e->caret = start;   // the next character goes to the left of this one
-    ShowCaret(w);
-    Notify(w, EN_CHANGE);
+    switch (unit) {
+        case 0x01: {   // Ctrl+A: all, the caret at the left end where reading ends
+            EditRec* e = Edit(w);
+            e->anchor = int(Text(w).size());
+            e->caret = 0;
+            ShowCaret(w);
+            return;
+        }
+        case 0x03: SendMessageW(w, WM_COPY, 0, 0); return;
+        case 0x16: SendMessageW(w, WM_PASTE, 0, 0); return;
+        case 0x18: SendMessageW(w, WM_CUT, 0, 0); return;
+        default: {
+            const char16_t one = unit;
+            TypeUnits(w, &one, 1);
+        }
+    }
 }
 
 int PositionAtPoint(HWND w, int x, int y) {
@@ -453,6 +505,19 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             ShowCaret(w);
             return 0;
         }
+        case WM_COPY:
+            Copy(w);
+            return 0;
+        case WM_CUT:
+            Copy(w);
+            if (!(PlatformWindow(w)->style & ES_READONLY)) DeleteSelection(w);
+            return 0;
+        case WM_CLEAR:
+            if (!(PlatformWindow(w)->style & ES_READONLY)) DeleteSelection(w);
+            return 0;
+        case WM_PASTE:
+            Paste(w);
+            return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             InvalidateRect(w, nullptr, FALSE);

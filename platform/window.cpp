@@ -62,8 +62,9 @@ UINT VirtualKey(int key) {
     return 0;
 }
 
-// Characters a key press types: text, and the control characters that typing produces as WM_CHAR.
-bool TypesCharacter(char16_t u) { return u >= 0x20 ? u != 0x7F : (u == 8 || u == 9 || u == 13 || u == 27); }
+// Characters a key press types: text, and the control characters that typing produces as WM_CHAR
+// (Backspace, Tab, Return, Escape, and Ctrl with a letter: Ctrl+C is 3).
+bool TypesCharacter(char16_t u) { return u >= 0x20 ? u != 0x7F : u != 0; }
 
 QPoint ScreenOrigin() {
     WindowRec* main = PlatformWindow(g_main);
@@ -135,6 +136,9 @@ protected:
         const QString text = e->text();
         for (QChar c : text)
             if (TypesCharacter(c.unicode())) PlatformPost(rec_, WM_CHAR, c.unicode(), 1);
+        // Some keyboards give Ctrl with a letter no text; it types its control character all the same.
+        if (text.isEmpty() && (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+            PlatformPost(rec_, WM_CHAR, WPARAM(e->key() - Qt::Key_A + 1), 1);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (!rec_) return;

@@ -56,7 +56,7 @@ TEST_F(About, TheBoxShowsItsLinesWholeAndTheLinkInBlueUnderlinedExtraBold) {
                          texts.push_back(TextOf(c));
                          RECT r{};
                          GetClientRect(c, &r);
-                         if (!TextOf(c).empty()) EXPECT_LE(TextWidth(c), r.right) << Utf8(TextOf(c)) << " is cut";
+                         if (!TextOf(c).empty()) { EXPECT_LE(TextWidth(c), r.right) << Utf8(TextOf(c)) << " is cut"; }
                      }
                      ASSERT_EQ(texts.size(), 5u);
                      EXPECT_EQ(texts[0], u"Vellora");
@@ -149,7 +149,7 @@ TEST_F(About, TheLinkFontStartsFromTheButtonsFont) {
                          LOGFONTW lf{};
                          GetObjectW(made, sizeof lf, &lf);
                          EXPECT_EQ(lf.lfHeight, c.height ? c.height : -(dpi * 10 / 72));
-                         if (dpi == 96 && c.height == 0) EXPECT_EQ(lf.lfHeight, -13);
+                         if (dpi == 96 && c.height == 0) { EXPECT_EQ(lf.lfHeight, -13); }
                          EXPECT_EQ(std::u16string(lf.lfFaceName), c.wantFace);
                          EXPECT_EQ(lf.lfUnderline, 1);
                          EXPECT_EQ(lf.lfWeight, FW_EXTRABOLD);

@@ -313,8 +313,8 @@ TEST_F(Controls, TextStaticsDrawTheirTextAlignedInTheirFont) {
         HWND s = Make(u"STATIC", u"abc", c.style, -1, 0, 0, 100, kCell);
         EXPECT_EQ(PixelOf(s, c.left, kCell / 2), RGB(0, 0, 0));
         EXPECT_EQ(PixelOf(s, c.left + 29, kCell / 2), RGB(0, 0, 0));
-        if (c.left > 0) EXPECT_EQ(PixelOf(s, c.left - 1, kCell / 2), RGB(255, 255, 255));
-        if (c.left + 30 < 100) EXPECT_EQ(PixelOf(s, c.left + 30, kCell / 2), RGB(255, 255, 255));
+        if (c.left > 0) { EXPECT_EQ(PixelOf(s, c.left - 1, kCell / 2), RGB(255, 255, 255)); }
+        if (c.left + 30 < 100) { EXPECT_EQ(PixelOf(s, c.left + 30, kCell / 2), RGB(255, 255, 255)); }
         SetWindowTextW(s, u"");
         EXPECT_EQ(PixelOf(s, c.left + 5, kCell / 2), RGB(255, 255, 255)) << "new text, new picture";
         DestroyWindow(s);

@@ -2,6 +2,7 @@
 // drawing as stored, right-aligned, scrolled to the caret, several lines broken from the end.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QWidget>
 #include <string>
@@ -129,6 +130,48 @@ TEST_F(Edit, TypedTextGoesLeftAndEditingKeysFollowReadingOrder) {
         EXPECT_EQ(Selection(edit), c.selection);
         DestroyWindow(edit);
     }
+}
+
+// Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V, whether the keyboard gives them their control character or no text:
+// the clipboard holds reading order, and a paste types its first line as the keys would.
+TEST_F(Edit, ClipboardKeysCopyCutAndPasteInReadingOrder) {
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    HWND edit = MakeEdit(ES_RIGHT | ES_AUTOHSCROLL, 120, 30);
+    SetFocus(edit);
+    Type(edit, "abc");
+    Press(edit, Qt::Key_A, QString(QChar(1)), ctrl);
+    EXPECT_EQ(Selection(edit), std::make_pair(0, 3));
+    Press(edit, Qt::Key_C, QString(), ctrl);
+    EXPECT_EQ(clipboard->text(), QString("abc"));
+    EXPECT_EQ(TextOf(edit), u"cba");
+
+    SendMessageW(edit, EM_SETSEL, 0, 2);   // "cb", typed last
+    clipboard->clear();
+    Press(edit, Qt::Key_X, QString(QChar(0x18)), ctrl);
+    EXPECT_EQ(clipboard->text(), QString("bc"));
+    EXPECT_EQ(TextOf(edit), u"a");
+
+    clipboard->setText("xy\nz");
+    Press(edit, Qt::Key_V, QString(), ctrl);
+    EXPECT_EQ(TextOf(edit), u"yxa");
+    EXPECT_EQ(Selection(edit), std::make_pair(0, 0));
+
+    // Past the limit the first units typed are kept; a read-only box takes nothing.
+    SendMessageW(edit, EM_LIMITTEXT, 4, 0);
+    clipboard->setText("pqr");
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(edit), u"pyxa");
+    DestroyWindow(edit);
+
+    HWND fixed = MakeEdit(ES_RIGHT | ES_READONLY, 120, 30);
+    SetWindowTextW(fixed, u"kept");
+    SendMessageW(fixed, EM_SETSEL, 0, -1);
+    SendMessageW(fixed, WM_CUT, 0, 0);
+    SendMessageW(fixed, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(fixed), u"kept");
+    EXPECT_EQ(clipboard->text(), QString("tpek"));
+    DestroyWindow(fixed);
 }
 
 TEST_F(Edit, MessagesSetAndReadTextAndSelectionWithinTheLimit) {

@@ -110,7 +110,9 @@ TEST_F(MainWindow, ScrollBarCodes) {
         EXPECT_EQ(View()->FirstLine, c.want) << "code " << c.code;
     }
     SendMessageW(window, WM_VSCROLL, SB_LINEDOWN, 0);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_POS;
     ASSERT_TRUE(GetScrollInfo(window, SB_VERT, &si));
     EXPECT_EQ(si.nMax, View()->MaxFirstLine);
     EXPECT_EQ(si.nPos, View()->FirstLine);
@@ -142,7 +144,9 @@ TEST_F(MainWindow, TapsPageByZone) {
 
 TEST_F(MainWindow, NoScrollBarWithoutItsBits) {
     Start("\"Flags\"=dword:d1140000\n");
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_POS;
     EXPECT_FALSE(GetScrollInfo(window, SB_VERT, &si));
 }
 
@@ -173,7 +177,9 @@ TEST_F(MainWindow, ReverseAndBookmarkCheckMarksFollowTheState) {
     Start("\"Lesson\"=dword:00000001\n\"Bookmarks\"=hex:02,00,00,00\n");
     HMENU menu = CommandBar_GetMenu(AppState.CommandBar, 0);
     auto checked = [&](UINT command) {
-        MENUITEMINFOW info{sizeof info, MIIM_STATE};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
         GetMenuItemInfoW(menu, command, FALSE, &info);
         return (info.fState & MFS_CHECKED) != 0;
     };

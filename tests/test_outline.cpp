@@ -183,7 +183,7 @@ TEST(OutlineTree, OpeningOnAChapterShowsThePathToItCollapsed) {
         expected.insert(expected.begin() + book + 1, path.begin(), path.end());
         EXPECT_EQ(ShownWords(view.view), expected) << c.chapter;
         for (int i = 0; i < view->LineCount; ++i) {
-            if (view->Lines[i].EntryWord & TocSection) EXPECT_FALSE(view->Lines[i].Style & TocExpanded) << c.chapter;
+            if (view->Lines[i].EntryWord & TocSection) { EXPECT_FALSE(view->Lines[i].Style & TocExpanded) << c.chapter; }
         }
         EXPECT_EQ(view->ShownCount, expected.size());
     }
