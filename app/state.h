@@ -14,6 +14,15 @@ struct FontSettings {
     int32_t FontAsciiBase;            // 97, 128, 224 or 1488
 };
 
+// Where a view draws, in its window's client coordinates: the reading view's and the outline's.
+struct TextAreaRec {
+    int32_t Left;
+    int32_t Top;
+    int32_t Width;
+    int32_t Height;
+};
+inline TextAreaRec TextAreaOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
 constexpr uint32_t kDefaultFlags = 0xD1140040;
 constexpr uint32_t ScrollBarBits = 0x000000C0;
 constexpr uint32_t ReverseBit = 0x00000800;

@@ -24,12 +24,7 @@ OutlineView* CreateOutlineView(HDC dc, const RECT* rect, const FontSettings* fon
     memset(view, 0, sizeof *view);
     view->Dc = dc;
     if (font) view->Font = *font;
-    if (rect) {
-        view->TextArea.Left = rect->left;
-        view->TextArea.Top = rect->top;
-        view->TextArea.Width = rect->right - rect->left;
-        view->TextArea.Height = rect->bottom - rect->top;
-    }
+    if (rect) view->TextArea = TextAreaOf(*rect);
     if (capacity) {
         view->Lines = static_cast<OutlineLine*>(SafeAlloc((capacity + 1u) * sizeof(OutlineLine)));
         if (view->Lines) {

@@ -25,13 +25,6 @@ struct OutlineVariant {
     uint8_t Key;
 };
 
-struct OutlineArea {
-    int32_t Left;
-    int32_t Top;
-    int32_t Width;
-    int32_t Height;
-};
-
 struct OutlineView {
     OutlineLine* Lines;
     HDC Dc;                 // belongs to the dialog
@@ -39,7 +32,7 @@ struct OutlineView {
     int32_t VisibleLines;   // lines drawn by the last paint
     FontSettings Font;
     OutlineVariant* Variants;
-    OutlineArea TextArea;
+    TextAreaRec TextArea;
     uint16_t FirstLine;     // shown lines scrolled off the top
     uint16_t ShownCount;
     uint16_t LineCount;

@@ -35,7 +35,7 @@ void DrawNodeIcon(OutlineView* view, const OutlineLine* line, int32_t y) {
 
 int PaintOutline(OutlineView* view, bool erase) {
     if (!view || !view->Text || !view->Lines) return -1;
-    const OutlineArea& area = view->TextArea;
+    const TextAreaRec& area = view->TextArea;
     view->VisibleLines = 0;
     int32_t remaining = area.Height;
     if (view->ShownCount < view->FirstLine) view->FirstLine = view->MaxFirstLine;
@@ -87,7 +87,7 @@ void ScrollOutline(OutlineView* view, int32_t delta) {
 
 int32_t HitTestOutline(OutlineView* view, int32_t x, int32_t y) {
     if (!view || !view->Text || !view->Lines) return 0;
-    const OutlineArea& area = view->TextArea;
+    const TextAreaRec& area = view->TextArea;
     if (x < area.Left || x > area.Left + area.Width || y < area.Top || y > area.Top + area.Height) return 0;
     uint32_t i = FirstDrawnLine(view);
     int32_t bottom = uint16_t(area.Top);

@@ -9,20 +9,11 @@
 #include <vector>
 #include "platform/edit.h"
 #include "platform/internal.h"
+#include "tests/message_loop.h"
 
 namespace {
 
 LRESULT HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
-
-// Runs the queued messages until the queue is empty.
-void Pump() {
-    DriverHooks hooks{};
-    hooks.onIdle = [] { PostQuitMessage(0); };
-    SetDriverHooks(&hooks);
-    MSG m;
-    while (PlatformWaitMessage(&m)) DispatchMessageW(&m);
-    SetDriverHooks(nullptr);
-}
 
 int Advance(WCHAR unit) { return unit == u'b' ? 7 : 5; }
 
@@ -72,7 +63,7 @@ protected:
         QApplication::sendEvent(PlatformWindow(edit)->widget, &press);
         QKeyEvent release(QEvent::KeyRelease, key, mods, text);
         QApplication::sendEvent(PlatformWindow(edit)->widget, &release);
-        Pump();
+        RunPostedMessages();
     }
     static void Type(HWND edit, const QString& text) {
         for (QChar c : text) Press(edit, 0, QString(c));

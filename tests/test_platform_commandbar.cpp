@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <vector>
 #include "platform/internal.h"
+#include "tests/message_loop.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ std::vector<Seen> g_seen;
 LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND || msg == WM_CLOSE || msg == WM_DESTROY) g_seen.push_back({w, msg, wp, lp});
     return DefWindowProcW(w, msg, wp, lp);
-}
-
-void RunPosted() {
-    DriverHooks hooks{};
-    hooks.onIdle = [] { PostQuitMessage(0); };
-    SetDriverHooks(&hooks);
-    MSG m;
-    while (PlatformWaitMessage(&m)) DispatchMessageW(&m);
-    SetDriverHooks(nullptr);
 }
 
 class PlatformCommandBar : public testing::Test {
@@ -128,7 +120,7 @@ TEST_F(PlatformCommandBar, MenuItemsAreFoundByCommandAndKeepTheCheckMarksTheProg
             if (item.command == 123) bookmark = &item;
     ASSERT_NE(bookmark, nullptr);
     bookmark->action->trigger();
-    RunPosted();
+    RunPostedMessages();
     ASSERT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(g_seen[0].msg, WM_COMMAND);
     EXPECT_EQ(LOWORD(g_seen[0].wp), 123);
@@ -143,7 +135,7 @@ TEST_F(PlatformCommandBar, ButtonsSendTheirCommandsWithTooltipsAndTheCloseBoxClo
     EXPECT_EQ(buttons[0]->iconSize(), QSize(2, 2));
     buttons[1]->click();
     buttons[0]->click();
-    RunPosted();
+    RunPostedMessages();
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(LOWORD(g_seen[0].wp), 119);
     EXPECT_EQ(LOWORD(g_seen[1].wp), 110);
@@ -151,7 +143,7 @@ TEST_F(PlatformCommandBar, ButtonsSendTheirCommandsWithTooltipsAndTheCloseBoxClo
     g_seen.clear();
     EXPECT_EQ(buttons[2]->objectName(), QStringLiteral("closeBox"));
     buttons[2]->click();
-    RunPosted();
+    RunPostedMessages();
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].msg, WM_CLOSE);
     EXPECT_EQ(g_seen[1].msg, WM_DESTROY);

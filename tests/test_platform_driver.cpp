@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "platform/internal.h"
+#include "tests/message_loop.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ std::vector<Seen> g_seen;
 LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CHAR || msg == WM_KEYDOWN) g_seen.push_back({msg, wp});
     return DefWindowProcW(w, msg, wp, lp);
-}
-
-void RunPosted() {
-    DriverHooks hooks{};
-    hooks.onIdle = [] { PostQuitMessage(0); };
-    SetDriverHooks(&hooks);
-    MSG m;
-    while (PlatformWaitMessage(&m)) DispatchMessageW(&m);
-    SetDriverHooks(nullptr);
 }
 
 HWND MakeWindow(DWORD style, HWND owner, int x, int y, int w, int h) {
@@ -59,7 +51,7 @@ TEST(PlatformDriver, TypedTextReachesTheFocusedWindowAsAPersonsKeysWould) {
     EXPECT_EQ(GetFocus(), edit);
     g_seen.clear();
     TypeText(u"\u05D0b\b\n");
-    RunPosted();
+    RunPostedMessages();
     const std::vector<std::pair<UINT, WPARAM>> expected = {
         {WM_CHAR, 0x05D0}, {WM_CHAR, u'b'}, {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}};
     ASSERT_EQ(g_seen.size(), expected.size());

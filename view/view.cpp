@@ -23,12 +23,7 @@ ReadingView* CreateView(HDC dc, const RECT* rect, const FontSettings* font, int 
     if (!view) return nullptr;
     view->Dc = dc;
     if (font) view->Font = *font;
-    if (rect) {
-        view->TextArea.Left = rect->left;
-        view->TextArea.Top = rect->top;
-        view->TextArea.Width = rect->right - rect->left;
-        view->TextArea.Height = rect->bottom - rect->top;
-    }
+    if (rect) view->TextArea = TextAreaOf(*rect);
     if (capacity > 0) {
         if (capacity > kMaxLineCapacity - kLineTableStep) capacity = kMaxLineCapacity - kLineTableStep;
         view->Lines = static_cast<LineEntry*>(malloc((size_t(capacity) + 1) * sizeof(LineEntry)));

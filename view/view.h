@@ -45,13 +45,6 @@ struct FontVariant {
     WidthTable Widths;
 };
 
-struct TextAreaRec {
-    int32_t Left;
-    int32_t Top;
-    int32_t Width;
-    int32_t Height;
-};
-
 struct ReadingView {
     LineEntry* Lines;            // LineCapacity + 1 rows
     HDC Dc;                      // not released by the view
