@@ -3,6 +3,7 @@
 // should cost at most two repaints.
 #include <benchmark/benchmark.h>
 #include "bench/ratio_reporter.h"
+#include "bench/reading_screen.h"
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,17 +19,9 @@
 
 namespace {
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 720;
-
-struct Screen {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    ReadingView* view = nullptr;
-    OutlineView* outline = nullptr;
-    ExpansionPair* everything = nullptr;   // every record shown and every section expanded
-};
-Screen g_screen;
+ReadingScreen g_screen;
+OutlineView* g_outline = nullptr;
+ExpansionPair* g_everything = nullptr;   // every record shown and every section expanded
 
 void Bookmark(std::initializer_list<uint16_t> chapters) {
     for (uint16_t chapter : chapters) {
@@ -38,30 +31,22 @@ void Bookmark(std::initializer_list<uint16_t> chapters) {
 }
 
 bool OpenScreen() {
-    AppState.Font = FontSettings{};
-    AppState.Font.FontAsciiBase = 1488;
-    AppState.Flags = kDefaultFlags;
+    g_screen = OpenReadingScreen();
     AppState.CollapsedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(201));
     AppState.ExpandedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(202));
     AppState.EntryIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(203));
-    g_screen.dc = CreateCompatibleDC(nullptr);
-    g_screen.bitmap = CreateBitmap(kScreenWidth, kScreenHeight);
-    SelectObject(g_screen.dc, g_screen.bitmap);
-
-    RECT area{0, 0, kScreenWidth, kScreenHeight};
-    g_screen.view = CreateView(g_screen.dc, &area, &AppState.Font, 100);
     uint8_t* chapter = LoadChapter(1, nullptr);
     if (!g_screen.view || !chapter || LayoutChapter(g_screen.view, chapter, 1) != 0) return false;
 
     Bookmark({3, 17, 40, 41, 77, 102, 150, 187});
     RECT outlineArea{0, 0, kScreenWidth - GetSystemMetrics(SM_CXVSCROLL), kScreenHeight};
-    g_screen.outline = CreateOutlineView(g_screen.dc, &outlineArea, &AppState.Font, 100);
+    g_outline = CreateOutlineView(g_screen.dc, &outlineArea, &AppState.Font, 100);
     uint8_t* toc = MergeBookmarksIntoToc(LoadChapter(TocChapterNumber, nullptr));
-    if (!g_screen.outline || LayoutOutline(g_screen.outline, toc) != OutlineDone) return false;
-    for (OutlineLine* line = g_screen.outline->Lines; line->Style; ++line) line->Style |= TocShown | TocExpanded;
-    g_screen.outline->ShownCount = g_screen.outline->LineCount;
-    g_screen.everything = SaveExpansion(g_screen.outline);
-    return g_screen.everything != nullptr;
+    if (!g_outline || LayoutOutline(g_outline, toc) != OutlineDone) return false;
+    for (OutlineLine* line = g_outline->Lines; line->Style; ++line) line->Style |= TocShown | TocExpanded;
+    g_outline->ShownCount = g_outline->LineCount;
+    g_everything = SaveExpansion(g_outline);
+    return g_everything != nullptr;
 }
 
 void BM_PaintView(benchmark::State& state) {
@@ -72,11 +57,11 @@ void BM_PaintView(benchmark::State& state) {
 // What the dialog does at a size change, with the whole outline open: keep the expansion, lay the table
 // and the bookmarks out again, and paint a full screen of it.
 void BM_OutlineLayoutAndPaint(benchmark::State& state) {
-    OutlineView* outline = g_screen.outline;
+    OutlineView* outline = g_outline;
     for (auto _ : state) {
         ExpansionPair* snapshot = SaveExpansion(outline);
         ResizeOutline(outline, outline->TextArea.Width, outline->TextArea.Height);
-        RestoreExpansion(outline, snapshot ? snapshot : g_screen.everything);
+        RestoreExpansion(outline, snapshot ? snapshot : g_everything);
         free(snapshot);
         benchmark::DoNotOptimize(PaintOutline(outline, true));
     }
@@ -104,11 +89,9 @@ int main(int argc, char** argv) {
     const double paint = reporter.perIteration["BM_PaintView"];
     if (outline > 0 && paint > 0)
         printf("outline layout and paint / reading view paint = %.2f (target at most 2)\n", outline / paint);
-    free(g_screen.everything);
-    DestroyOutlineView(g_screen.outline);
-    FreeView(g_screen.view, 1);
+    free(g_everything);
+    DestroyOutlineView(g_outline);
+    CloseReadingScreen(g_screen);
     FreeBookmarks();
-    DeleteDC(g_screen.dc);
-    DeleteObject(g_screen.bitmap);
     return 0;
 }

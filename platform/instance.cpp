@@ -243,8 +243,10 @@ std::string HandleRequest(ConnectionRec* c, const std::string& line) {
         std::string answer = "OK";
         HWND f = GetForegroundWindow();
         if (f && !IsRemoteWindow(f) && IsWindow(f)) {
-            for (int depth = 0; f && depth < 32; ++depth, f = GetParent(f))
-                answer += " " + std::to_string(IdOfWindow(f));
+            for (int depth = 0; f && depth < 32; ++depth, f = GetParent(f)) {
+                answer += ' ';
+                answer += std::to_string(IdOfWindow(f));
+            }
         }
         return answer;
     }
