@@ -105,12 +105,24 @@ int32_t FindNext(HWND owner) {
     return 1;
 }
 
+namespace {
+
+// Hebrew points and accents pasted with the letters. The matcher steps over the book's points, so a
+// pattern leaves them out; kept, they would become codes that match nothing.
+bool IsHebrewMark(WCHAR u) {
+    return (u >= 0x0591 && u <= 0x05BD) || u == 0x05BF || u == 0x05C1 || u == 0x05C2 || u == 0x05C4 ||
+           u == 0x05C5 || u == 0x05C7;
+}
+
+}  // namespace
+
 void ToBookCode(const WCHAR* units) {
     const int32_t base = AppState.Font.FontAsciiBase;
     uint8_t* pattern = AppState.SearchPattern;
     int n = 0;
     for (int i = 0; units[i] != 0 && n < kPatternBytes - 1; ++i) {
         const WCHAR u = units[i];
+        if (IsHebrewMark(u)) continue;
         if (u == u' ' && units[i + 1] == u' ') continue;   // a run of spaces keeps its last one
         const uint8_t code = (u >= base && u < base + 27) ? uint8_t(u - base + 0x61) : uint8_t(u & 0xFF);
         if (code == 0) break;

@@ -421,6 +421,9 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
         {1488, u"*?09 ", {'*', '?', '0', '9', ' '}},
         {1488, u"\u05D0\u0100\u05D1", {0x61}},   // a unit whose low byte is 0 ends the pattern
         {224, u"\u05D0", {0xD0}},                // outside the encoding's letters: the low byte
+        // pasted points and accents are left out, in every encoding
+        {1488, u"\u05D1\u05BC\u05B0\u05D0\u0591\u05C7", {0x62, 0x61}},
+        {224, u"\u00E1\u05B8\u00E0\u05C1", {0x62, 0x61}},
     };
     AppStateRec saved = AppState;
     for (const Case& c : cases) {
