@@ -303,7 +303,7 @@ auto WithLayout(HWND w, F with) {
 void DeleteSelection(HWND w) {
     EditRec* e = Edit(w);
     ClampSelection(w, e);
-    if (e->anchor == e->caret) return;
+    if (e->anchor == e->caret || (PlatformWindow(w)->style & ES_READONLY)) return;
     const int start = SelectionStart(e);
     ReplaceSelection(w, u"", 0);
     e->anchor = e->caret = start;
@@ -510,10 +510,10 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CUT:
             Copy(w);
-            if (!(PlatformWindow(w)->style & ES_READONLY)) DeleteSelection(w);
+            DeleteSelection(w);
             return 0;
         case WM_CLEAR:
-            if (!(PlatformWindow(w)->style & ES_READONLY)) DeleteSelection(w);
+            DeleteSelection(w);
             return 0;
         case WM_PASTE:
             Paste(w);
