@@ -116,7 +116,16 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     int sign = 0;
     switch (key) {
     case VK_RETURN:
+    case VK_F3:   // the desktop's find-again key
         if (AppState.SearchPattern[0]) FindNext(window);
+        return 0;
+    case VK_HOME:   // the top of the chapter, and its last screen
+    case VK_END:
+        if (view) {
+            const int target = key == VK_HOME ? 0 : view->MaxFirstLine;
+            ScrollView(view, target - view->FirstLine, 1, 1);
+            UpdateScrollBar(window);
+        }
         return 0;
     case VK_PRIOR:
     case VK_UP: sign = -1; break;
@@ -197,6 +206,9 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_KEYDOWN:
         return OnKeyDown(window, wp);
+    case WM_CHAR:
+        if (wp == 0x06) DispatchCommand(window, CmdSearch);   // Ctrl+F, as desktop programs find
+        return 0;
     case WM_COMMAND:
         if (DispatchCommand(window, LOWORD(wp)) == 1) return DefWindowProcW(window, message, wp, lp);
         return 0;

@@ -199,6 +199,7 @@ constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_F3 = 0x72;
 
 // Dialog and message box results and styles.
 constexpr int IDOK = 1;

@@ -56,6 +56,7 @@ UINT VirtualKey(int key) {
     case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Space: return 0x20;
+    case Qt::Key_F3: return VK_F3;
     default: break;
     }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return UINT(key);

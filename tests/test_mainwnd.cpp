@@ -1,5 +1,6 @@
 // The main window driven through real messages: text area, keys, scroll bar, taps, chapter steps.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "app/app.h"
@@ -93,6 +94,39 @@ TEST_F(MainWindow, KeysStepByTheKeyPageSize) {
         EXPECT_EQ(View()->FirstLine, c.want) << "flags " << std::hex << c.flags << " key " << c.key;
     }
     EXPECT_EQ(SendMessageW(window, WM_KEYDOWN, 'A', 0), 1) << "an unlisted key is not handled";
+}
+
+// Beyond the device's keys, as desktop readers have them: Home and End, F3 as Enter, Ctrl+F for Search.
+TEST_F(MainWindow, DesktopKeys) {
+    Start("\"Lesson\"=dword:00000001\n");
+    ASSERT_GT(View()->MaxFirstLine, 20);
+    View()->FirstLine = 7;
+    Key(VK_END);
+    EXPECT_EQ(View()->FirstLine, View()->MaxFirstLine);
+    View()->FirstLine = uint16_t(View()->MaxFirstLine + 2);   // a page down may leave blank space below
+    Key(VK_END);
+    EXPECT_EQ(View()->FirstLine, View()->MaxFirstLine);
+    Key(VK_HOME);
+    EXPECT_EQ(View()->FirstLine, 0);
+
+    memset(AppState.SearchPattern, 0, kPatternBytes);
+    AppState.SearchPattern[0] = 0x61;   // alef
+    Key(VK_F3);
+    EXPECT_NE(View()->MatchStart, 0) << "F3 finds as Enter does";
+
+    static int opened = 0;
+    opened = 0;
+    DriverHooks hooks = kHooks;
+    hooks.onDialogOpen = [](HWND dialog, LPCWSTR) {
+        ++opened;
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    SetDriverHooks(&hooks);
+    SendMessageW(window, WM_CHAR, 0x06, 0);
+    EXPECT_EQ(opened, 1) << "Ctrl+F opens the Search dialog";
+    SendMessageW(window, WM_CHAR, 0x03, 0);
+    EXPECT_EQ(opened, 1) << "other control characters do nothing";
+    SetDriverHooks(&kHooks);
 }
 
 TEST_F(MainWindow, ScrollBarCodes) {

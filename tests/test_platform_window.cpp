@@ -154,6 +154,7 @@ TEST_F(PlatformWindow, QtInputArrivesAsWindowMessages) {
         int key;
         QString text;
         std::vector<Seen> expected;   // hwnd filled below
+        Qt::KeyboardModifiers mods = Qt::NoModifier;
     };
     const KeyCase keys[] = {
         {Qt::Key_PageDown, "", {{nullptr, WM_KEYDOWN, VK_NEXT, 1}}},
@@ -164,11 +165,15 @@ TEST_F(PlatformWindow, QtInputArrivesAsWindowMessages) {
         {Qt::Key_Tab, "\t", {{nullptr, WM_KEYDOWN, VK_TAB, 1}, {nullptr, WM_CHAR, 9, 1}}},
         {Qt::Key_Delete, "\x7f", {{nullptr, WM_KEYDOWN, VK_DELETE, 1}}},
         {0, QString(QChar(0x05D0)), {{nullptr, WM_CHAR, 0x05D0, 1}}},
+        {Qt::Key_F3, "", {{nullptr, WM_KEYDOWN, VK_F3, 1}}},
+        // Ctrl with a letter types its control character, given as text or not at all.
+        {Qt::Key_F, "\x06", {{nullptr, WM_KEYDOWN, 'F', 1}, {nullptr, WM_CHAR, 6, 1}}, Qt::ControlModifier},
+        {Qt::Key_V, "", {{nullptr, WM_KEYDOWN, 'V', 1}, {nullptr, WM_CHAR, 0x16, 1}}, Qt::ControlModifier},
     };
     QWidget* widget = main_->widget;
     for (const KeyCase& k : keys) {
         g_seen.clear();
-        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.text);
         QApplication::sendEvent(widget, &press);
         MSG m;
         while (!Drain(&m)) DispatchMessageW(&m);
