@@ -18,6 +18,13 @@ constexpr UINT CmdCheckForUpdates = 129;
 constexpr UINT CmdAbout = 40004;
 constexpr UINT CmdExit = 40005;
 constexpr UINT CmdFont = 40006;
+// The desktop's own commands (keys and the text's context menu).
+constexpr UINT CmdCopy = 40101;
+constexpr UINT CmdSelectAll = 40102;
+constexpr UINT CmdZoomIn = 40103;
+constexpr UINT CmdZoomOut = 40104;
+constexpr UINT CmdZoomReset = 40105;
+constexpr UINT CmdFullScreen = 40106;
 constexpr UINT MsgCloseProgram = 1023;
 constexpr uint32_t PaintAll = 0x1FF;
 
@@ -56,5 +63,10 @@ void UpdateReverseCheck(bool toggle);
 void SetCurrentChapter(uint16_t chapter);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
+// The font the reading view uses: Font, with the zoom's height when there is one.
+FontSettings ReadingFont();
+// Steps the reading height through the Choose Font heights (+1 larger, -1 smaller; it stops at both
+// ends), or with 0 goes back to Font's height; the top line's text stays on top.
+void Zoom(HWND window, int step);
 // Opens a dialog from a template resource of the program, modal and owned by the owner.
 INT_PTR RunDialog(int templateId, HWND owner, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM), LPARAM param);

@@ -18,7 +18,7 @@ static void HandOff(HWND running) {
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
     WNDCLASSW wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = MainWndProc;
     wc.hInstance = instance;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IdMainIcon));
@@ -44,8 +44,10 @@ HWND StartInstance(int showCommand) {
     UpdateWindow(window);
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
-        if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+        const FontSettings font = ReadingFont();
+        if (AppState.View) SetViewFont(AppState.View, &font);
     }
+    AppState.Shown = true;
     return window;
 }
 

@@ -8,6 +8,7 @@
 #include "search/dialog.h"
 #include "dialogs/font.h"
 #include "dialogs/about.h"
+#include <cstdlib>
 
 static const LPCWSTR kToolTips[] = {
     u"", u"Previous Article", u"Choose Article", u"Next Article", u"Choose Font", u"Search", u"Search Again",
@@ -106,6 +107,61 @@ INT_PTR RunDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param) {
     return DialogBoxIndirectParamW(AppState.Instance, tmpl, owner, proc, param);
 }
 
+FontSettings ReadingFont() {
+    FontSettings font = AppState.Font;
+    if (AppState.ZoomHeight != 0) font.Height = AppState.ZoomHeight;
+    return font;
+}
+
+// The cell height the reading view's text has now (the platform's default size when none is set).
+static int32_t ReadingHeight(ReadingView* view) {
+    const FontSettings font = ReadingFont();
+    if (font.Height > 0 || !view) return font.Height;
+    HGDIOBJ previous = SelectVariant(view, 1);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(view->Dc, &tm);
+    if (previous) SelectObject(view->Dc, previous);
+    return tm.tmHeight;
+}
+
+static void ApplyZoom(HWND window, int32_t zoom) {
+    ReadingView* view = AppState.View;
+    if (zoom == AppState.Font.Height) zoom = 0;
+    if (zoom == AppState.ZoomHeight) return;
+    AppState.ZoomHeight = zoom;
+    if (!view) return;
+    const uint16_t place = TopPlace(view);
+    const FontSettings font = ReadingFont();
+    SetViewFont(view, &font);
+    if (place) ShowPlace(view, place);
+    RefreshView(window, PaintAll);
+}
+
+void Zoom(HWND window, int step) {
+    if (step == 0) {
+        ApplyZoom(window, 0);
+        return;
+    }
+    const int32_t now = ReadingHeight(AppState.View);
+    int32_t next = 0;
+    auto consider = [&](int32_t h) {
+        if (h <= 0) return;
+        if (step > 0 && h > now && (next == 0 || h < next)) next = h;
+        if (step < 0 && h < now && h > next) next = h;
+    };
+    for (int32_t h : FixedSizes) consider(h);
+    consider(AppState.Font.Height);   // the dialog's own height, when it is not one of the list's
+    if (next != 0) ApplyZoom(window, next);
+}
+
+static void CopySelection() {
+    if (!AppState.View) return;
+    if (WCHAR* text = SelectionText(AppState.View)) {
+        SetClipboardText(text);
+        free(text);
+    }
+}
+
 static void ChooseArticle(HWND window) {
     uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font);
     if (chosen != 0 && chosen != AppState.CurrentChapter) GoToChapter(window, chosen);
@@ -131,8 +187,20 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdAbout: ShowAboutDialog(window); return 0;
     case CmdExit: DestroyWindow(AppState.MainWindow); return 0;
     case CmdFont:
-        if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK && AppState.View)
-            SetViewFont(AppState.View, &AppState.Font);
+        if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK) {
+            AppState.ZoomHeight = 0;   // the height just chosen is the one to read in
+            if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+        }
+        return 0;
+    case CmdCopy: CopySelection(); return 0;
+    case CmdSelectAll:
+        if (AppState.View && SelectChapter(AppState.View)) RefreshView(window, PaintAll);
+        return 0;
+    case CmdZoomIn: Zoom(window, +1); return 0;
+    case CmdZoomOut: Zoom(window, -1); return 0;
+    case CmdZoomReset: Zoom(window, 0); return 0;
+    case CmdFullScreen:
+        ShowWindow(AppState.MainWindow, IsFullScreen(AppState.MainWindow) ? SW_RESTORE : SW_FULLSCREEN);
         return 0;
     }
     return 1;

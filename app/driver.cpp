@@ -15,6 +15,7 @@ struct DriverRun {
     std::vector<std::string> lines;
     size_t next = 0;
     int pendingAnswer = 0;      // 0: the box's default button
+    std::u16string popupChoice; // the item a right click picks from its menu; empty: none
     long long waitUntilMs = 0;
     bool finished = false;
 };
@@ -92,6 +93,32 @@ bool OnOpenAddress(LPCWSTR address) {
     return true;
 }
 
+// A menu item's text as a person reads it: without the mnemonic's "&" and the key after the tab.
+std::u16string ItemLabel(LPCWSTR text) {
+    std::u16string label;
+    for (const WCHAR* p = text; p && *p && *p != u'\t'; ++p)
+        if (*p != u'&') label += *p;
+    return label;
+}
+
+UINT OnPopupMenu(const LPCWSTR* texts, const UINT* commands, int count) {
+    std::string line = "popup:";
+    UINT chosen = 0;
+    for (int i = 0; i < count; ++i) {
+        line += (i ? " | " : " ") + Utf8(ItemLabel(texts[i]).c_str());
+        if (ItemLabel(texts[i]) == g_run.popupChoice) chosen = commands[i];
+    }
+    Say(line);
+    g_run.popupChoice.clear();
+    return chosen;
+}
+
+void SayMenuLine(LPCWSTR text) {
+    std::string line = Utf8(text);
+    for (size_t at; (at = line.find('\t')) != std::string::npos;) line.replace(at, 1, "\\t");
+    Say("menu: " + line);
+}
+
 std::string Hex(const uint8_t* bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -113,16 +140,62 @@ std::string StateLine() {
     snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
     s << " flags=" << flags << " bookmarks=";
     for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i) s << (i ? "," : "") << AppState.BookmarkList[i];
-    s << " pattern=" << Hex(AppState.SearchPattern) << " font=\"" << Utf8(AppState.Font.FaceName) << "\","
-      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;
+    s << " pattern=" << Hex(AppState.SearchPattern) << " zoom=" << AppState.ZoomHeight
+      << " fullscreen=" << (IsFullScreen(AppState.MainWindow) ? 1 : 0) << " selection=" << (v ? v->SelFirst : 0) << "-"
+      << (v ? v->SelLast : 0);
+    s << " font=\"" << Utf8(AppState.Font.FaceName) << "\"," << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;
     return s.str();
 }
 
-const struct { const char* name; UINT key; } kKeys[] = {
-    {"Return", VK_RETURN}, {"Prior", VK_PRIOR}, {"Next", VK_NEXT}, {"Up", VK_UP}, {"Down", VK_DOWN},
-    {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Home", VK_HOME}, {"End", VK_END}, {"Back", VK_BACK},
-    {"Delete", VK_DELETE}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
+// Named keys, with what they type unmodified (0: nothing) and with Shift. Letters and digits are their own
+// names ("A", "7").
+const struct { const char* name; UINT key; char16_t types; char16_t shifted; } kKeys[] = {
+    {"Return", VK_RETURN, 0, 0}, {"Prior", VK_PRIOR, 0, 0}, {"Next", VK_NEXT, 0, 0}, {"Up", VK_UP, 0, 0},
+    {"Down", VK_DOWN, 0, 0}, {"Left", VK_LEFT, 0, 0}, {"Right", VK_RIGHT, 0, 0}, {"Home", VK_HOME, 0, 0},
+    {"End", VK_END, 0, 0}, {"Back", VK_BACK, 0, 0}, {"Delete", VK_DELETE, 0, 0}, {"Escape", VK_ESCAPE, 0, 0},
+    {"Tab", VK_TAB, 0, 0}, {"Space", VK_SPACE, u' ', u' '}, {"F1", VK_F1, 0, 0}, {"F3", VK_F3, 0, 0},
+    {"F11", VK_F11, 0, 0}, {"Plus", VK_OEM_PLUS, u'=', u'+'}, {"Minus", VK_OEM_MINUS, u'-', u'_'},
+    {"Add", VK_ADD, u'+', u'+'}, {"Subtract", VK_SUBTRACT, u'-', u'-'},
 };
+
+// "Ctrl+", "Shift+" and "Alt+" before a key's name; false for a word that is none of them.
+bool TakeModifiers(std::string& name, DWORD* modifiers) {
+    *modifiers = 0;
+    for (;;) {
+        size_t plus = name.find('+');
+        if (plus == std::string::npos || plus + 1 == name.size()) return true;
+        const std::string word = name.substr(0, plus);
+        if (word == "Ctrl") *modifiers |= MK_CONTROL;
+        else if (word == "Shift") *modifiers |= MK_SHIFT;
+        else if (word == "Alt") *modifiers |= MK_ALT;
+        else return false;
+        name = name.substr(plus + 1);
+    }
+}
+
+// Presses the key of a "key" line as a keyboard would; false for a name that is no key.
+bool PressNamedKey(std::string name) {
+    DWORD modifiers = 0;
+    if (!TakeModifiers(name, &modifiers)) return false;
+    const bool shift = modifiers & MK_SHIFT, plain = !(modifiers & (MK_CONTROL | MK_ALT));
+    UINT vk = 0;
+    char16_t types = 0;
+    for (const auto& k : kKeys)
+        if (name == k.name) {
+            vk = k.key;
+            types = plain ? (shift ? k.shifted : k.types) : 0;
+        }
+    if (!vk && name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+        vk = UINT(name[0]);
+        const bool letter = name[0] >= 'A';
+        if (plain) types = char16_t(letter && !shift ? name[0] - 'A' + 'a' : name[0]);
+        else if (letter && (modifiers & MK_CONTROL) && !(modifiers & MK_ALT)) types = char16_t(name[0] - 'A' + 1);
+    }
+    if (!vk) return false;
+    const WCHAR chars[2] = {types, 0};
+    PressKey(vk, modifiers, chars);
+    return true;
+}
 
 [[noreturn]] void BadLine(const std::string& line) {
     fflush(stdout);
@@ -161,17 +234,45 @@ void RunLine(const std::string& line) {
         if (rest.empty() || *end) BadLine(line);
         PostMessageW(AppState.MainWindow, WM_COMMAND, WPARAM(n & 0xFFFF), 0);
     } else if (verb == "key") {
-        for (const auto& k : kKeys)
-            if (rest == k.name) {
-                PostMessageW(active, WM_KEYDOWN, k.key, 0);
-                return;
-            }
-        BadLine(line);
-    } else if (verb == "tap") {
+        if (!PressNamedKey(rest)) BadLine(line);
+    } else if (verb == "tap" || verb == "doubleclick") {
         int x, y;
-        if (sscanf(rest.c_str(), "%d %d", &x, &y) != 2) BadLine(line);
-        PostMessageW(active, WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(x), WORD(y)));
-        PostMessageW(active, WM_LBUTTONUP, 0, MAKELPARAM(WORD(x), WORD(y)));
+        char extra;
+        if (sscanf(rest.c_str(), "%d %d %c", &x, &y, &extra) != 2) BadLine(line);
+        if (verb == "tap") ClickAt(active, x, y, 0);
+        else DoubleClickAt(active, x, y);
+    } else if (verb == "drag") {
+        int x1, y1, x2, y2;
+        char extra;
+        if (sscanf(rest.c_str(), "%d %d %d %d %c", &x1, &y1, &x2, &y2, &extra) != 4) BadLine(line);
+        DragFromTo(active, x1, y1, x2, y2, 8);
+    } else if (verb == "rightclick") {
+        std::istringstream args(rest);
+        int x, y;
+        if (!(args >> x >> y)) BadLine(line);
+        std::string item;
+        std::getline(args >> std::ws, item);
+        g_run.popupChoice = Utf16(item);
+        RightClickAt(active, x, y);
+    } else if (verb == "wheel") {
+        std::istringstream args(rest);
+        int delta;
+        if (!(args >> delta)) BadLine(line);
+        std::string keys;
+        args >> keys;
+        DWORD modifiers = 0;
+        if (!keys.empty()) {
+            keys += "+x";
+            if (!TakeModifiers(keys, &modifiers) || keys != "x") BadLine(line);
+        }
+        if (!(args >> std::ws).eof()) BadLine(line);
+        TurnWheel(active, delta, 0, 0, modifiers);
+    } else if (verb == "clipboard") {
+        std::u16string text(size_t(GetClipboardText(nullptr, 0)), u'\0');
+        GetClipboardText(text.data(), int(text.size()) + 1);
+        Say("clipboard: " + Utf8(text.c_str()));
+    } else if (verb == "menus") {
+        ListMenuForDriver(CommandBar_GetMenu(AppState.CommandBar, 0), SayMenuLine);
     } else if (verb == "vscroll") {
         int code = 0, pos = 0;
         int got = sscanf(rest.c_str(), "%d %d", &code, &pos);
@@ -234,7 +335,7 @@ void OnIdle() {
     RunLine(line);
 }
 
-const DriverHooks kHooks = {OnIdle, OnMessageBox, OnDialogOpen, OnDialogClose, OnOpenAddress};
+const DriverHooks kHooks = {OnIdle, OnMessageBox, OnDialogOpen, OnDialogClose, OnOpenAddress, OnPopupMenu};
 
 }  // namespace
 

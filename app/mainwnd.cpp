@@ -5,6 +5,7 @@
 #include "book/store.h"
 #include "search/findnext.h"
 #include "dialogs/about.h"
+#include <cstdlib>
 
 RECT ComputeTextArea(int width, int height, int barHeight, int gutter) {
     RECT area{0, barHeight, width, height};
@@ -24,7 +25,8 @@ int CreateViewAndLoad(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     RECT area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), AppState.Gutter);
-    AppState.View = CreateView(dc, area, &AppState.Font, 100);
+    const FontSettings font = ReadingFont();
+    AppState.View = CreateView(dc, area, &font, 100);
     if (!AppState.View) {
         ReleaseDC(window, dc);
         return 1;
@@ -52,7 +54,10 @@ void ResizeMainWindow(HWND window, int width, int height) {
     ReadingView* view = AppState.View;
     if (!view) return;
     if (w == view->TextArea.Width && h == view->TextArea.Height) return;
+    // The line that was on top stays on top (full screen and back, a wider window).
+    const uint16_t place = AppState.Shown && view->FirstLine ? TopPlace(view) : 0;
     ResizeView(view, w, h - CommandBar_Height(AppState.CommandBar));
+    if (place) ShowPlace(view, place);
     UpdateScrollBar(window);
 }
 
@@ -111,8 +116,28 @@ int TapScroll(HWND window, ReadingView* view, int x, int y) {
     return 1;
 }
 
+static bool KeyIsDown(int vk) { return GetKeyState(vk) < 0; }
+
+// Keys with Ctrl: the desktop's commands. Returns false for a key that has none (it acts as without Ctrl).
+static bool OnControlKey(HWND window, WPARAM key) {
+    UINT command = 0;
+    switch (key) {
+    case 'A': command = CmdSelectAll; break;
+    case 'C': command = CmdCopy; break;
+    case 'F': command = CmdSearch; break;
+    case 'Q': command = CmdExit; break;   // the same way out as Exit
+    case VK_OEM_PLUS: case VK_ADD: command = CmdZoomIn; break;
+    case VK_OEM_MINUS: case VK_SUBTRACT: command = CmdZoomOut; break;
+    case '0': command = CmdZoomReset; break;
+    default: return false;
+    }
+    DispatchCommand(window, command);
+    return true;
+}
+
 static LRESULT OnKeyDown(HWND window, WPARAM key) {
     ReadingView* view = AppState.View;
+    if (KeyIsDown(VK_CONTROL) && OnControlKey(window, key)) return 0;
     int sign = 0;
     switch (key) {
     case VK_RETURN:
@@ -127,6 +152,19 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
             UpdateScrollBar(window);
         }
         return 0;
+    case VK_ADD: DispatchCommand(window, CmdZoomIn); return 0;
+    case VK_SUBTRACT: DispatchCommand(window, CmdZoomOut); return 0;
+    case VK_F11: DispatchCommand(window, CmdFullScreen); return 0;
+    case VK_ESCAPE:
+        // Escape first lets go of a selection, then of full screen.
+        if (HasSelection(view)) {
+            ClearSelection(view);
+            RefreshView(window, PaintAll);
+        } else if (IsFullScreen(window)) {
+            DispatchCommand(window, CmdFullScreen);
+        }
+        return 0;
+    case VK_SPACE: sign = KeyIsDown(VK_SHIFT) ? -1 : 1; break;   // as Page Down, and with Shift Page Up
     case VK_PRIOR:
     case VK_UP: sign = -1; break;
     case VK_NEXT:
@@ -163,16 +201,136 @@ static LRESULT OnVScroll(HWND window, WPARAM wp, LPARAM lp) {
     return 1;
 }
 
-// The mouse wheel, which the device never had: three display lines a notch.
+// The mouse wheel, which the device never had: three display lines a notch (40 units a line), a touchpad's
+// smaller turns adding up to whole lines; with Ctrl a notch is a zoom step.
+constexpr int kWheelUnitsPerLine = WHEEL_DELTA / 3;
+
 static LRESULT OnMouseWheel(HWND window, WPARAM wp) {
+    const int delta = SHORT(HIWORD(wp));
+    if (LOWORD(wp) & MK_CONTROL) {
+        int& rest = AppState.ZoomWheelRemainder;
+        if ((rest < 0) != (delta < 0)) rest = 0;   // a turn the other way starts afresh
+        rest += delta;
+        for (; rest >= WHEEL_DELTA; rest -= WHEEL_DELTA) DispatchCommand(window, CmdZoomIn);
+        for (; rest <= -WHEEL_DELTA; rest += WHEEL_DELTA) DispatchCommand(window, CmdZoomOut);
+        return 0;
+    }
     ReadingView* view = AppState.View;
     if (!view) return 0;
-    int notches = int16_t(HIWORD(wp)) / 120;
-    if (notches) {
-        ScrollView(view, -3 * notches, 1, 1);
+    int& rest = AppState.WheelRemainder;
+    if ((rest < 0) != (delta < 0)) rest = 0;
+    rest += delta;
+    const int lines = rest / kWheelUnitsPerLine;
+    rest -= lines * kWheelUnitsPerLine;
+    if (lines) {
+        ScrollView(view, -lines, 1, 1);
         UpdateScrollBar(window);
     }
     return 0;
+}
+
+// The mouse in the text. A press that moves further than the platform's drag distance selects from word
+// to word; a press and release within it is a tap, acted on when the double-click time has passed without
+// a second click (a double click selects the word instead). While a selection is open, a tap only lets go
+// of it.
+constexpr UINT_PTR TapTimer = 1;
+constexpr UINT_PTR DragScrollTimer = 2;
+constexpr UINT kDragScrollMs = 60;
+
+static void ExtendDrag(HWND window, int x, int y) {
+    ReadingView* view = AppState.View;
+    AppState.DragX = x;
+    AppState.DragY = y;
+    const int at = OffsetAtPoint(view, x, y);
+    if (at >= 0) SelectWords(view, AppState.DragAnchor, uint16_t(at), false);
+    RefreshView(window, PaintAll);
+    // Beyond the top or the bottom of the text the view scrolls on while the button is held.
+    const auto& a = view->TextArea;
+    if (y < a.Top || y >= a.Top + a.Height) SetTimer(window, DragScrollTimer, kDragScrollMs, nullptr);
+    else KillTimer(window, DragScrollTimer);
+}
+
+static void ActOnTap(HWND window) {
+    KillTimer(window, TapTimer);
+    if (AppState.View) TapScroll(window, AppState.View, AppState.TapX, AppState.TapY);
+}
+
+static void OnButtonDown(HWND window, int x, int y) {
+    // A tap still waiting was not the first click of a double click.
+    if (KillTimer(window, TapTimer) && AppState.View) TapScroll(window, AppState.View, AppState.TapX, AppState.TapY);
+    AppState.Pressed = true;
+    AppState.Dragging = false;
+    AppState.PressX = x;
+    AppState.PressY = y;
+}
+
+static void OnMouseMove(HWND window, int x, int y) {
+    ReadingView* view = AppState.View;
+    if (!AppState.Pressed || !view) return;
+    if (!AppState.Dragging) {
+        if (abs(x - AppState.PressX) <= GetSystemMetrics(SM_CXDRAG) && abs(y - AppState.PressY) <= GetSystemMetrics(SM_CYDRAG))
+            return;
+        const int anchor = OffsetAtPoint(view, AppState.PressX, AppState.PressY);
+        if (anchor < 0) return;
+        AppState.Dragging = true;
+        AppState.DragAnchor = uint16_t(anchor);
+    }
+    ExtendDrag(window, x, y);
+}
+
+static void OnButtonUp(HWND window, int x, int y) {
+    if (!AppState.Pressed) return;
+    AppState.Pressed = false;
+    if (AppState.Dragging) {
+        AppState.Dragging = false;
+        KillTimer(window, DragScrollTimer);
+        return;
+    }
+    if (HasSelection(AppState.View)) {
+        ClearSelection(AppState.View);
+        RefreshView(window, PaintAll);
+        return;
+    }
+    AppState.TapX = x;
+    AppState.TapY = y;
+    SetTimer(window, TapTimer, GetDoubleClickTime(), nullptr);
+}
+
+static void OnDoubleClick(HWND window, int x, int y) {
+    KillTimer(window, TapTimer);
+    AppState.Pressed = false;
+    ReadingView* view = AppState.View;
+    const int at = OffsetAtPoint(view, x, y);
+    uint16_t first, last;
+    if (at < 0 || !WordAround(view, uint16_t(at), true, &first, &last)) return;
+    SelectWords(view, uint16_t(at), uint16_t(at), true);
+    RefreshView(window, PaintAll);
+}
+
+static void OnTimer(HWND window, WPARAM id) {
+    if (id == TapTimer) {
+        ActOnTap(window);
+    } else if (id == DragScrollTimer) {
+        ReadingView* view = AppState.View;
+        if (!AppState.Dragging || !view) {
+            KillTimer(window, DragScrollTimer);
+            return;
+        }
+        const auto& a = view->TextArea;
+        ScrollView(view, AppState.DragY < a.Top ? -1 : 1, 0, 1);
+        ExtendDrag(window, AppState.DragX, AppState.DragY);
+    }
+}
+
+// The text's context menu: Copy.
+static void OnContextMenu(HWND window, LPARAM lp) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendMenuW(menu, HasSelection(AppState.View) ? MF_STRING : MF_GRAYED, CmdCopy, u"&Copy\tCtrl+C");
+    AppendMenuW(menu, MF_STRING, CmdSelectAll, u"Select &All\tCtrl+A");
+    const UINT command = TrackPopupMenu(menu, TPM_RETURNCMD, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)), 0, window, nullptr);
+    DestroyMenu(menu);
+    if (command) DispatchCommand(window, command);
 }
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
@@ -206,9 +364,6 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_KEYDOWN:
         return OnKeyDown(window, wp);
-    case WM_CHAR:
-        if (wp == 0x06) DispatchCommand(window, CmdSearch);   // Ctrl+F, as desktop programs find
-        return 0;
     case WM_COMMAND:
         if (DispatchCommand(window, LOWORD(wp)) == 1) return DefWindowProcW(window, message, wp, lp);
         return 0;
@@ -217,7 +372,22 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_MOUSEWHEEL:
         return OnMouseWheel(window, wp);
     case WM_LBUTTONDOWN:
-        if (AppState.View) TapScroll(window, AppState.View, LOWORD(lp), HIWORD(lp));
+        OnButtonDown(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
+        return 0;
+    case WM_LBUTTONUP:
+        OnButtonUp(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        OnDoubleClick(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
+        return 0;
+    case WM_TIMER:
+        OnTimer(window, wp);
+        return 0;
+    case WM_CONTEXTMENU:
+        OnContextMenu(window, lp);
         return 0;
     case MsgCloseProgram:
         DestroyWindow(window);

@@ -151,6 +151,8 @@ void LoadSettings() {
     ReadByteTextSetting(u"SearchString", AppState.SearchPattern, kPatternBytes);
     AppState.Font.Height = ReadIntSetting(u"FontSize", 0);
     AppState.Font.FontAsciiBase = ReadIntSetting(u"FontAsciiBase", 1488);
+    AppState.ZoomHeight = ReadIntSetting(u"ZoomSize", 0);
+    if (AppState.ZoomHeight < 0 || AppState.ZoomHeight > kMaxZoomHeight) AppState.ZoomHeight = 0;   // not a height
     AppState.SavedFirstLine = uint16_t(ReadIntSetting(u"LastPosition", 0));
     AppState.Flags = uint32_t(ReadIntSetting(u"Flags", int32_t(kDefaultFlags)));
     AppState.CurrentChapter = uint16_t(ReadIntSetting(u"Lesson", 0));
@@ -182,6 +184,8 @@ void Shutdown() {
         if (AppState.Font.FaceName[0]) WriteTextSetting(u"FontName", AppState.Font.FaceName);
         if (AppState.Font.Height != 0) WriteIntSetting(u"FontSize", AppState.Font.Height);
         if (AppState.Font.FontAsciiBase != 0) WriteIntSetting(u"FontAsciiBase", AppState.Font.FontAsciiBase);
+        // Written when there is a zoom, and when going back to none must replace a stored one.
+        if (AppState.ZoomHeight != 0 || ReadIntSetting(u"ZoomSize", 0) != 0) WriteIntSetting(u"ZoomSize", AppState.ZoomHeight);
         if (AppState.View) WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
         WriteIntSetting(u"Flags", int32_t(AppState.Flags));
         if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);

@@ -7,6 +7,7 @@ struct ReadingView;
 constexpr int kFaceNameUnits = 32;
 constexpr int kPatternBytes = 34;
 constexpr uint16_t kChapterCount = 187;
+constexpr int32_t kMaxZoomHeight = 255;   // a stored zoom above it is no height the reader offers
 
 struct FontSettings {
     WCHAR FaceName[kFaceNameUnits];   // empty: none chosen yet
@@ -50,6 +51,21 @@ struct AppStateRec {
     uint16_t BookmarkCount;
     uint16_t* BookmarkList;
     uint16_t BookmarkPrompt;
+    // Stored as "ZoomSize": the reading height chosen with the zoom keys, kept apart from Font's height
+    // (the Choose Font dialog's choice, "FontSize"); 0 when the reading view uses Font's height.
+    int32_t ZoomHeight;
+    // Input under way in the main window (not stored): a press in the text and whether it became a drag
+    // that selects, the selection's anchor, the last point of a drag, a tap waiting to see whether a
+    // second click makes it a double click, and wheel turns that are not yet a whole line or zoom step.
+    bool Shown;   // start-up is over: a resize from now on keeps the line on top (before, the saved line)
+    bool Pressed;
+    bool Dragging;
+    int32_t PressX, PressY;
+    uint16_t DragAnchor;
+    int32_t DragX, DragY;
+    int32_t TapX, TapY;
+    int32_t WheelRemainder;
+    int32_t ZoomWheelRemainder;
     // Not part of the stored state: set once LoadSettings has filled the record, so a failure
     // before then never writes still-empty fields over what the registry holds.
     bool SettingsLoaded;

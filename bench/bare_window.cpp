@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     wc.hInstance = instance;
     wc.lpszClassName = u"BareWindow";
     RegisterClassW(&wc);
-    static const DriverHooks hooks = {CloseWhenIdle, nullptr, nullptr, nullptr, nullptr};
+    static const DriverHooks hooks = {CloseWhenIdle, nullptr, nullptr, nullptr, nullptr, nullptr};
     SetDriverHooks(&hooks);
     g_window = CreateWindowExW(0, u"BareWindow", u"Bare", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);

@@ -114,7 +114,7 @@ struct Recorder : benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr};
+    static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
     SetDriverHooks(&quiet);
     RegisterResourceTable(kBookResources, kBookResourceCount);
     benchmark::Initialize(&argc, argv);

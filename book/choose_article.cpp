@@ -17,6 +17,8 @@ struct ChooseArticleStateRec {
     RECT TextRect;
     OutlineView* View;
     FontSettings Font;
+    int32_t WheelRemainder;   // wheel turns not yet a whole line
+    bool Opening;             // the dialog is being sized to the text area for the first time
 };
 static ChooseArticleStateRec ChooseArticleState;
 
@@ -48,6 +50,9 @@ static void InitOutline() {
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
     ExpandToChapter(view, ChooseArticleState.Result);
+    // The current chapter starts chosen, for the keys.
+    const int32_t current = ChapterLine(view, ChooseArticleState.Result);
+    SelectOutlineLine(view, current >= 0 ? current : FirstShownRecord(view));
     UpdateOutlineScrollBar();
 }
 
@@ -55,11 +60,15 @@ static void ResizeDialogOutline(int32_t width, int32_t height) {
     OutlineView* view = ChooseArticleState.View;
     TakeTextRect();
     ExpansionPair* snapshot = SaveExpansion(view);
+    const OutlineMark chosen = MarkSelection(view);
     NarrowTextRect();
     ResizeOutline(view, width, height);
     RestoreExpansion(view, snapshot);
     free(snapshot);
     if (view && view->MaxFirstLine == 0) view->FirstLine = 0;
+    RestoreSelection(view, chosen);
+    // The first sizing shows the current chapter; later ones keep the first line, as the user left it.
+    if (view && ChooseArticleState.Opening) SelectOutlineLine(view, view->SelectedLine);
     PaintOutline(view, true);
     UpdateOutlineScrollBar();
 }
@@ -79,6 +88,60 @@ static int32_t ScrollDelta(const OutlineView* view, WPARAM wParam) {
     }
 }
 
+// The keys choose a record (a departure from the device, where they scrolled): Up and Down the next
+// shown one, Page Up and Page Down a page of them, Home and End the first and the last. As in a tree read
+// from the right, Left opens a header (on an open one it goes to its first child) and Right closes it (on
+// anything else it goes to the header above). Enter opens a chapter or opens and closes a header.
+static bool OnOutlineKey(HWND dialog, WPARAM key) {
+    ChooseArticleStateRec& state = ChooseArticleState;
+    OutlineView* view = state.View;
+    if (!view || !view->Lines) return key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
+    int32_t line = view->SelectedLine;
+    const bool header = line >= 0 && (view->Lines[line].EntryWord & TocSection);
+    const bool open = header && (view->Lines[line].Style & TocExpanded);
+    int32_t target = line;
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+        target = line < 0 ? FirstShownRecord(view) : NextShownRecord(view, line, key == VK_UP ? -1 : 1);
+        break;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        const int step = key == VK_PRIOR ? -1 : 1;
+        const int32_t page = view->VisibleLines > 1 ? view->VisibleLines - 1 : 1;
+        if (line < 0) line = FirstShownRecord(view);
+        for (int32_t moved = 0, next; moved < page && (next = NextShownRecord(view, line, step)) >= 0; ++moved) line = next;
+        target = line;
+        break;
+    }
+    case VK_HOME: target = FirstShownRecord(view); break;
+    case VK_END: target = LastShownRecord(view); break;
+    case VK_LEFT:
+        if (header && !open) ToggleSection(view, uint32_t(line));
+        else if (open) target = NextShownRecord(view, line, 1);
+        break;
+    case VK_RIGHT:
+        if (open) ToggleSection(view, uint32_t(line));
+        else target = ParentRecord(view, line);
+        break;
+    case VK_RETURN:
+        if (line < 0) return true;
+        if (!header) {
+            state.Result = uint16_t(view->Lines[line].EntryWord & TocIdMask);
+            EndDialog(dialog, IDOK);
+            return true;
+        }
+        ToggleSection(view, uint32_t(line));
+        break;
+    default:
+        return false;
+    }
+    SelectOutlineLine(view, target >= 0 ? target : line);
+    PaintOutline(view, true);
+    UpdateOutlineScrollBar();
+    return true;
+}
+
 INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     ChooseArticleStateRec& state = ChooseArticleState;
     switch (message) {
@@ -88,7 +151,9 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         TakeTextRect();
         NarrowTextRect();
         InitOutline();
+        state.Opening = true;
         MoveWindow(dialog, 0, 0, AppState.ClientWidth, AppState.ClientHeight, FALSE);
+        state.Opening = false;
         return FALSE;
     case WM_SIZE:
         ResizeDialogOutline(LOWORD(lParam), HIWORD(lParam));
@@ -100,17 +165,25 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         FillRect(reinterpret_cast<HDC>(wParam), &state.TextRect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         InvalidateRect(dialog, &state.TextRect, FALSE);
         return TRUE;
+    case WM_GETDLGCODE:
+        // Enter chooses in the outline rather than pressing OK.
+        return wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0;
     case WM_KEYDOWN:
-        // Page keys move by one line, like the arrows.
-        switch (wParam) {
-        case VK_UP:
-        case VK_PRIOR: ScrollOutline(state.View, -1); break;
-        case VK_DOWN:
-        case VK_NEXT: ScrollOutline(state.View, 1); break;
-        default: return TRUE;
+        return OnOutlineKey(dialog, wParam) ? 0 : TRUE;
+    case WM_MOUSEWHEEL: {
+        // Three lines a notch, smaller turns adding up (40 units a line).
+        int32_t& rest = state.WheelRemainder;
+        const int delta = SHORT(HIWORD(wParam));
+        if ((rest < 0) != (delta < 0)) rest = 0;
+        rest += delta;
+        const int32_t lines = rest / 40;
+        rest -= lines * 40;
+        if (lines && state.View) {
+            ScrollOutline(state.View, -lines);
+            UpdateOutlineScrollBar();
         }
-        UpdateOutlineScrollBar();
-        return 0;
+        return TRUE;
+    }
     case WM_VSCROLL: {
         int32_t delta = state.View ? ScrollDelta(state.View, wParam) : 0;
         if (delta) ScrollOutline(state.View, delta);

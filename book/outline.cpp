@@ -22,6 +22,7 @@ OutlineView* CreateOutlineView(HDC dc, const RECT* rect, const FontSettings* fon
     auto* view = static_cast<OutlineView*>(SafeAlloc(sizeof(OutlineView)));
     if (!view) return nullptr;
     memset(view, 0, sizeof *view);
+    view->SelectedLine = -1;
     view->Dc = dc;
     if (font) view->Font = *font;
     if (rect) view->TextArea = TextAreaOf(*rect);
@@ -150,6 +151,7 @@ uint16_t LayoutOutline(OutlineView* view, uint8_t* text) {
     if (!view) return OutlineNoView;
     view->ShownCount = 0;
     view->MaxFirstLine = 0;
+    view->SelectedLine = -1;   // line numbers change with a layout (see MarkSelection)
     if (!text) return OutlineNoText;
     if (text[2] == 0 || text[4] == 0) return OutlineMalformed;
     if (!view->Lines || view->LineCapacity == 0) {

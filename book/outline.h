@@ -38,6 +38,7 @@ struct OutlineView {
     uint16_t LineCount;
     uint16_t LineCapacity;  // one more line is always allocated for the end line
     uint16_t MaxFirstLine;
+    int32_t SelectedLine;   // the first line of the record chosen with the keys, or -1
 };
 
 // An element of an expansion snapshot; a snapshot ends with an entry word of 0.
@@ -72,3 +73,27 @@ void ShowEntryLines(OutlineView* view, uint32_t line, int step);
 void ExpandToChapter(OutlineView* view, uint16_t chapter);
 ExpansionPair* SaveExpansion(const OutlineView* view);
 int RestoreExpansion(OutlineView* view, const ExpansionPair* snapshot);
+
+// Choosing with the keys (outline_keys.cpp). A record is the run of lines with one entry word; the
+// selected record is drawn in white on the selection colour.
+constexpr COLORREF OutlineSelectionColour = 0x00D77800;
+// The first line of the record holding a line.
+int32_t RecordStartLine(const OutlineView* view, int32_t line);
+// The first line of the next (step +1) or previous (-1) shown record, or -1 when there is none.
+int32_t NextShownRecord(const OutlineView* view, int32_t line, int step);
+// The first and the last shown record, or -1.
+int32_t FirstShownRecord(const OutlineView* view);
+int32_t LastShownRecord(const OutlineView* view);
+// The header of the section a line sits in: the nearest shown record above with a smaller indent, or -1.
+int32_t ParentRecord(const OutlineView* view, int32_t line);
+// Selects the record of a line (-1: none) and scrolls as little as makes all of it shown; no painting.
+void SelectOutlineLine(OutlineView* view, int32_t line);
+// The chapter entry of a chapter (the first, which the bookmarks section holds when it is bookmarked).
+int32_t ChapterLine(const OutlineView* view, uint16_t chapter);
+// Where the selected record is, to find it again after a new layout, and finding it.
+struct OutlineMark {
+    uint16_t EntryWord;   // 0: nothing selected
+    uint16_t Occurrence;  // records with that entry word before it (a bookmarked chapter appears twice)
+};
+OutlineMark MarkSelection(const OutlineView* view);
+void RestoreSelection(OutlineView* view, OutlineMark mark);   // selects it again; no scrolling

@@ -33,6 +33,21 @@ void DrawNodeIcon(OutlineView* view, const OutlineLine* line, int32_t y) {
     DeleteDC(memory);
 }
 
+// A line of the selected record: white on the selection colour, a little wider than its text.
+static void DrawSelectedLine(OutlineView* view, const OutlineLine& line, int32_t y) {
+    HBRUSH brush = CreateSolidBrush(OutlineSelectionColour);
+    if (brush) {
+        RECT r{line.X - 2, y, line.X + line.Width + 2, y + line.Height};
+        FillRect(view->Dc, &r, brush);
+        DeleteObject(brush);
+    }
+    const COLORREF text = SetTextColor(view->Dc, 0x00FFFFFF);
+    const COLORREF back = SetBkColor(view->Dc, OutlineSelectionColour);
+    DrawWholeText(view->Dc, view->Text + line.Offset, line.Count, line.X, y, line.Width, line.Height);
+    SetBkColor(view->Dc, back);
+    SetTextColor(view->Dc, text);
+}
+
 int PaintOutline(OutlineView* view, bool erase) {
     if (!view || !view->Text || !view->Lines) return -1;
     const TextAreaRec& area = view->TextArea;
@@ -50,6 +65,13 @@ int PaintOutline(OutlineView* view, bool erase) {
         FillRect(view->Dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     uint16_t lastEntry = 0;
+    // The selected record's lines.
+    uint32_t selectedFrom = 0, selectedTo = 0;
+    if (view->SelectedLine >= 0 && view->SelectedLine < view->LineCount) {
+        selectedFrom = selectedTo = uint32_t(view->SelectedLine);
+        while (!IsEndLine(view->Lines[selectedTo]) && view->Lines[selectedTo].EntryWord == view->Lines[selectedFrom].EntryWord)
+            ++selectedTo;
+    }
     for (; !IsEndLine(view->Lines[i]); ++i) {
         const OutlineLine& line = view->Lines[i];
         if (remaining < line.Height) break;
@@ -63,7 +85,11 @@ int PaintOutline(OutlineView* view, bool erase) {
             DrawNodeIcon(view, &line, y);
             lastEntry = line.EntryWord;
         }
-        DrawWholeText(view->Dc, view->Text + line.Offset, line.Count, line.X, y, line.Width, line.Height);
+        if (i >= selectedFrom && i < selectedTo) {
+            DrawSelectedLine(view, line, y);
+        } else {
+            DrawWholeText(view->Dc, view->Text + line.Offset, line.Count, line.X, y, line.Width, line.Height);
+        }
         y += line.Height;
         ++view->VisibleLines;
         remaining -= line.Height;

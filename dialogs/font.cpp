@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kEntriesPerBlock = 25;
-constexpr int32_t FixedSizes[] = {10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 52, 72};
 constexpr int kSizeTextUnits = 16;
 
 // One dialog at a time.

@@ -139,9 +139,10 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
                 continue;
             }
             item.text = it.text;
+            // A key named after a tab is shown in the key column; the window handles the key itself, so
+            // no shortcut is bound here (a key would otherwise act twice).
             item.action = popup.menu->addAction(ToQString(item.text));
-            item.action->setCheckable(true);
-            item.action->setChecked(false);
+            item.action->setCheckable(false);   // an item gets a check box once the program checks it
             UINT command = item.command;
             QAction* action = item.action;
             QObject::connect(action, &QAction::triggered, action, [menu, command, parent, action]() {
@@ -257,6 +258,70 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
     if (!rec) return kNotFound;
     DWORD previous = rec->checked ? MF_CHECKED : MF_UNCHECKED;
     rec->checked = (flags & MF_CHECKED) != 0;
-    if (rec->action) rec->action->setChecked(rec->checked);
+    if (rec->action) {
+        rec->action->setCheckable(true);
+        rec->action->setChecked(rec->checked);
+    }
     return previous;
+}
+
+// ---- Popup menus ------------------------------------------------------------------------------------
+
+HMENU CreatePopupMenu() {
+    auto* menu = new MenuRec;
+    menu->popups.resize(1);
+    return menu;
+}
+
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text) {
+    if (!menu || menu->popups.empty()) return FALSE;
+    MenuItemRec item;
+    item.separator = (flags & MF_SEPARATOR) != 0;
+    item.command = UINT(id);
+    item.grayed = (flags & MF_GRAYED) != 0;
+    if (!item.separator) item.text = text ? text : u"";
+    menu->popups[0].items.push_back(item);
+    return TRUE;
+}
+
+BOOL DestroyMenu(HMENU menu) {
+    if (!menu || menu->bar) return FALSE;   // a menu bar goes with its command bar
+    delete menu;
+    return TRUE;
+}
+
+UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    if (!menu || menu->popups.empty() || !PlatformWindow(owner)) return 0;
+    const std::vector<MenuItemRec>& items = menu->popups[0].items;
+    UINT chosen = 0;
+    if (const DriverHooks* hooks = PlatformDriverHooks(); hooks && hooks->onPopupMenu) {
+        std::vector<LPCWSTR> texts;
+        std::vector<UINT> commands;
+        for (const MenuItemRec& item : items)
+            if (!item.separator && !item.grayed) {
+                texts.push_back(item.text.c_str());
+                commands.push_back(item.command);
+            }
+        chosen = hooks->onPopupMenu(texts.data(), commands.data(), int(texts.size()));
+    } else {
+        QMenu popup;
+        std::vector<std::pair<QAction*, UINT>> actions;
+        for (const MenuItemRec& item : items) {
+            if (item.separator) {
+                popup.addSeparator();
+                continue;
+            }
+            QAction* action = popup.addAction(ToQString(item.text));
+            action->setEnabled(!item.grayed);
+            actions.emplace_back(action, item.command);
+        }
+        WindowRec* main = PlatformWindow(PlatformMainWindow());
+        QPoint origin = main && main->widget ? main->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+        QAction* picked = popup.exec(origin + QPoint(x, y));
+        for (const auto& [action, command] : actions)
+            if (action == picked) chosen = command;
+    }
+    if (flags & TPM_RETURNCMD) return chosen;
+    if (chosen) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(WORD(chosen), 0), 0);
+    return chosen ? 1 : 0;
 }

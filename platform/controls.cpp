@@ -19,7 +19,6 @@ constexpr COLORREF kHighlightColour = RGB(0, 120, 215);
 constexpr COLORREF kHighlightTextColour = RGB(255, 255, 255);
 constexpr COLORREF kButtonFace = RGB(225, 225, 225);
 constexpr COLORREF kButtonPressed = RGB(204, 228, 247);
-constexpr WPARAM VK_SPACE = 0x20;
 constexpr int kWheelLines = 3;
 
 // ---- Shared ---------------------------------------------------------------------------------------------

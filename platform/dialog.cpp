@@ -158,7 +158,8 @@ bool HandleDialogKey(WindowRec* dialog, DialogRec* rec, MSG& m) {
     }
     if (m.message != WM_KEYDOWN) return false;
     rec->swallowChar = 0;
-    LRESULT wants = m.hwnd != dialog ? SendMessageW(m.hwnd, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&m)) : 0;
+    // The control with the focus is asked, or the dialog itself when it has no control to give it to.
+    LRESULT wants = SendMessageW(m.hwnd, WM_GETDLGCODE, m.wParam, reinterpret_cast<LPARAM>(&m));
     switch (m.wParam) {
     case VK_ESCAPE:
         if (wants & DLGC_WANTALLKEYS) return false;

@@ -91,7 +91,19 @@ struct MENUITEMINFOW {
     UINT wID;
 };
 BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
+// Only an item the program has checked or unchecked shows a check box.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+
+// A popup menu of items and separators, shown at a point in screen coordinates. With TPM_RETURNCMD
+// TrackPopupMenu returns the command chosen (0 for none); otherwise it posts it as WM_COMMAND to the owner.
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+HMENU CreatePopupMenu();
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL DestroyMenu(HMENU menu);
 
 // Command bar: one bar at the top of the window's client area.
 constexpr BYTE TBSTATE_ENABLED = 0x04;

@@ -1,4 +1,5 @@
 // Hooks for the headless driver and what it asks of the window system.
+#include <QAction>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -62,4 +63,68 @@ void TypeText(LPCWSTR text) {
         if (c == u'\r') PlatformPost(target, WM_KEYDOWN, VK_RETURN, 1);
         PlatformPost(target, WM_CHAR, c, 1);
     }
+}
+
+void PressKey(UINT vk, DWORD modifiers, const WCHAR* chars) {
+    HWND target = GetActiveWindowForDriver();
+    if (!target) return;
+    PlatformPostKey(target, vk, int(modifiers & (MK_SHIFT | MK_CONTROL | MK_ALT)), chars ? std::u16string(chars) : std::u16string());
+}
+
+namespace {
+LPARAM At(int x, int y) { return MAKELPARAM(WORD(SHORT(x)), WORD(SHORT(y))); }
+int Keys(DWORD modifiers) { return int(modifiers & (MK_SHIFT | MK_CONTROL | MK_ALT)); }
+}  // namespace
+
+void TurnWheel(HWND w, int delta, int x, int y, DWORD modifiers) {
+    if (!PlatformWindow(w)) return;
+    PlatformPostInput(w, WM_MOUSEWHEEL, MAKEWPARAM(WORD(modifiers & (MK_SHIFT | MK_CONTROL)), WORD(SHORT(delta))), At(x, y),
+                      Keys(modifiers));
+}
+
+void ClickAt(HWND w, int x, int y, DWORD modifiers) {
+    if (!PlatformWindow(w)) return;
+    const WPARAM keys = modifiers & (MK_SHIFT | MK_CONTROL);
+    PlatformPostInput(w, WM_LBUTTONDOWN, keys | MK_LBUTTON, At(x, y), Keys(modifiers));
+    PlatformPostInput(w, WM_LBUTTONUP, keys, At(x, y), Keys(modifiers));
+}
+
+// The second press of a double click arrives as WM_LBUTTONDBLCLK where the class asks for it.
+void DoubleClickAt(HWND w, int x, int y) {
+    WindowRec* r = PlatformWindow(w);
+    if (!r) return;
+    const bool wantsDouble = r->cls && (r->cls->wc.style & CS_DBLCLKS);
+    ClickAt(w, x, y, 0);
+    PlatformPostInput(w, wantsDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, At(x, y), 0);
+    PlatformPostInput(w, WM_LBUTTONUP, 0, At(x, y), 0);
+}
+
+void DragFromTo(HWND w, int x1, int y1, int x2, int y2, int steps) {
+    if (!PlatformWindow(w)) return;
+    if (steps < 1) steps = 1;
+    PlatformPostInput(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x1, y1), 0);
+    for (int i = 1; i <= steps; ++i)
+        PlatformPostInput(w, WM_MOUSEMOVE, MK_LBUTTON, At(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps), 0);
+    PlatformPostInput(w, WM_LBUTTONUP, 0, At(x2, y2), 0);
+}
+
+void RightClickAt(HWND w, int x, int y) {
+    if (!PlatformWindow(w)) return;
+    PlatformPostInput(w, WM_RBUTTONDOWN, MK_RBUTTON, At(x, y), 0);
+    PlatformPostInput(w, WM_RBUTTONUP, 0, At(x, y), 0);
+}
+
+void ListMenuForDriver(HMENU menu, void (*line)(LPCWSTR text)) {
+    if (!menu || !line) return;
+    for (const MenuPopupRec& popup : menu->popups)
+        for (const MenuItemRec& item : popup.items) {
+            if (item.separator) continue;
+            std::u16string text = popup.text + u"/" + item.text;
+            if (!item.action) text += u" [none]";
+            else if (!item.action->isCheckable()) text += u" [plain]";
+            else text += item.action->isChecked() ? u" [checked]" : u" [unchecked]";
+            if (item.action && !item.action->shortcut().isEmpty())
+                text += u" shortcut=" + item.action->shortcut().toString().toStdU16String();
+            line(text.c_str());
+        }
 }

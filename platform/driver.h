@@ -11,6 +11,9 @@ struct DriverHooks {
     void (*onDialogClose)(HWND dialog, LPCWSTR caption, INT_PTR result);
     // Returns true when it took the address (the driver prints it instead of opening it).
     bool (*onOpenAddress)(LPCWSTR address);
+    // Chooses from a popup menu instead of showing it: the enabled items' texts and commands; returns
+    // the command chosen, or 0 for none.
+    UINT (*onPopupMenu)(const LPCWSTR* texts, const UINT* commands, int count);
 };
 void SetDriverHooks(const DriverHooks* hooks);
 
@@ -20,3 +23,16 @@ HWND GetActiveWindowForDriver();
 bool SaveSnapshot(const char* path);
 // Sends characters as typed keys to the focused control (same path as a person's typing).
 void TypeText(LPCWSTR text);
+// A key pressed with modifiers (MK_SHIFT, MK_CONTROL, MK_ALT), to the focused control or else the active
+// window: what a person's key press sends, the characters given (0 for none) included.
+void PressKey(UINT vk, DWORD modifiers, const WCHAR* chars);
+// Mouse input at client x, y of a window with modifiers, as a person's hand makes it: a wheel turn of
+// delta (120 a notch), a press and release, a double click, a drag in steps, a right click.
+void TurnWheel(HWND w, int delta, int x, int y, DWORD modifiers);
+void ClickAt(HWND w, int x, int y, DWORD modifiers);
+void DoubleClickAt(HWND w, int x, int y);
+void DragFromTo(HWND w, int x1, int y1, int x2, int y2, int steps);
+void RightClickAt(HWND w, int x, int y);
+// Each item of a menu bar, one line each: "popup/item text [plain|checked|unchecked]", plus " shortcut=..."
+// when Qt has a key bound to it (it never should).
+void ListMenuForDriver(HMENU menu, void (*line)(LPCWSTR text));

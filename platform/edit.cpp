@@ -5,8 +5,6 @@
 // typed last), Delete the one to its left, Home goes to the right end and End to the left end. The
 // clipboard takes and gives text in reading order.
 #include "platform/edit.h"
-#include <QClipboard>
-#include <QGuiApplication>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -337,18 +335,19 @@ void Copy(HWND w) {
     if (e->anchor == e->caret) return;
     std::u16string units = Text(w).substr(size_t(SelectionStart(e)), size_t(SelectionEnd(e) - SelectionStart(e)));
     std::reverse(units.begin(), units.end());
-    QGuiApplication::clipboard()->setText(QString::fromStdU16String(units));
+    SetClipboardText(units.c_str());
 }
 
 void Paste(HWND w) {
-    const std::u16string text = QGuiApplication::clipboard()->text().toStdU16String();
+    std::u16string text(size_t(GetClipboardText(nullptr, 0)), u'\0');
+    GetClipboardText(text.data(), int(text.size()) + 1);
     TypeUnits(w, text.data(), int(std::min(text.find_first_of(u"\r\n"), text.size())));
 }
 
 void KeyDown(HWND w, UINT key) {
     EditRec* e = Edit(w);
     ClampSelection(w, e);
-    const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool readOnly = PlatformWindow(w)->style & ES_READONLY;
     const bool selected = e->anchor != e->caret;
     switch (key) {
@@ -530,7 +529,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_LBUTTONDOWN: {
             SetFocus(w);
-            const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+            const bool shift = GetKeyState(VK_SHIFT) < 0;
             MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), shift);
             e->dragging = true;
             return 0;

@@ -16,9 +16,6 @@ class QMenuBar;
 class QMenu;
 class QAction;
 
-// Class style bit: the window gets WM_LBUTTONDBLCLK for a second quick click instead of WM_LBUTTONDOWN.
-constexpr UINT CS_DBLCLKS = 0x0008;
-
 struct ClassRec {
     std::u16string name;
     WNDCLASSW wc;          // lpszClassName points into name
@@ -105,6 +102,7 @@ struct MenuItemRec {
     UINT command = 0;
     bool separator = false;
     bool checked = false;
+    bool grayed = false;
     QAction* action = nullptr;
 };
 struct MenuPopupRec {
@@ -127,6 +125,12 @@ struct MenuRec {
 bool PlatformWaitMessage(MSG* msg);
 // Queues a message at the end (what PostMessageW does, also for windows of the platform itself).
 void PlatformPost(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+// Queues an input message with the key state (MK_SHIFT | MK_CONTROL | MK_ALT) that GetKeyState reports
+// while it is handled.
+void PlatformPostInput(HWND w, UINT msg, WPARAM wp, LPARAM lp, int keyState);
+// Queues what a key press sends: WM_KEYDOWN (when vk is not 0), a WM_CHAR for each character it types,
+// and WM_HELP for F1. Qt's key events and the driver's key lines both come through here.
+void PlatformPostKey(HWND w, UINT vk, int keyState, const std::u16string& chars);
 
 // ---- Windows ------------------------------------------------------------------------------------
 // The live window for a handle, or nullptr (dead, null or another process's proxy).

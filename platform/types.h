@@ -84,17 +84,29 @@ constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_HELP = 0x0053;
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr int WHEEL_DELTA = 120;   // one notch of a mouse wheel
+
+// Key and button state in the first parameter of mouse messages (the low word of WM_MOUSEWHEEL's).
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_ALT = 0x0100;   // ours: the Alt key, for the driver's modified keys
 constexpr UINT WM_CUT = 0x0300;
 constexpr UINT WM_COPY = 0x0301;
 constexpr UINT WM_PASTE = 0x0302;
@@ -123,6 +135,7 @@ constexpr int CW_USEDEFAULT = int(0x80000000);
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;   // a second quick click comes as WM_LBUTTONDBLCLK
 
 // Control styles.
 constexpr DWORD ES_LEFT = 0x0000;
@@ -189,7 +202,11 @@ struct SCROLLINFO { UINT cbSize; UINT fMask; int nMin; int nMax; UINT nPage; int
 constexpr UINT VK_BACK = 0x08;
 constexpr UINT VK_TAB = 0x09;
 constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;   // Alt
 constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
 constexpr UINT VK_PRIOR = 0x21;
 constexpr UINT VK_NEXT = 0x22;
 constexpr UINT VK_END = 0x23;
@@ -199,7 +216,14 @@ constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_ADD = 0x6B;        // keypad plus
+constexpr UINT VK_SUBTRACT = 0x6D;   // keypad minus
+constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F3 = 0x72;
+constexpr UINT VK_F11 = 0x7A;
+constexpr UINT VK_OEM_PLUS = 0xBB;   // the "=" and "+" key
+constexpr UINT VK_OEM_MINUS = 0xBD;  // the "-" key
+// Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9').
 
 // Dialog and message box results and styles.
 constexpr int IDOK = 1;
@@ -226,7 +250,10 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 struct WINDOWPOS { HWND hwnd; HWND hwndInsertAfter; int x, y, cx, cy; UINT flags; };
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOW = 5;
+constexpr int SW_RESTORE = 9;
+constexpr int SW_FULLSCREEN = 0x100;   // ours: the window covers its screen, without a frame
 
 // System metrics.
 constexpr int SM_CXSCREEN = 0;
@@ -234,6 +261,8 @@ constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
+constexpr int SM_CXDRAG = 68;   // how far a press may move and still be a click
+constexpr int SM_CYDRAG = 69;
 
 // Resource types.
 constexpr uintptr_t RT_BITMAP = 2;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -25,14 +27,31 @@ std::vector<std::unique_ptr<ClassRec>> g_classes;
 // Every window record ever made; dead ones stay so stale handles are recognised.
 std::vector<std::unique_ptr<WindowRec>> g_windows;
 std::unordered_set<const WindowRec*> g_windowSet;
-std::deque<MSG> g_queue;
+// A queued message; input messages carry the key state at the time of their event (see GetKeyState).
+struct QueuedMsg {
+    MSG m;
+    int keyState;   // MK_SHIFT | MK_CONTROL | MK_ALT, or -1 for messages that are not input
+};
+std::deque<QueuedMsg> g_queue;
+int g_keyState = 0;   // of the input message dispatched last
+
+// SetTimer: WM_TIMER is made when the queue is empty and a timer is due, as the window system does.
+struct TimerRec {
+    HWND window;
+    UINT_PTR id;
+    int interval;
+    qint64 due;    // milliseconds on g_clock
+};
+std::vector<TimerRec> g_timers;
+QElapsedTimer g_clock;
+QTimer* g_wake = nullptr;   // wakes the waiting loop when the next timer is due
 std::vector<HWND> g_modal;
 HWND g_main = nullptr;
 HWND g_active = nullptr;
 HWND g_focus = nullptr;
 int g_depth = 0;   // window procedures on the stack; widgets are only deleted when none is
 
-constexpr WPARAM MK_LBUTTON = 0x0001;
+void DropTimersOf(HWND w);
 
 std::u16string Text(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
@@ -40,7 +59,7 @@ QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(),
 // Class names compare without regard to case.
 bool SameName(const std::u16string& a, LPCWSTR b) { return SameNameIgnoringCase(a, Text(b)); }
 
-UINT VirtualKey(int key) {
+UINT VirtualKey(int key, bool keypad) {
     switch (key) {
     case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_PageUp: return VK_PRIOR;
@@ -55,12 +74,23 @@ UINT VirtualKey(int key) {
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Space: return 0x20;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_F1: return VK_F1;
     case Qt::Key_F3: return VK_F3;
+    case Qt::Key_F11: return VK_F11;
+    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
     default: break;
     }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return UINT(key);
     return 0;
+}
+
+int KeyStateOf(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? int(MK_SHIFT) : 0) | ((m & Qt::ControlModifier) ? int(MK_CONTROL) : 0) |
+           ((m & Qt::AltModifier) ? int(MK_ALT) : 0);
 }
 
 // Characters a key press types: text, and the control characters that typing produces as WM_CHAR
@@ -94,6 +124,14 @@ void ShowScrollPosition(WindowRec* w) {
     w->vscroll->setSliderPosition(si.nPos);
     w->vscroll->setValue(si.nPos);
     w->vscroll->setEnabled(top > si.nMin);
+}
+
+// A wheel turn: its amount (120 a notch; touchpads give less), the Shift and Ctrl keys, and where.
+void PostWheel(WindowRec* w, QWheelEvent* e) {
+    QPoint at = e->globalPosition().toPoint() - ScreenOrigin();
+    const int keys = KeyStateOf(e->modifiers());
+    PlatformPostInput(w, WM_MOUSEWHEEL, MAKEWPARAM(WORD(keys & (MK_SHIFT | MK_CONTROL)), WORD(SHORT(e->angleDelta().y()))),
+                      MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))), keys);
 }
 
 // The widget behind every window: shows the backing image and turns Qt input into messages.
@@ -132,21 +170,24 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!rec_) return;
-        UINT vk = VirtualKey(e->key());
-        if (vk) PlatformPost(rec_, WM_KEYDOWN, vk, 1);
+        UINT vk = VirtualKey(e->key(), e->modifiers() & Qt::KeypadModifier);
+        std::u16string chars;
         const QString text = e->text();
         for (QChar c : text)
-            if (TypesCharacter(c.unicode())) PlatformPost(rec_, WM_CHAR, c.unicode(), 1);
+            if (TypesCharacter(c.unicode())) chars += c.unicode();
         // Some keyboards give Ctrl with a letter no text; it types its control character all the same.
         if (text.isEmpty() && (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            PlatformPost(rec_, WM_CHAR, WPARAM(e->key() - Qt::Key_A + 1), 1);
+            chars += char16_t(e->key() - Qt::Key_A + 1);
+        PlatformPostKey(rec_, vk, KeyStateOf(e->modifiers()), chars);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (!rec_) return;
-        if (UINT vk = VirtualKey(e->key())) PlatformPost(rec_, WM_KEYUP, vk, 1);
+        if (UINT vk = VirtualKey(e->key(), e->modifiers() & Qt::KeypadModifier))
+            PlatformPostInput(rec_, WM_KEYUP, vk, 1, KeyStateOf(e->modifiers()));
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONDOWN, e);
+        if (rec_ && e->button() == Qt::RightButton) PostMouse(WM_RBUTTONDOWN, e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (!rec_ || e->button() != Qt::LeftButton) return;
@@ -154,15 +195,14 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONUP, e);
+        if (rec_ && e->button() == Qt::RightButton) PostMouse(WM_RBUTTONUP, e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (rec_ && (e->buttons() & Qt::LeftButton)) PostMouse(WM_MOUSEMOVE, e);
     }
     void wheelEvent(QWheelEvent* e) override {
         if (!rec_) return;
-        QPoint at = e->globalPosition().toPoint() - ScreenOrigin();
-        PlatformPost(rec_, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(e->angleDelta().y()))),
-                     MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
+        PostWheel(rec_, e);
         e->accept();
     }
     void closeEvent(QCloseEvent* e) override {
@@ -177,8 +217,10 @@ protected:
 private:
     void PostMouse(UINT msg, QMouseEvent* e) {
         QPoint p = e->position().toPoint();
-        PlatformPost(rec_, msg, (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0,
-                     MAKELPARAM(WORD(SHORT(p.x())), WORD(SHORT(p.y()))));
+        const int keys = KeyStateOf(e->modifiers());
+        WPARAM state = (keys & (MK_SHIFT | MK_CONTROL)) | ((e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0) |
+                       ((e->buttons() & Qt::RightButton) ? MK_RBUTTON : 0);
+        PlatformPostInput(rec_, msg, state, MAKELPARAM(WORD(SHORT(p.x())), WORD(SHORT(p.y()))), keys);
     }
     WindowRec* rec_;
 };
@@ -193,10 +235,7 @@ public:
             SendScroll(rec_, SB_ENDSCROLL, 0);
             ShowScrollPosition(rec_);
         } else if (e->type() == QEvent::Wheel) {
-            auto* we = static_cast<QWheelEvent*>(e);
-            QPoint at = we->globalPosition().toPoint() - ScreenOrigin();
-            PlatformPost(rec_, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(we->angleDelta().y()))),
-                         MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
+            PostWheel(rec_, static_cast<QWheelEvent*>(e));
             return true;
         }
         return QObject::eventFilter(o, e);
@@ -423,6 +462,7 @@ BOOL DestroyWindow(HWND hwnd) {
     std::vector<HWND> children = w->children;
     for (HWND c : children) DestroyWindow(c);
     if (w->serverStarted) InstanceServerStop(w);
+    DropTimersOf(w);
     PlatformEndModal(w);
     DropFromParent(w);
     w->alive = false;
@@ -452,6 +492,18 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->widget->hide();
         return was;
     }
+    if (w->widget->isWindow()) {
+        switch (cmd) {
+        case SW_FULLSCREEN: w->widget->showFullScreen(); break;
+        case SW_MAXIMIZE: w->widget->showMaximized(); break;
+        case SW_RESTORE:
+            // Back to the state before full screen: maximised when it was.
+            if (w->widget->isFullScreen()) w->widget->setWindowState(w->widget->windowState() & ~Qt::WindowFullScreen);
+            else w->widget->showNormal();
+            break;
+        default: break;
+        }
+    }
     w->widget->show();
     if (w->widget->isWindow()) {
         if (!PlatformIsOffscreen()) w->widget->raise();
@@ -462,6 +514,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!focusInside && g_focus != w) SetFocus(w);
     }
     return was;
+}
+
+BOOL IsFullScreen(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && w->widget && w->widget->isWindow() && w->widget->isFullScreen() ? TRUE : FALSE;
 }
 
 BOOL UpdateWindow(HWND hwnd) {
@@ -514,6 +571,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return LRESULT(w->caption.size());
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(w->font);
+    case WM_HELP:   // a control passes it to the window it sits in
+        return w->parent ? SendMessageW(w->parent, msg, wp, lp) : 0;
+    case WM_RBUTTONUP: {
+        // The context menu is asked for at the point, in screen coordinates.
+        QPoint at = w->widget ? w->widget->mapToGlobal(QPoint(SHORT(LOWORD(lp)), SHORT(HIWORD(lp)))) - ScreenOrigin()
+                              : QPoint(0, 0);
+        return SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
+    }
+    case WM_CONTEXTMENU:
+        return w->parent ? SendMessageW(w->parent, msg, wp, lp) : 0;
     default:
         return 0;
     }
@@ -531,9 +598,19 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return r;
 }
 
-void PlatformPost(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-    g_queue.push_back(MSG{w, msg, wp, lp});
+void PlatformPost(HWND w, UINT msg, WPARAM wp, LPARAM lp) { PlatformPostInput(w, msg, wp, lp, -1); }
+
+void PlatformPostInput(HWND w, UINT msg, WPARAM wp, LPARAM lp, int keyState) {
+    g_queue.push_back(QueuedMsg{MSG{w, msg, wp, lp}, keyState});
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+// What a key press sends: WM_KEYDOWN, the characters it types, and for F1 a request for help to the
+// window with the keys, which passes it up to its parent.
+void PlatformPostKey(HWND w, UINT vk, int keyState, const std::u16string& chars) {
+    if (vk) PlatformPostInput(w, WM_KEYDOWN, vk, 1, keyState);
+    for (char16_t c : chars) PlatformPostInput(w, WM_CHAR, c, 1, keyState);
+    if (vk == VK_F1) PlatformPostInput(w, WM_HELP, 0, 0, keyState);
 }
 
 BOOL PostMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -544,24 +621,112 @@ BOOL PostMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void PostQuitMessage(int code) { PlatformPost(nullptr, WM_QUIT, WPARAM(code), 0); }
 
+SHORT GetKeyState(int vk) {
+    int bit = vk == int(VK_SHIFT) ? int(MK_SHIFT) : vk == int(VK_CONTROL) ? int(MK_CONTROL) : vk == int(VK_MENU) ? int(MK_ALT) : 0;
+    return (g_keyState & bit) ? SHORT(0x8000) : SHORT(0);
+}
+
+// ---- Timers ---------------------------------------------------------------------------------------------
+
+namespace {
+
+qint64 Now() {
+    if (!g_clock.isValid()) g_clock.start();
+    return g_clock.elapsed();
+}
+
+// Arms the wake-up for the earliest timer, so a loop waiting for events runs when it is due.
+void ArmWake() {
+    if (!QCoreApplication::instance()) return;
+    if (!g_wake) {
+        g_wake = new QTimer();
+        g_wake->setSingleShot(true);
+        g_wake->setTimerType(Qt::PreciseTimer);
+        QObject::connect(g_wake, &QTimer::timeout, [] {
+            if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+        });
+    }
+    if (g_timers.empty()) {
+        g_wake->stop();
+        return;
+    }
+    qint64 due = g_timers.front().due;
+    for (const TimerRec& t : g_timers) due = std::min(due, t.due);
+    g_wake->start(int(std::max<qint64>(0, due - Now())));
+}
+
+// Posts WM_TIMER for every timer that is due and sets its next time. True when one was posted.
+bool PostDueTimers() {
+    bool posted = false;
+    const qint64 now = Now();
+    for (TimerRec& t : g_timers) {
+        if (t.due > now || !PlatformWindow(t.window)) continue;
+        PlatformPost(t.window, WM_TIMER, t.id, 0);
+        t.due = now + t.interval;
+        posted = true;
+    }
+    ArmWake();   // also when the wake-up came a little early: the loop must wake again
+    return posted;
+}
+
+void DropTimersOf(HWND w) {
+    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [w](const TimerRec& t) { return t.window == w; }),
+                   g_timers.end());
+    ArmWake();
+}
+
+}  // namespace
+
+UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, void*) {
+    if (!PlatformWindow(w)) return 0;
+    const int interval = int(std::clamp<UINT>(elapse, 10, 0x7FFFFFFF));
+    for (TimerRec& t : g_timers)
+        if (t.window == w && t.id == id) {
+            t.interval = interval;
+            t.due = Now() + interval;
+            ArmWake();
+            return id;
+        }
+    g_timers.push_back(TimerRec{w, id, interval, Now() + interval});
+    ArmWake();
+    return id;
+}
+
+BOOL KillTimer(HWND w, UINT_PTR id) {
+    auto it = std::find_if(g_timers.begin(), g_timers.end(), [&](const TimerRec& t) { return t.window == w && t.id == id; });
+    if (it == g_timers.end()) return FALSE;
+    g_timers.erase(it);
+    // A WM_TIMER already queued for it is dropped too.
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
+                                 [&](const QueuedMsg& q) { return q.m.hwnd == w && q.m.message == WM_TIMER && q.m.wParam == id; }),
+                  g_queue.end());
+    ArmWake();
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() { return UINT(QApplication::doubleClickInterval()); }
+
 bool PlatformWaitMessage(MSG* out) {
     for (;;) {
         while (!g_queue.empty()) {
-            MSG m = g_queue.front();
+            QueuedMsg q = g_queue.front();
             g_queue.pop_front();
-            if (m.message == WM_QUIT) {
-                *out = m;
+            if (q.m.message == WM_QUIT) {
+                *out = q.m;
                 return false;
             }
-            if (m.hwnd && !PlatformWindow(m.hwnd)) continue;   // its window is gone
-            *out = m;
+            if (q.m.hwnd && !PlatformWindow(q.m.hwnd)) continue;   // its window is gone
+            if (q.keyState >= 0) g_keyState = q.keyState;
+            *out = q.m;
             return true;
         }
         if (g_depth == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!g_queue.empty()) continue;
+        if (PostDueTimers()) continue;
+        // The driver's lines wait while a timer is set: what it will do belongs to the line before.
         const DriverHooks* hooks = PlatformDriverHooks();
-        if (hooks && hooks->onIdle) {
+        if (hooks && hooks->onIdle && g_timers.empty()) {
             hooks->onIdle();
             continue;
         }
@@ -722,6 +887,7 @@ int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXVSCROLL: return ScrollBarWidth();
     case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXDRAG: case SM_CYDRAG: return std::max(1, QApplication::startDragDistance());
     case SM_CXSCREEN: case SM_CYSCREEN: {
         QSize s;
         if (WindowRec* m = PlatformWindow(g_main); m && m->widget) s = m->widget->size();

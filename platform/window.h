@@ -47,7 +47,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND w);
 BOOL IsWindow(HWND w);
+// SW_FULLSCREEN covers the window's screen; SW_RESTORE leaves full screen (or a maximised state).
 BOOL ShowWindow(HWND w, int cmd);
+BOOL IsFullScreen(HWND w);
 BOOL UpdateWindow(HWND w);
 LRESULT DefWindowProcW(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -58,6 +60,22 @@ void PostQuitMessage(int code);
 BOOL GetMessageW(MSG* msg, HWND w, UINT min, UINT max);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
+
+// Whether VK_SHIFT, VK_CONTROL or VK_MENU was down when the input message being handled was made
+// (the high bit of the result is set when it was).
+SHORT GetKeyState(int vk);
+
+// WM_TIMER (first parameter: the id) every elapse milliseconds, made when the queue is empty, until
+// KillTimer; setting an id again restarts it. No timer procedure: pass nullptr.
+UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, void* timerProc);
+BOOL KillTimer(HWND w, UINT_PTR id);
+// The longest time between the clicks of a double click, in milliseconds.
+UINT GetDoubleClickTime();
+
+// The clipboard's text (CF_UNICODETEXT): SetClipboardText replaces it; GetClipboardText copies at most
+// max − 1 units and a zero into buf and returns the length of the whole text (buf may be nullptr).
+BOOL SetClipboardText(LPCWSTR text);
+int GetClipboardText(LPWSTR buf, int max);
 
 // Other processes' main windows (single instance): class and caption.
 HWND FindWindowW(LPCWSTR className, LPCWSTR caption);

@@ -7,25 +7,26 @@
 
 namespace {
 
+// An item's key follows a tab: the menu shows it, the main window handles it.
 const MenuItemTemplate kFileItems[] = {
-    {u"&About", 40004},
+    {u"&About\tF1", 40004},
     {u"Check For &Updates", 129},
     {u"&Choose Article", 119},
     {nullptr, 0},
     {u"F&ont", 40006},
     {u"Re&verse", 122},
     {nullptr, 0},
-    {u"E&xit", 40005},
+    {u"E&xit\tCtrl+Q", 40005},
 };
 
 const MenuItemTemplate kGoItems[] = {
     {u"&Index", 119},
     {u"&Bookmark", 123},
-    {u"&Previous Article", 110},
-    {u"&Next Article", 109},
+    {u"&Previous Article\tLeft", 110},
+    {u"&Next Article\tRight", 109},
     {nullptr, 0},
-    {u"&Search", 116},
-    {u"Search A&gain", 117},
+    {u"&Search\tCtrl+F", 116},
+    {u"Search A&gain\tF3", 117},
 };
 
 const MenuPopupTemplate kPopups[] = {

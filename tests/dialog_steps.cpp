@@ -36,7 +36,7 @@ bool OnOpenAddress(LPCWSTR address) {
     return true;
 }
 
-const DriverHooks kHooks = {OnIdle, nullptr, OnOpen, OnClose, OnOpenAddress};
+const DriverHooks kHooks = {OnIdle, nullptr, OnOpen, OnClose, OnOpenAddress, nullptr};
 
 LRESULT TestMainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

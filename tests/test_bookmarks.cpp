@@ -66,7 +66,7 @@ int AnswerBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     g_boxes.seen.push_back(std::u16string(caption) + u"|" + text + u"|" + char16_t(u'0' + type));
     return g_boxes.answer;
 }
-const DriverHooks kBoxHooks{nullptr, AnswerBox, nullptr, nullptr, nullptr};
+const DriverHooks kBoxHooks{nullptr, AnswerBox, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

@@ -69,8 +69,9 @@ Action Tap(int fromRight, int y) {
 Action Command(int id) {
     return [=](HWND d) { SendMessageW(d, WM_COMMAND, WPARAM(id), 0); };
 }
+// A key as the keyboard delivers it: through the dialog's own loop, which handles Return and Escape.
 Action Key(UINT key) {
-    return [=](HWND d) { SendMessageW(d, WM_KEYDOWN, key, 0); };
+    return [=](HWND d) { PostMessageW(d, WM_KEYDOWN, key, 0); };
 }
 Action Scroll(UINT code, int position = 0) {
     return [=](HWND d) { SendMessageW(d, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(position)), 0); };
@@ -96,7 +97,59 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
     EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
 }
 
-TEST_F(ChooseArticle, KeysMoveOneLineAndTheScrollBarByItsCodes) {
+// The keys choose a record: opened on chapter 15, the shown records are the first book, the group of
+// chapters 11 to 20 (its header collapsed), entries 15 and 16, and the four other books.
+TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
+    struct Case { std::vector<UINT> keys; uint16_t want; const char* what; } cases[] = {
+        {{VK_RETURN}, 15, "it opens with the current chapter chosen"},
+        {{VK_DOWN, VK_RETURN}, 16, "Down"},
+        {{VK_DOWN, VK_DOWN, VK_UP, VK_RETURN}, 16, "Up"},
+        {{VK_UP, VK_RETURN, VK_DOWN, VK_RETURN}, 11, "Enter on the group's header opens it"},
+        {{VK_UP, VK_LEFT, VK_DOWN, VK_RETURN}, 11, "Left opens a header"},
+        {{VK_UP, VK_LEFT, VK_LEFT, VK_RETURN}, 11, "Left on an open header goes to its first child"},
+        {{VK_UP, VK_LEFT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 51,
+         "Right closes it again: Down goes on to the second book"},
+        {{VK_RIGHT, VK_RIGHT, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Right goes to the header above"},
+        {{VK_HOME, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Home: the first book"},
+        {{VK_END, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "End: the last book"},
+        {{VK_NEXT, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "Page Down, a page of records up to the last"},
+        {{VK_PRIOR, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Page Up, back to the first"},
+        {{VK_DOWN, VK_ESCAPE}, 0, "Escape still cancels"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Action> steps;
+        for (UINT key : c.keys) steps.push_back(Key(key));
+        EXPECT_EQ(Run(15, steps), c.want) << c.what;
+    }
+}
+
+// A short dialog scrolls to show the current chapter when it opens, and keeps the chosen record shown
+// as the keys move past the bottom.
+TEST_F(ChooseArticle, TheChosenRecordIsInView) {
+    AppState.ClientHeight = 60;
+    EXPECT_EQ(Run(16, {[](HWND d) {
+                           // Shown: the first book, the group of 11 to 20, entries 16 and 17, the other books.
+                           ASSERT_LT(Fits(d), 3) << "entry 16 must be below the first screen";
+                           ASSERT_GE(Fits(d), 1);
+                           EXPECT_LE(ScrollBar(d).nPos, 2);
+                           EXPECT_GT(ScrollBar(d).nPos + Fits(d), 2) << "entry 16, the third line, is shown";
+                       },
+                       Key(VK_HOME), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 0); },
+                       Key(VK_END), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, ScrollBar(d).nMax); },
+                       Command(IDOK)}),
+              16);
+}
+
+// The wheel scrolls the list: 40 units a line, smaller turns adding up.
+TEST_F(ChooseArticle, TheWheelScrolls) {
+    AppState.ClientHeight = 60;
+    auto wheel = [](int delta) { return [=](HWND d) { SendMessageW(d, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(delta))), 0); }; };
+    Run(15, {Key(VK_HOME), wheel(-120), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
+             wheel(20), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
+             wheel(20), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 2); }, Command(IDOK)});
+}
+
+TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
     // Opened on chapter 15 with its group expanded, 16 lines are shown, of which Fits(d) fit.
     constexpr int kShown = 16;
     auto expect = [](int position, const char* where) {
@@ -110,10 +163,7 @@ TEST_F(ChooseArticle, KeysMoveOneLineAndTheScrollBarByItsCodes) {
         Resize(80),
         Tap(26 + 3, 15),   // the group of chapters 11 to 20
         [](HWND d) { ASSERT_GT(kShown - Fits(d), Fits(d)) << "the page must be shorter than the scroll range"; },
-        Key(VK_NEXT), expect(1, "Page Down moves one line"),
-        Key(VK_DOWN), expect(2, "Down"),
-        Key(VK_PRIOR), expect(1, "Page Up moves one line"),
-        Key(VK_UP), Key(VK_UP), expect(0, "Up stops at the top"),
+        Scroll(SB_TOP), expect(0, "top"),
         Scroll(SB_PAGEDOWN), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, Fits(d)) << "page down: the lines drawn"; },
         Scroll(SB_PAGEUP), expect(0, "page up"),
         Scroll(SB_LINEDOWN), expect(1, "line down"),

@@ -1,5 +1,6 @@
 // The main window driven through real messages: text area, keys, scroll bar, taps, chapter steps.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ int RecordBox(HWND, LPCWSTR text, LPCWSTR caption, UINT) {
     g_boxes.push_back(s);
     return IDOK;
 }
-const DriverHooks kHooks = {nullptr, RecordBox, nullptr, nullptr, nullptr};
+const DriverHooks kHooks = {nullptr, RecordBox, nullptr, nullptr, nullptr, nullptr};
 
 int TenPixels(WCHAR) { return 10; }
 
@@ -55,6 +56,46 @@ protected:
 
     ReadingView* View() { return AppState.View; }
     void Key(UINT vk) { SendMessageW(window, WM_KEYDOWN, vk, 0); }
+
+    // Runs what is queued, timers included, until the program is idle; dialogs that open are cancelled.
+    static int& DialogsOpened() {
+        static int opened = 0;
+        return opened;
+    }
+    void Settle() {
+        DriverHooks hooks = kHooks;
+        hooks.onIdle = [] { PostQuitMessage(0); };
+        hooks.onDialogOpen = [](HWND dialog, LPCWSTR) {
+            ++DialogsOpened();
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        };
+        SetDriverHooks(&hooks);
+        MSG m;
+        while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+        SetDriverHooks(&kHooks);
+    }
+    // A key as the keyboard sends it, with Ctrl, Shift or Alt held (GetKeyState sees them).
+    void Press(UINT vk, DWORD modifiers = 0, const WCHAR* chars = nullptr) {
+        PressKey(vk, modifiers, chars);
+        Settle();
+    }
+    void Tap(int x, int y) {
+        ClickAt(window, x, y, 0);
+        Settle();
+    }
+    void Wheel(int delta, DWORD modifiers = 0) {
+        TurnWheel(window, delta, 0, 0, modifiers);
+        Settle();
+    }
+    // Whether the row at the top holds a text offset (its hanging verse number included).
+    bool TopRowHolds(uint16_t offset) {
+        ReadingView* v = View();
+        const uint16_t first = v->FirstLine;
+        if (!ShowPlace(v, offset)) return false;
+        const bool same = v->FirstLine == first;
+        v->FirstLine = first;
+        return same;
+    }
 };
 
 }  // namespace
@@ -93,7 +134,7 @@ TEST_F(MainWindow, KeysStepByTheKeyPageSize) {
         Key(c.key);
         EXPECT_EQ(View()->FirstLine, c.want) << "flags " << std::hex << c.flags << " key " << c.key;
     }
-    EXPECT_EQ(SendMessageW(window, WM_KEYDOWN, 'A', 0), 1) << "an unlisted key is not handled";
+    EXPECT_EQ(SendMessageW(window, WM_KEYDOWN, 'B', 0), 1) << "an unlisted key is not handled";
 }
 
 // Beyond the device's keys, as desktop readers have them: Home and End, F3 as Enter, Ctrl+F for Search.
@@ -114,19 +155,100 @@ TEST_F(MainWindow, DesktopKeys) {
     Key(VK_F3);
     EXPECT_NE(View()->MatchStart, 0) << "F3 finds as Enter does";
 
-    static int opened = 0;
-    opened = 0;
-    DriverHooks hooks = kHooks;
-    hooks.onDialogOpen = [](HWND dialog, LPCWSTR) {
-        ++opened;
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    DialogsOpened() = 0;
+    Press('F', MK_CONTROL, u"\x06");
+    EXPECT_EQ(DialogsOpened(), 1) << "Ctrl+F opens the Search dialog, once";
+    Press('F', 0, u"f");
+    Press('F', MK_ALT);
+    EXPECT_EQ(DialogsOpened(), 1) << "F without Ctrl does nothing";
+
+    // Space pages like Page Down, Shift+Space like Page Up.
+    View()->FirstLine = 10;
+    View()->VisibleLines = 9;
+    Press(VK_SPACE, 0, u" ");
+    EXPECT_EQ(View()->FirstLine, 18);
+    View()->VisibleLines = 9;
+    Press(VK_SPACE, MK_SHIFT, u" ");
+    EXPECT_EQ(View()->FirstLine, 10);
+
+    // F1 asks for help, which opens the About box.
+    Press(VK_F1);
+    EXPECT_EQ(DialogsOpened(), 2) << "F1 opens About";
+}
+
+TEST_F(MainWindow, CtrlQQuitsAsExitDoes) {
+    Start("\"Lesson\"=dword:00000004\n");
+    SendMessageW(window, WM_COMMAND, CmdNextArticle, 0);
+    PressKey('Q', MK_CONTROL, u"\x11");
+    Settle();   // ends with Shutdown's quit
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(ReadIntSetting(u"Lesson", 0), 5) << "the settings were written";
+    window = nullptr;
+}
+
+// Zoom steps through the Choose Font heights and the dialog's own, keeps the line on top, and is stored
+// apart from the dialog's height.
+TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
+    Start("\"Lesson\"=dword:00000001\n\"FontSize\"=dword:0000000d\n");   // 13: not one of the list's
+    ASSERT_EQ(AppState.Font.Height, 13);
+    View()->FirstLine = 12;
+    const uint16_t place = TopPlace(View());
+    struct Step { UINT vk; DWORD modifiers; int32_t zoom; } steps[] = {
+        {VK_OEM_PLUS, MK_CONTROL, 14}, {VK_ADD, 0, 16}, {VK_ADD, MK_CONTROL, 18}, {VK_OEM_MINUS, MK_CONTROL, 16},
+        {VK_SUBTRACT, 0, 14}, {VK_SUBTRACT, 0, 0}, {VK_SUBTRACT, 0, 12}, {'0', MK_CONTROL, 0},
     };
-    SetDriverHooks(&hooks);
-    SendMessageW(window, WM_CHAR, 0x06, 0);
-    EXPECT_EQ(opened, 1) << "Ctrl+F opens the Search dialog";
-    SendMessageW(window, WM_CHAR, 0x03, 0);
-    EXPECT_EQ(opened, 1) << "other control characters do nothing";
-    SetDriverHooks(&kHooks);
+    for (const auto& step : steps) {
+        Press(step.vk, step.modifiers);
+        EXPECT_EQ(AppState.ZoomHeight, step.zoom) << "key " << step.vk;
+        EXPECT_EQ(View()->Font.Height, step.zoom ? step.zoom : 13);
+        EXPECT_TRUE(TopRowHolds(place)) << "the line on top stays on top, zoom " << step.zoom;
+    }
+    for (int i = 0; i < 20; ++i) Press(VK_ADD);
+    EXPECT_EQ(AppState.ZoomHeight, 72) << "it stops at the largest";
+    for (int i = 0; i < 20; ++i) Press(VK_SUBTRACT);
+    EXPECT_EQ(AppState.ZoomHeight, 10) << "and at the smallest";
+    Wheel(120, MK_CONTROL);
+    EXPECT_EQ(AppState.ZoomHeight, 11) << "Ctrl and the wheel";
+    Wheel(60, MK_CONTROL);
+    EXPECT_EQ(AppState.ZoomHeight, 11) << "half a notch is not a step";
+    Wheel(60, MK_CONTROL);
+    EXPECT_EQ(AppState.ZoomHeight, 12) << "two halves are";
+    SendMessageW(window, MsgCloseProgram, 0, 0);
+    EXPECT_EQ(ReadIntSetting(u"FontSize", 0), 13) << "the dialog's choice is kept";
+    EXPECT_EQ(ReadIntSetting(u"ZoomSize", 0), 12);
+}
+
+// A touchpad's small wheel amounts add up to lines, 40 units a line; the other way starts afresh.
+TEST_F(MainWindow, WheelAmountsBelowANotchAddUp) {
+    Start("\"Lesson\"=dword:00000001\n");
+    View()->FirstLine = 10;
+    Wheel(-120);
+    EXPECT_EQ(View()->FirstLine, 13) << "a notch is three lines";
+    for (int i = 0; i < 3; ++i) Wheel(-15);
+    EXPECT_EQ(View()->FirstLine, 14) << "45 units make one line, 5 are left";
+    Wheel(-35);
+    EXPECT_EQ(View()->FirstLine, 15) << "with the 5 left, 35 more make a line";
+    Wheel(30);
+    EXPECT_EQ(View()->FirstLine, 15);
+    Wheel(10);
+    EXPECT_EQ(View()->FirstLine, 14);
+}
+
+// Escape lets go of a selection first, then of full screen; F11 toggles full screen.
+TEST_F(MainWindow, EscapeAndFullScreen) {
+    Start("\"Lesson\"=dword:00000001\n");
+    Press(VK_F11);
+    EXPECT_TRUE(IsFullScreen(window));
+    Press('A', MK_CONTROL, u"\x01");
+    EXPECT_TRUE(HasSelection(View())) << "Ctrl+A selects the chapter";
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(HasSelection(View()));
+    EXPECT_TRUE(IsFullScreen(window)) << "the first Escape only cleared the selection";
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(IsFullScreen(window));
+    Press(VK_F11);
+    Press(VK_F11);
+    EXPECT_FALSE(IsFullScreen(window));
 }
 
 TEST_F(MainWindow, ScrollBarCodes) {
@@ -172,8 +294,31 @@ TEST_F(MainWindow, TapsPageByZone) {
         View()->FirstLine = 10;
         View()->VisibleLines = 9;
         SendMessageW(window, WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(c.x), WORD(c.y)));
+        EXPECT_EQ(View()->FirstLine, 10) << c.what << ": nothing happens on the press";
+        SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(WORD(c.x), WORD(c.y)));
+        EXPECT_EQ(View()->FirstLine, 10) << c.what << ": nor on the release, in case a second click follows";
+        SendMessageW(window, WM_TIMER, 1, 0);   // the double-click time is over: the tap acts
         EXPECT_EQ(View()->FirstLine, c.want) << c.what;
     }
+    // Through the message loop: the tap acts once the double-click time has passed.
+    Settle();
+    const int step = View()->VisibleLines - 1;
+    View()->FirstLine = 50;
+    AppState.Flags = 0xD1140040;
+    const auto start = std::chrono::steady_clock::now();
+    Tap(midX, a.Top + a.Height - 2);
+    EXPECT_EQ(View()->FirstLine, 50 + step);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(GetDoubleClickTime()));
+    // A double click selects the word and does not page.
+    View()->FirstLine = 10;
+    DoubleClickAt(window, a.Left + a.Width - 30, a.Top + 2);
+    Settle();
+    EXPECT_EQ(View()->FirstLine, 10);
+    EXPECT_TRUE(HasSelection(View()));
+    // While a selection is open a tap lets go of it and does not page.
+    Tap(midX, a.Top + 2);
+    EXPECT_FALSE(HasSelection(View()));
+    EXPECT_EQ(View()->FirstLine, 10);
 }
 
 TEST_F(MainWindow, NoScrollBarWithoutItsBits) {

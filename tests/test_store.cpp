@@ -34,7 +34,7 @@ class StoreTest : public testing::Test {
 protected:
     void SetUp() override {
         g_boxes = {};
-        static const DriverHooks hooks{nullptr, RecordBox, nullptr, nullptr, nullptr};
+        static const DriverHooks hooks{nullptr, RecordBox, nullptr, nullptr, nullptr, nullptr};
         SetDriverHooks(&hooks);
     }
     void TearDown() override {

@@ -194,6 +194,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
         if (replace) {
             free(view->Text);
             view->Text = nullptr;
+            view->SelFirst = view->SelLast = 0;
         }
         return ViewNoText;
     }
@@ -206,6 +207,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
     if (replace && own) {
         free(view->Text);
         view->Text = nullptr;
+        view->SelFirst = view->SelLast = 0;
     }
     if (!view->Lines || view->LineCapacity == 0) {
         free(view->Lines);
@@ -258,7 +260,10 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
         displayLines--;
     }
     view->DisplayLines = uint16_t(displayLines);
-    if (own) free(view->Text);
+    if (own) {
+        free(view->Text);
+        view->SelFirst = view->SelLast = 0;   // a selection belongs to the text it was made in
+    }
     view->Text = text;
     ComputeMaxFirstLine(view);
     SelectObject(view->Dc, previous);

@@ -86,6 +86,41 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y) {
     }
 }
 
+// Redraws the part of a run between two text offsets [start, end) in the colours given, on a box of
+// the background colour one pixel beyond the line above and below.
+void HighlightSpan(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
+                   const LineEntry* row, uint16_t start, uint16_t end, COLORREF textColour, COLORREF backColour) {
+    // Offsets count codes in stored order, which is left to right on screen for both directions.
+    const ptrdiff_t before = (text + start) - run;
+    if (before >= 0) {
+        if (count < before) {
+            count = 0;
+        } else {
+            int32_t w = kNoLimit, n = int32_t(before);
+            MeasureByTable(view->Widths, run, &w, &n);
+            x += w;
+            run += before;
+            count -= int(before);
+        }
+    }
+    const ptrdiff_t stop = (text + end) - run;
+    if (stop < count) count = int(stop);
+    if (count <= 0) return;
+    int32_t w = kNoLimit, n = count;
+    MeasureByTable(view->Widths, run, &w, &n);
+    HBRUSH box = CreateSolidBrush(backColour);
+    if (box) {
+        RECT r{x, y - 1, x + w, y + row->Height + 1};
+        FillRect(view->Dc, &r, box);
+    }
+    const COLORREF oldText = SetTextColor(view->Dc, textColour);
+    const COLORREF oldBack = SetBkColor(view->Dc, backColour);
+    DrawTextRun(view->Dc, view->Widths, run, count, x, y, w, row->Height);
+    SetBkColor(view->Dc, oldBack);
+    SetTextColor(view->Dc, oldText);
+    if (box) DeleteObject(box);
+}
+
 void HighlightRow(ReadingView* view, const LineEntry& row, int y) {
     const uint8_t* start = view->Text + row.Offset;
     if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
@@ -103,6 +138,56 @@ void HighlightRow(ReadingView* view, const LineEntry& row, int y) {
     } else {
         HighlightRun(view, view->Text, start, row.Count, row.X, y, &row);
     }
+}
+
+// The selected part of a row in white on the selection colour, its hanging word included.
+void SelectRow(ReadingView* view, const LineEntry& row, int y, uint16_t first, uint16_t last) {
+    const uint8_t* start = view->Text + row.Offset;
+    if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
+        int32_t count = 0;
+        const uint8_t* word = RightHangingWord(view, row, &count);
+        int32_t w = row.Hang;
+        MeasureByTable(view->Widths, word, &w, &count);
+        HighlightSpan(view, view->Text, word, count, row.X + row.Width + row.Hang - w, y, &row, first, last, ColourWhite,
+                      ColourSelection);
+        HighlightSpan(view, view->Text, start, row.Count, row.X, y, &row, first, last, ColourWhite, ColourSelection);
+    } else if (row.Hang != 0) {
+        const int32_t wordLength = WordLength(start);
+        HighlightSpan(view, view->Text, start, wordLength, row.X - row.Hang, y, &row, first, last, ColourWhite, ColourSelection);
+        HighlightSpan(view, view->Text, SkipSpaces(start + wordLength), row.Count, row.X, y, &row, first, last, ColourWhite,
+                      ColourSelection);
+    } else {
+        HighlightSpan(view, view->Text, start, row.Count, row.X, y, &row, first, last, ColourWhite, ColourSelection);
+    }
+}
+
+// The record a row belongs to, walking on from the record of the row before.
+const uint8_t* RecordOfRow(const uint8_t* text, const uint8_t* record, const LineEntry& row) {
+    while (!IsStreamEnd(record) && text + row.Offset > RecordText(record) + RecordTextLength(record)) record = NextRecord(record);
+    return record;
+}
+
+void PaintSelection(ReadingView* view) {
+    FirstVisible first = FindFirstVisible(view);
+    const int style = StartingStyle(*first.row);
+    uint8_t key = uint8_t(style & StyleKeyMask);
+    HGDIOBJ previous = SelectVariant(view, style);
+    const uint8_t* record = view->Text;
+    int y = first.y, room = first.room;
+    for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
+        record = RecordOfRow(view->Text, record, *row);
+        uint16_t lo, hi;
+        if (!IsRuleRecord(row->Style) && !IsStreamEnd(record) && SelectedPartOf(view, record, &lo, &hi)) {
+            if ((row->Style & StyleKeyMask) != key) {
+                SelectVariant(view, row->Style);
+                key = row->Style & StyleKeyMask;
+            }
+            SelectRow(view, *row, y, lo, hi);
+        }
+        y += DisplayLinesOf(*row) * row->Height;
+        room -= DisplayLinesOf(*row) * row->Height;
+    }
+    SelectObject(view->Dc, previous);
 }
 
 }  // namespace
@@ -136,8 +221,10 @@ int PaintView(ReadingView* view, int erase) {
     }
     SelectObject(view->Dc, previous);
     SetTextColor(view->Dc, oldColour);
-    if (view->MatchStart != 0 || view->MatchEnd != 0) return PaintMatch(view);
-    return ViewOk;
+    int result = ViewOk;
+    if (view->MatchStart != 0 || view->MatchEnd != 0) result = PaintMatch(view);
+    if (HasSelection(view)) PaintSelection(view);
+    return result;
 }
 
 int PaintMatch(ReadingView* view) {
@@ -165,36 +252,7 @@ int PaintMatch(ReadingView* view) {
 
 void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
                   const LineEntry* row) {
-    // Match offsets count codes in stored order, which is left to right on screen for both directions.
-    const ptrdiff_t before = (text + view->MatchStart) - run;
-    if (before >= 0) {
-        if (count < before) {
-            count = 0;
-        } else {
-            int32_t w = kNoLimit, n = int32_t(before);
-            MeasureByTable(view->Widths, run, &w, &n);
-            x += w;
-            run += before;
-            count -= int(before);
-        }
-    }
-    const ptrdiff_t end = (text + view->MatchEnd) - run;
-    if (end < count) count = int(end);
-    if (count <= 0) return;
-    int32_t w = kNoLimit, n = count;
-    MeasureByTable(view->Widths, run, &w, &n);
-    HBRUSH yellow = CreateSolidBrush(ColourYellow);
-    if (yellow) {
-        // One pixel beyond the line above and below.
-        RECT box{x, y - 1, x + w, y + row->Height + 1};
-        FillRect(view->Dc, &box, yellow);
-    }
-    const COLORREF oldText = SetTextColor(view->Dc, ColourBlue);
-    const COLORREF oldBack = SetBkColor(view->Dc, ColourYellow);
-    DrawTextRun(view->Dc, view->Widths, run, count, x, y, w, row->Height);
-    SetBkColor(view->Dc, oldBack);
-    SetTextColor(view->Dc, oldText);
-    if (yellow) DeleteObject(yellow);
+    HighlightSpan(view, text, run, count, x, y, row, view->MatchStart, view->MatchEnd, ColourBlue, ColourYellow);
 }
 
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {

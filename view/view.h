@@ -15,6 +15,7 @@ constexpr COLORREF ColourWhite = 0x00FFFFFF;
 constexpr COLORREF ColourBlue = 0x00FF0000;
 constexpr COLORREF ColourYellow = 0x0000FFFF;
 constexpr COLORREF ColourRed = 0x000000FF;
+constexpr COLORREF ColourSelection = 0x00D77800;   // the selection's background; its text is white
 
 // Status codes.
 constexpr int ViewOk = 0;
@@ -61,6 +62,10 @@ struct ReadingView {
     uint16_t MaxFirstLine;
     uint16_t MatchStart;
     uint16_t MatchEnd;
+    // The selection: the text offsets of its first and last code in reading order (a right-to-left
+    // record reads from its end); both 0 when nothing is selected.
+    uint16_t SelFirst;
+    uint16_t SelLast;
 };
 
 // One title at the head of a chapter.
@@ -94,6 +99,29 @@ int PaintMatch(ReadingView* view);
 void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
                   const LineEntry* row);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
+
+// selection.cpp: selecting words with the mouse, the selection's text, and the reading place.
+// The offset of the code under a point of the text area (the nearest text row above or below it), or -1
+// when the view shows no text.
+int OffsetAtPoint(ReadingView* view, int x, int y);
+// The word around a code, as a stored range [*first, *last): between spaces, or with lettersOnly just
+// its letters and points (no maqaf, sof pasuq, paseq or brackets). False when the code is no word's.
+bool WordAround(const ReadingView* view, uint16_t offset, bool lettersOnly, uint16_t* first, uint16_t* last);
+// Selects from the word at one code to the word at another, in reading order whichever comes first.
+void SelectWords(ReadingView* view, uint16_t anchor, uint16_t active, bool lettersOnly);
+// Selects every verse of the chapter (not its titles); false when it has none.
+bool SelectChapter(ReadingView* view);
+void ClearSelection(ReadingView* view);
+bool HasSelection(const ReadingView* view);
+// The stored range [*first, *last) of a record that the selection covers; false when it covers none of it.
+bool SelectedPartOf(const ReadingView* view, const uint8_t* record, uint16_t* first, uint16_t* last);
+// The selection as Unicode text in reading order (see selection.cpp), in a new allocation the caller
+// frees; nullptr when nothing is selected or memory is short.
+WCHAR* SelectionText(const ReadingView* view);
+// The text offset of the first code read on the top line, 0 when there is none; ShowPlace makes the line
+// holding an offset the top line again (as far as the end of the chapter allows).
+uint16_t TopPlace(ReadingView* view);
+bool ShowPlace(ReadingView* view, uint16_t offset);
 
 // titlebox.cpp
 void DrawTitleBox(ReadingView* view);
