@@ -63,6 +63,10 @@ void UpdateReverseCheck(bool toggle);
 void SetCurrentChapter(uint16_t chapter);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
+// The text place of the top line, to keep across a new layout (the one kept last while the reader has
+// not moved since), and showing it on top again afterwards.
+uint16_t PlaceToKeep(ReadingView* view);
+void ShowKeptPlace(ReadingView* view, uint16_t place);
 // The font the reading view uses: Font, with the zoom's height when there is one.
 FontSettings ReadingFont();
 // Steps the reading height through the Choose Font heights (+1 larger, -1 smaller; it stops at both

@@ -130,10 +130,10 @@ static void ApplyZoom(HWND window, int32_t zoom) {
     if (zoom == AppState.ZoomHeight) return;
     AppState.ZoomHeight = zoom;
     if (!view) return;
-    const uint16_t place = TopPlace(view);
+    const uint16_t place = PlaceToKeep(view);
     const FontSettings font = ReadingFont();
     SetViewFont(view, &font);
-    if (place) ShowPlace(view, place);
+    if (place) ShowKeptPlace(view, place);
     RefreshView(window, PaintAll);
 }
 

@@ -55,10 +55,23 @@ void ResizeMainWindow(HWND window, int width, int height) {
     if (!view) return;
     if (w == view->TextArea.Width && h == view->TextArea.Height) return;
     // The line that was on top stays on top (full screen and back, a wider window).
-    const uint16_t place = AppState.Shown && view->FirstLine ? TopPlace(view) : 0;
+    const uint16_t place = AppState.Shown && view->FirstLine ? PlaceToKeep(view) : 0;
     ResizeView(view, w, h - CommandBar_Height(AppState.CommandBar));
-    if (place) ShowPlace(view, place);
+    if (place) ShowKeptPlace(view, place);
     UpdateScrollBar(window);
+}
+
+uint16_t PlaceToKeep(ReadingView* view) {
+    if (AppState.KeptPlace && AppState.CurrentChapter == AppState.KeptChapter && view->FirstLine == AppState.KeptLine)
+        return AppState.KeptPlace;
+    return TopPlace(view);
+}
+
+void ShowKeptPlace(ReadingView* view, uint16_t place) {
+    ShowPlace(view, place);
+    AppState.KeptPlace = place;
+    AppState.KeptLine = view->FirstLine;
+    AppState.KeptChapter = AppState.CurrentChapter;
 }
 
 void PaintMain(HDC dc, HWND window, uint32_t request) {

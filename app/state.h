@@ -58,6 +58,11 @@ struct AppStateRec {
     // that selects, the selection's anchor, the last point of a drag, a tap waiting to see whether a
     // second click makes it a double click, and wheel turns that are not yet a whole line or zoom step.
     bool Shown;   // start-up is over: a resize from now on keeps the line on top (before, the saved line)
+    // The reading place a zoom or resize kept, and the chapter and first line it left: while the reader has
+    // not moved since, the next one keeps the same place, so steps back and forth do not creep.
+    uint16_t KeptPlace;
+    uint16_t KeptLine;
+    uint16_t KeptChapter;
     bool Pressed;
     bool Dragging;
     int32_t PressX, PressY;

@@ -13,6 +13,7 @@
 #include "book/store.h"
 #include "resources/tables.h"
 #include "text/bookcode.h"
+#include "text/logical.h"
 
 namespace {
 
@@ -80,6 +81,26 @@ std::u16string AsStored(const std::u16string& source) {
         }
     }
     return out;
+}
+
+// What copying gives back of the source: everything but the marks the book's code has no place for.
+std::u16string AsCopied(const std::u16string& source) {
+    static const std::u16string kNoDagesh = u"\u05D0\u05D7\u05E2\u05DD\u05DF\u05E3\u05E5";
+    std::u16string out;
+    for (size_t i = 0; i < source.size(); ++i) {
+        char16_t c = source[i];
+        if (c == 0x05BC && i > 0 && kNoDagesh.find(source[i - 1]) != std::u16string::npos) continue;
+        if (c == 0x05BA) c = 0x05B9;   // holam haser for vav is stored as holam
+        if (c == 0x05C7) c = 0x05B8;   // qamats qatan as qamats
+        out += c;
+    }
+    return out;
+}
+
+std::u16string Copied(const uint8_t* codes) {
+    const int count = int(strlen(reinterpret_cast<const char*>(codes)));
+    std::vector<WCHAR> out(size_t(count) * kLogicalUnitsPerCode + 1);
+    return std::u16string(out.data(), size_t(ToLogicalUnicode(codes, count, true, out.data())));
 }
 
 std::u16string HebrewNumber(int n) {
@@ -224,4 +245,27 @@ TEST(Book, RealTextRoundTrips) {
         }
     }
     EXPECT_TRUE(IsTocEnd(r));
+}
+
+// Every verse copied from the reader comes back as the source has it, marks in its order, maqaf, sof
+// pasuq, paseq and nun hafukha included.
+TEST(Book, CopiedVersesAreTheSource) {
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    auto verses = ReadTsv(std::string(VELLORA_BOOK_SOURCE_DIR) + "/text.tsv");
+    size_t next = 0;
+    int differing = 0;
+    for (int chapter = 1; chapter <= 187; ++chapter) {
+        Loaded text(chapter);
+        ASSERT_NE(text.text, nullptr);
+        const uint8_t* r = NextRecord(NextRecord(text.text));
+        for (; !IsStreamEnd(r); r = NextRecord(r), ++next) {
+            ASSERT_LT(next, verses.size());
+            const auto& v = verses[next];
+            const std::u16string want = HebrewNumber(std::stoi(v[2])) + u" " + AsCopied(FromUtf8(v[3]));
+            if (Copied(RecordText(r)) != want && ++differing <= 5)
+                ADD_FAILURE() << "chapter " << chapter << " verse " << v[2];
+        }
+    }
+    EXPECT_EQ(next, verses.size());
+    EXPECT_EQ(differing, 0);
 }

@@ -29,11 +29,13 @@ class MainWindow : public testing::Test {
 protected:
     HWND window = nullptr;
 
-    void Start(const std::string& values, int gutter = 0, int width = 300, int height = 400) {
+    void Start(const std::string& values, int gutter = 0, int width = 300, int height = 400,
+               const std::string& face = "Vellora Fixed Test") {
         std::string dir = MakeTempDir();
         setenv("VELLORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-        WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n"
-                                                       "\"FontSize\"=dword:0000000a\n" + values));
+        const bool sized = values.find("\"FontSize\"") != std::string::npos;
+        WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"" + face + "\"\n" +
+                                                       (sized ? "" : "\"FontSize\"=dword:0000000a\n") + values));
         SetFixedTestFontMetrics(10, TenPixels);
         g_boxes.clear();
         SetDriverHooks(&kHooks);
@@ -189,7 +191,8 @@ TEST_F(MainWindow, CtrlQQuitsAsExitDoes) {
 // Zoom steps through the Choose Font heights and the dialog's own, keeps the line on top, and is stored
 // apart from the dialog's height.
 TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
-    Start("\"Lesson\"=dword:00000001\n\"FontSize\"=dword:0000000d\n");   // 13: not one of the list's
+    // A face of the machine's, whose lines break anew at each height (the test face's cells do not grow).
+    Start("\"Lesson\"=dword:00000001\n\"FontSize\"=dword:0000000d\n", 0, 300, 400, "DejaVu Sans");   // 13: not a listed height
     ASSERT_EQ(AppState.Font.Height, 13);
     View()->FirstLine = 12;
     const uint16_t place = TopPlace(View());
@@ -197,8 +200,10 @@ TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
         {VK_OEM_PLUS, MK_CONTROL, 14}, {VK_ADD, 0, 16}, {VK_ADD, MK_CONTROL, 18}, {VK_OEM_MINUS, MK_CONTROL, 16},
         {VK_SUBTRACT, 0, 14}, {VK_SUBTRACT, 0, 0}, {VK_SUBTRACT, 0, 12}, {'0', MK_CONTROL, 0},
     };
+    const uint16_t lines = View()->DisplayLines;
     for (const auto& step : steps) {
         Press(step.vk, step.modifiers);
+        if (step.zoom == 18) EXPECT_GT(View()->DisplayLines, lines) << "larger letters, more lines";
         EXPECT_EQ(AppState.ZoomHeight, step.zoom) << "key " << step.vk;
         EXPECT_EQ(View()->Font.Height, step.zoom ? step.zoom : 13);
         EXPECT_TRUE(TopRowHolds(place)) << "the line on top stays on top, zoom " << step.zoom;
