@@ -44,7 +44,7 @@ HWND StartInstance(int showCommand) {
     UpdateWindow(window);
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
-        if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+        ApplyViewFont(window);
     }
     return window;
 }
@@ -62,7 +62,7 @@ int RunMessageLoop() {
 int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
     AppState = AppStateRec{};
     AppState.Instance = instance;
-    AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", 0);
+    AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
     if (!StartInstance(showCommand)) return 0;
     return RunMessageLoop();
 }
