@@ -76,7 +76,8 @@ bool FitTextArea(int width, int height) {
     ReadingView* view = AppState.View;
     if (!view) return false;
     // The default margin follows the font, so the left and top edges may move too.
-    const TextAreaRec area = TextAreaOf(ComputeTextArea(width, height, CommandBar_Height(AppState.CommandBar), TextMargin()));
+    const int bar = CommandBar_Height(AppState.CommandBar);
+    const TextAreaRec area = TextAreaOf(ComputeTextArea(width, height, bar, TextMargin()));
     view->TextArea.Left = area.Left;
     view->TextArea.Top = area.Top;
     if (area.Width == view->TextArea.Width && area.Height == view->TextArea.Height) return false;

@@ -491,7 +491,10 @@ std::vector<std::string> HyphenatedVerses(unsigned seed, int count) {
 // a match begins or ends (a line broken after the hyphen it found, a verse number).
 TEST_F(FindNextTest, SearchAgainWalksEveryMatchOnceRoundTheBook) {
     const std::map<int, std::vector<std::string>> book = {
-        {3, HyphenatedVerses(3, 14)}, {4, HyphenatedVerses(4, 9)}, {90, HyphenatedVerses(90, 20)}, {187, HyphenatedVerses(187, 6)}};
+        {3, HyphenatedVerses(3, 14)},
+        {4, HyphenatedVerses(4, 9)},
+        {90, HyphenatedVerses(90, 20)},
+        {187, HyphenatedVerses(187, 6)}};
     std::map<int, std::vector<uint8_t>> texts;
     for (const auto& [n, verses] : book) texts[n] = ChapterBytes(verses);
     Install(book);

@@ -215,7 +215,8 @@ TEST_F(Paint, HighlightedTextIsDrawnOnceInARealFace) {
         SelectVariant(v.view, 1);
         TEXTMETRICW tm{};
         GetTextMetricsW(v.view->Dc, &tm);
-        if (tm.tmCharSet != HEBREW_CHARSET) GTEST_SKIP() << "no face with Hebrew letters is installed (fonts-dejavu-core)";
+        if (tm.tmCharSet != HEBREW_CHARSET)
+            GTEST_SKIP() << "no face with Hebrew letters is installed (fonts-dejavu-core)";
         ASSERT_EQ(v.Layout(ch), 0);
         const LineEntry& row = v.Row(0);
         // The match: the first word of the verse, the highest codes of the measured part.

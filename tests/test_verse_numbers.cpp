@@ -21,7 +21,8 @@ constexpr int kNumbers7 = 50 + 40 + 27 + 7;
 
 // A verse number in reading order as the book writes it: tens then ones, 15 and 16 as tet vav and tet zayin.
 std::string NumberReading(int n) {
-    static const char16_t tens[] = {0, u'\u05D9', u'\u05DB', u'\u05DC', u'\u05DE', u'\u05E0', u'\u05E1', u'\u05E2', u'\u05E4'};
+    static const char16_t tens[] = {0,         u'\u05D9', u'\u05DB', u'\u05DC', u'\u05DE',
+                                    u'\u05E0', u'\u05E1', u'\u05E2', u'\u05E4'};
     std::string s;
     if (n == 15 || n == 16) return {char(LetterCode(u'\u05D8')), char(LetterCode(char16_t(u'\u05D5' + (n - 15))))};
     if (n / 10) s += char(LetterCode(tens[n / 10]));
@@ -51,7 +52,9 @@ class VerseNumbers : public testing::TestWithParam<std::u16string> {
 protected:
     void SetUp() override {
         saved_ = AppState;
-        if (!Installed(GetParam())) GTEST_SKIP() << Narrow(GetParam()) << " is not installed (fonts-sil-ezra, culmus, fonts-freefont-ttf, fonts-dejavu-core)";
+        if (!Installed(GetParam()))
+            GTEST_SKIP() << Narrow(GetParam())
+                         << " is not installed (fonts-sil-ezra, culmus, fonts-freefont-ttf, fonts-dejavu-core)";
     }
     void TearDown() override { AppState = saved_; }
     void UseFont(int height, int32_t base, bool reverse = false) {
@@ -111,8 +114,9 @@ TEST_P(VerseNumbers, Genesis1AndNumbers7KeepOneIndent) {
                 ViewOnCanvas v(0, 0, 480, 600);
                 ASSERT_EQ(LayoutChapter(v.view, LoadChapter(chapter, nullptr), 1), ViewOk);
                 SelectVariant(v.view, BodyStyle);
-                ExpectWholeNumbersAtOneIndent(v.view, Narrow(GetParam()) + " chapter " + std::to_string(chapter) +
-                                                          " at " + std::to_string(height) + " base " + std::to_string(base));
+                const std::string where = Narrow(GetParam()) + " chapter " + std::to_string(chapter) + " at " +
+                                          std::to_string(height) + " base " + std::to_string(base);
+                ExpectWholeNumbersAtOneIndent(v.view, where);
             }
         }
     }
@@ -160,7 +164,8 @@ TEST_P(VerseNumbers, ATwoLetterNumberIsDrawnInsideTheWindowAndApartFromTheFirstW
                     GetTextMetricsW(measure.view->Dc, &tm);
                     const int margin = std::max(4, int(tm.tmAveCharWidth / 2));
                     ViewOnCanvas v(margin, margin, kWindow - 2 * margin, 4 * tm.tmHeight);
-                    ASSERT_EQ(v.Layout(Chapter().Rtl(BodyStyle, BodySecondByte, NumberReading(n) + " " + kFirstWord)), ViewOk);
+                    const std::string verse = NumberReading(n) + " " + kFirstWord;
+                    ASSERT_EQ(v.Layout(Chapter().Rtl(BodyStyle, BodySecondByte, verse)), ViewOk);
                     const LineEntry& row = v.Row(0);
                     ASSERT_NE(row.Hang, 0);
                     v.view->MatchStart = uint16_t(row.Offset + row.Count);

@@ -352,7 +352,7 @@ int LineOfOffset(const ReadingView* view, uint16_t offset) {
     if (!view || !view->Lines) return -1;
     int d = 0;
     for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
-        if (row->Offset <= offset && offset <= row->Offset + row->Count) return d < view->MaxFirstLine ? d : view->MaxFirstLine;
+        if (row->Offset <= offset && offset <= row->Offset + row->Count) return std::min<int>(d, view->MaxFirstLine);
         d += (row->Style & StyleExtraLine) ? 2 : 1;
     }
     return -1;
