@@ -8,6 +8,7 @@
 #include "book/store.h"
 #include "dialogs/font.h"
 #include "resources/tables.h"
+#include "support.h"
 #include "tests/view_fixture.h"
 #include "text/glyphs.h"
 
@@ -51,12 +52,10 @@ std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.en
 class VerseNumbers : public testing::TestWithParam<std::u16string> {
 protected:
     void SetUp() override {
-        saved_ = AppState;
         if (!Installed(GetParam()))
             GTEST_SKIP() << Narrow(GetParam())
                          << " is not installed (fonts-sil-ezra, culmus, fonts-freefont-ttf, fonts-dejavu-core)";
     }
-    void TearDown() override { AppState = saved_; }
     void UseFont(int height, int32_t base, bool reverse = false) {
         AppState.Font = FontSettings{};
         std::copy(GetParam().begin(), GetParam().end(), AppState.Font.FaceName);
@@ -64,7 +63,7 @@ protected:
         AppState.Font.FontAsciiBase = base;
         AppState.Flags = reverse ? ReverseBit : 0;
     }
-    AppStateRec saved_{};
+    AppStateScope appState_;
 };
 
 // What every laid-out paragraph with a hanging word must show: the whole word and a space inside the
@@ -175,7 +174,9 @@ TEST_P(VerseNumbers, ATwoLetterNumberIsDrawnInsideTheWindowAndApartFromTheFirstW
                     if (inks.numberRight < 0) continue;   // the encoding has no glyphs in this face
                     EXPECT_GE(inks.numberLeft, 0);
                     EXPECT_LT(inks.numberRight, kWindow) << "past the window's right edge";
-                    if (inks.wordRight >= 0) EXPECT_LT(inks.wordRight + 1, inks.numberLeft) << "touches the first word";
+                    if (inks.wordRight >= 0) {
+                        EXPECT_LT(inks.wordRight + 1, inks.numberLeft) << "touches the first word";
+                    }
                 }
             }
         }

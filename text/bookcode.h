@@ -4,6 +4,7 @@
 // Right-to-left text is stored in display order: the first code is the leftmost glyph, and a vowel point
 // stands immediately before (to the left of) the letter that carries it.
 #pragma once
+#include "core/state.h"
 #include "platform/platform.h"
 
 // Code classes.
@@ -38,12 +39,6 @@ uint8_t CodeOfUnicode(WCHAR unit);
 // A code no text holds and the matcher never compares: what a pattern gets for a character that
 // means nothing to the book.
 constexpr uint8_t kMatchesNothing = 0x7F;
-
-// FontAsciiBase values.
-constexpr int32_t kBaseUnicode = 1488;
-constexpr int32_t kBaseHigh = 128;
-constexpr int32_t kBase224 = 224;
-constexpr int32_t kBaseLatin = 97;
 
 // Glyph tables, entry i for code 0x10 + i. Pair tables give the first and second unit (second 0 except
 // for the six two-glyph codes, whose first unit is the point and second the letter); the single-byte table

@@ -1,7 +1,7 @@
 // Measuring and drawing of book text: through the converted string, or glyph by glyph with the
 // vowel points placed on their letters by the program itself.
 #include "text/glyphs.h"
-#include "app/state.h"
+#include "core/state.h"
 
 namespace {
 
