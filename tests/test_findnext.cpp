@@ -456,9 +456,13 @@ std::vector<Hit> PlainWalk(const std::map<int, std::vector<uint8_t>>& chapters, 
         const uint8_t* text = from->second.data();
         for (const uint8_t* r = text; !IsStreamEnd(r); r = NextRecord(r)) {
             const int lower = RecordOffset(text, RecordText(r));
-            int pos = lower + int(RecordTextLength(r)) - 1, length = 0;
-            for (int e; pos >= lower && (e = PlainFindBelow(text, lower, pattern, pos, &length)) >= 0; pos = e - length)
+            int length = 0;
+            for (int pos = lower + int(RecordTextLength(r)) - 1; pos >= lower;) {
+                const int e = PlainFindBelow(text, lower, pattern, pos, &length);
+                if (e < 0) break;
                 hits.push_back({from->first, e - length + 1, e + 1});
+                pos = e - length;
+            }
         }
     }
     return hits;
