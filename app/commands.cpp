@@ -60,19 +60,6 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags &= ~ReverseBit;
 }
 
-void SetCurrentChapter(uint16_t chapter) {
-    if (chapter == 0) {
-        if (AppState.CurrentChapter == 0) {
-            AppState.CurrentChapter = 1;
-            AppState.SavedFirstLine = 0;
-        }
-        return;
-    }
-    if (chapter == AppState.CurrentChapter) return;
-    AppState.CurrentChapter = chapter;
-    AppState.SavedFirstLine = 0;
-}
-
 int GoToChapter(HWND window, uint16_t chapter) {
     uint16_t oldChapter = AppState.CurrentChapter;
     uint32_t oldFlags = AppState.Flags;
@@ -100,13 +87,6 @@ int StepChapter(HWND window, int delta) {
     return GoToChapter(window, uint16_t(n));
 }
 
-INT_PTR RunDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param) {
-    HRSRC res = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(RT_DIALOG));
-    if (!res) return -1;
-    auto* tmpl = static_cast<const DialogTemplate*>(LoadResource(AppState.Instance, res));
-    return DialogBoxIndirectParamW(AppState.Instance, tmpl, owner, proc, param);
-}
-
 FontSettings ReadingFont() {
     FontSettings font = AppState.Font;
     if (AppState.ZoomHeight != 0) font.Height = AppState.ZoomHeight;
@@ -125,16 +105,11 @@ static int32_t ReadingHeight(ReadingView* view) {
 }
 
 static void ApplyZoom(HWND window, int32_t zoom) {
-    ReadingView* view = AppState.View;
+    const ReadingView* view = AppState.View;
     if (zoom == AppState.Font.Height) zoom = 0;
     if (zoom == AppState.ZoomHeight) return;
     AppState.ZoomHeight = zoom;
-    if (!view) return;
-    const uint16_t place = PlaceToKeep(view);
-    const FontSettings font = ReadingFont();
-    SetViewFont(view, &font);
-    if (place) ShowKeptPlace(view, place);
-    RefreshView(window, PaintAll);
+    if (view) ApplyViewFont(window);   // the line on top stays on top
 }
 
 void Zoom(HWND window, int step) {
@@ -149,7 +124,7 @@ void Zoom(HWND window, int step) {
         if (step > 0 && h > now && (next == 0 || h < next)) next = h;
         if (step < 0 && h < now && h > next) next = h;
     };
-    for (int32_t h : FixedSizes) consider(h);
+    for (int32_t h : FontDialogSizes) consider(h);
     consider(AppState.Font.Height);   // the dialog's own height, when it is not one of the list's
     if (next != 0) ApplyZoom(window, next);
 }
@@ -189,7 +164,7 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdFont:
         if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK) {
             AppState.ZoomHeight = 0;   // the height just chosen is the one to read in
-            if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+            ApplyViewFont(AppState.MainWindow);
         }
         return 0;
     case CmdCopy: CopySelection(); return 0;

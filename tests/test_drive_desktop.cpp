@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "drive_util.h"
+#include "tests/support.h"
 #include "resources/tables.h"
 
 namespace {

@@ -6,20 +6,11 @@
 #include <vector>
 #include "app/app.h"
 #include "app/settings.h"
-#include "drive_util.h"
+#include "support.h"
 #include "view/view.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int RecordBox(HWND, LPCWSTR text, LPCWSTR caption, UINT) {
-    std::string s;
-    for (const WCHAR* p = caption; p && *p; ++p) s += char(*p < 128 ? *p : '?');
-    s += ": ";
-    for (const WCHAR* p = text; p && *p; ++p) s += char(*p < 128 ? *p : '?');
-    g_boxes.push_back(s);
-    return IDOK;
-}
 const DriverHooks kHooks = {nullptr, RecordBox, nullptr, nullptr, nullptr, nullptr};
 
 int TenPixels(WCHAR) { return 10; }
@@ -37,7 +28,7 @@ protected:
         WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"" + face + "\"\n" +
                                                        (sized ? "" : "\"FontSize\"=dword:0000000a\n") + values));
         SetFixedTestFontMetrics(10, TenPixels);
-        g_boxes.clear();
+        RecordedBoxes.clear();
         SetDriverHooks(&kHooks);
         HINSTANCE instance = AppState.Instance;
         AppState = AppStateRec{};
@@ -203,7 +194,9 @@ TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
     const uint16_t lines = View()->DisplayLines;
     for (const auto& step : steps) {
         Press(step.vk, step.modifiers);
-        if (step.zoom == 18) EXPECT_GT(View()->DisplayLines, lines) << "larger letters, more lines";
+        if (step.zoom == 18) {
+            EXPECT_GT(View()->DisplayLines, lines) << "larger letters, more lines";
+        }
         EXPECT_EQ(AppState.ZoomHeight, step.zoom) << "key " << step.vk;
         EXPECT_EQ(View()->Font.Height, step.zoom ? step.zoom : 13);
         EXPECT_TRUE(TopRowHolds(place)) << "the line on top stays on top, zoom " << step.zoom;
@@ -280,8 +273,12 @@ TEST_F(MainWindow, ScrollBarCodes) {
 }
 
 TEST_F(MainWindow, TapsPageByZone) {
-    Start("\"Lesson\"=dword:00000001\n", 4);
+  // A stored gutter of 4, and without one the default margin of 5: taps in either scroll.
+  for (int gutter : {4, int(kGutterAbsent)}) {
+    SCOPED_TRACE(gutter);
+    Start("\"Lesson\"=dword:00000001\n", gutter);
     const auto& a = View()->TextArea;
+    ASSERT_EQ(a.Left, gutter < 0 ? 5 : 4);
     int midY = a.Top + a.Height / 2, midX = a.Left + a.Width / 2;
     struct Case { uint32_t flags; int x, y; int want; const char* what; } cases[] = {
         {0xD1140040, midX, a.Top + 2, 10 - 8, "upper half pages back"},
@@ -324,6 +321,47 @@ TEST_F(MainWindow, TapsPageByZone) {
     Tap(midX, a.Top + 2);
     EXPECT_FALSE(HasSelection(View()));
     EXPECT_EQ(View()->FirstLine, 10);
+    TearDown();
+    window = nullptr;
+  }
+}
+
+int WideX(WCHAR u) { return u == u'x' ? 30 : 10; }
+
+// Without a stored "SurroundingGutter" the text keeps a margin from the frame and the scroll bar: the
+// larger of 4 pixels and half the font's average character width, following the font. The dialogs
+// still cover the whole window. A stored gutter, 0 included, is the margin instead.
+TEST_F(MainWindow, DefaultMarginInsetsOnlyTheText) {
+    struct Case { int gutter; int margin; } cases[] = {{kGutterAbsent, 5}, {0, 0}, {7, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gutter);
+        Start("\"Lesson\"=dword:00000001\n", c.gutter);
+        RECT client, frame;
+        GetClientRect(window, &client);
+        GetWindowRect(window, &frame);
+        const int bar = CommandBar_Height(AppState.CommandBar);
+        const TextAreaRec& a = View()->TextArea;
+        EXPECT_EQ(a.Left, c.margin);
+        EXPECT_EQ(a.Top, bar + c.margin);
+        EXPECT_EQ(a.Width, client.right - 2 * c.margin);
+        EXPECT_EQ(a.Height, client.bottom - bar - 2 * c.margin);
+        const int dialogGutter = c.gutter < 0 ? 0 : c.gutter;
+        EXPECT_EQ(AppState.ClientWidth, frame.right - 2 * dialogGutter);
+        EXPECT_EQ(AppState.ClientHeight, frame.bottom - frame.top - 2 * dialogGutter);
+        if (c.gutter < 0) {
+            // A font with a wider average character widens the margin, and the text is laid out again.
+            SetFixedTestFontMetrics(10, WideX);
+            ApplyViewFont(window);
+            EXPECT_EQ(a.Left, 15);
+            EXPECT_EQ(a.Top, bar + 15);
+            EXPECT_EQ(a.Width, client.right - 30);
+            for (const LineEntry* row = View()->Lines; row->Style; ++row)
+                EXPECT_LE(row->X + row->Width + row->Hang, client.right - 15);
+            SetFixedTestFontMetrics(10, TenPixels);
+        }
+        TearDown();
+        window = nullptr;
+    }
 }
 
 TEST_F(MainWindow, NoScrollBarWithoutItsBits) {
@@ -344,9 +382,9 @@ TEST_F(MainWindow, ChapterStepsWrapAround) {
         snprintf(value, sizeof value, "\"Lesson\"=dword:%08x\n", c.stored);
         Start(value);
         bool missing = c.stored > 187;
-        EXPECT_EQ(g_boxes.size(), missing ? 1u : 0u);
+        EXPECT_EQ(RecordedBoxes.size(), missing ? 1u : 0u);
         if (missing) {
-            EXPECT_EQ(g_boxes[0], "Error: Resource not found");
+            EXPECT_EQ(RecordedBoxes[0].caption + u": " + RecordedBoxes[0].text, u"Error: Resource not found");
         }
         View()->FirstLine = missing ? 0 : 3;
         SendMessageW(window, WM_COMMAND, c.command, 0);

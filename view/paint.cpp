@@ -1,4 +1,5 @@
 // Painting the visible display lines, the search highlight, and scrolling by display lines.
+#include <algorithm>
 #include <cstring>
 #include "text/glyphs.h"
 #include "view/view.h"
@@ -64,196 +65,167 @@ void PaintRule(ReadingView* view, const LineEntry& row, int y) {
     SelectObject(view->Dc, oldBrush);
 }
 
-void PaintTextRow(ReadingView* view, const LineEntry& row, int y) {
-    HDC dc = view->Dc;
-    const uint8_t* start = view->Text + row.Offset;
-    if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
-        int32_t count = 0;
-        const uint8_t* word = RightHangingWord(view, row, &count);
-        int32_t w = row.Hang;
-        MeasureByTable(view->Widths, word, &w, &count);
-        DrawTextRun(dc, view->Widths, word, count, row.X + row.Width + row.Hang - w, y, w, row.Height);
-        DrawTextRun(dc, view->Widths, start, row.Count, row.X, y, row.Width, row.Height);
-    } else if (row.Hang != 0) {
-        int32_t count = WordLength(start);
-        int32_t w = row.Hang;
-        const uint8_t* rest = SkipSpaces(start + count);
-        MeasureText(dc, start, &w, &count);
-        DrawWholeText(dc, start, count, row.X - row.Hang, y, w, row.Height);
-        DrawTextRun(dc, view->Widths, rest, row.Count, row.X, y, row.Width, row.Height);
-    } else {
-        DrawTextRun(dc, view->Widths, start, row.Count, row.X, y, row.Width, row.Height);
-    }
+// Whether a row meets the match, both of its ends included.
+bool MeetsMatch(const ReadingView* view, const LineEntry& row) {
+    if (view->MatchStart == 0 && view->MatchEnd == 0) return false;
+    return view->MatchEnd >= row.Offset && row.Offset + row.Count >= view->MatchStart;
 }
 
-// Redraws the part of a run between two text offsets [start, end) in the colours given, on a box of
-// the background colour one pixel beyond the line above and below.
-void HighlightSpan(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
-                   const LineEntry* row, uint16_t start, uint16_t end, COLORREF textColour, COLORREF backColour) {
-    // Offsets count codes in stored order, which is left to right on screen for both directions.
-    const ptrdiff_t before = (text + start) - run;
-    if (before >= 0) {
-        if (count < before) {
-            count = 0;
-        } else {
-            int32_t w = kNoLimit, n = int32_t(before);
-            MeasureByTable(view->Widths, run, &w, &n);
-            x += w;
-            run += before;
-            count -= int(before);
+int32_t TableWidth(const ReadingView* view, const uint8_t* codes, int32_t count) {
+    int32_t w = kNoLimit, n = count;
+    MeasureByTable(view->Widths, codes, &w, &n);
+    return w;
+}
+
+// Where codes [from, from + count) of a run that fills [x, x + w) are drawn: counted from the left,
+// or from the right when the display is reversed, as the whole run places them.
+int PartX(const ReadingView* view, const uint8_t* run, int x, int w, int32_t from, int32_t count) {
+    if (IsDisplayReversed()) return x + w - TableWidth(view, run, from + count);
+    return x + TableWidth(view, run, from);
+}
+
+// Marks on a run: the codes [MatchFrom, MatchTo) of the search match and [SelFrom, SelTo) of the selection,
+// counted from the run's start (empty when equal).
+struct RunMarks {
+    int32_t MatchFrom, MatchTo;
+    int32_t SelFrom, SelTo;
+};
+
+// The codes of a run between two text offsets [from, to), as indexes into the run.
+void RunPart(const ReadingView* view, const uint8_t* run, int32_t count, uint16_t from, uint16_t to, int32_t* s,
+             int32_t* e) {
+    const ptrdiff_t at = run - view->Text;
+    *s = int32_t(std::clamp<ptrdiff_t>(from - at, 0, count));
+    *e = int32_t(std::clamp<ptrdiff_t>(to - at, 0, count));
+}
+
+// Draws count codes of a run into [x, x + w) in the colour plain; the codes inside the match go blue on a
+// yellow box, and the selected ones white on the selection colour (over the match), each box one pixel
+// beyond the line above and below. Each code is drawn once, at the place the whole run gives it.
+void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y, int w, int h, const RunMarks& marks,
+             COLORREF plain) {
+    HDC dc = view->Dc;
+    const COLORREF oldText = SetTextColor(dc, plain);
+    const bool matched = marks.MatchFrom < marks.MatchTo, selected = marks.SelFrom < marks.SelTo;
+    if (!matched && !selected) {
+        DrawTextRun(dc, view->Widths, run, count, x, y, w, h);
+        SetTextColor(dc, oldText);
+        return;
+    }
+    // The pieces between the marks' ends, each in one colour.
+    int32_t cuts[6] = {0, count, marks.MatchFrom, marks.MatchTo, marks.SelFrom, marks.SelTo};
+    std::sort(cuts, cuts + 6);
+    auto kind = [&](int32_t at) {
+        if (selected && at >= marks.SelFrom && at < marks.SelTo) return 2;
+        return matched && at >= marks.MatchFrom && at < marks.MatchTo ? 1 : 0;
+    };
+    for (int pass = 0; pass < 2; ++pass) {   // the boxes first, then the text over them
+        for (int i = 0; i + 1 < 6; ++i) {
+            const int32_t a = cuts[i], b = cuts[i + 1];
+            if (a >= b || a < 0 || b > count) continue;
+            const int k = kind(a);
+            const int partX = PartX(view, run, x, w, a, b - a), partW = TableWidth(view, run + a, b - a);
+            if (pass == 0 && k != 0) {
+                if (HBRUSH brush = CreateSolidBrush(k == 2 ? ColourSelection : ColourYellow)) {
+                    RECT box{partX, y - 1, partX + partW, y + h + 1};
+                    FillRect(dc, &box, brush);
+                    DeleteObject(brush);
+                }
+            } else if (pass == 1) {
+                SetTextColor(dc, k == 2 ? ColourWhite : k == 1 ? ColourBlue : plain);
+                DrawTextRun(dc, view->Widths, run + a, b - a, partX, y, partW, h);
+            }
         }
     }
-    const ptrdiff_t stop = (text + end) - run;
-    if (stop < count) count = int(stop);
-    if (count <= 0) return;
-    int32_t w = kNoLimit, n = count;
-    MeasureByTable(view->Widths, run, &w, &n);
-    HBRUSH box = CreateSolidBrush(backColour);
-    if (box) {
-        RECT r{x, y - 1, x + w, y + row->Height + 1};
-        FillRect(view->Dc, &r, box);
-    }
-    const COLORREF oldText = SetTextColor(view->Dc, textColour);
-    const COLORREF oldBack = SetBkColor(view->Dc, backColour);
-    DrawTextRun(view->Dc, view->Widths, run, count, x, y, w, row->Height);
-    SetBkColor(view->Dc, oldBack);
-    SetTextColor(view->Dc, oldText);
-    if (box) DeleteObject(box);
+    SetTextColor(dc, oldText);
 }
 
-void HighlightRow(ReadingView* view, const LineEntry& row, int y) {
+// A row's text: its hanging word (blue when the row meets the match) and its measured part, with the
+// selected codes of its record [selFrom, selTo) marked.
+void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFrom, uint16_t selTo) {
+    HDC dc = view->Dc;
+    const bool meets = MeetsMatch(view, row);
+    const COLORREF colour = GetTextColor(dc);
     const uint8_t* start = view->Text + row.Offset;
-    if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
+    if (row.Hang != 0) {
+        const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
         int32_t count = 0;
-        const uint8_t* word = RightHangingWord(view, row, &count);
+        const uint8_t* word = rightToLeft ? RightHangingWord(view, row, &count) : start;
+        if (!rightToLeft) count = WordLength(start);
         int32_t w = row.Hang;
-        MeasureByTable(view->Widths, word, &w, &count);
-        DrawColoredText(view->Dc, word, count, row.X + row.Width + row.Hang - w, y, w, row.Height, ColourBlue,
-                        ColourYellow);
-        HighlightRun(view, view->Text, start, row.Count, row.X, y, &row);
-    } else if (row.Hang != 0) {
-        const int32_t wordLength = WordLength(start);
-        HighlightRun(view, view->Text, start, wordLength, row.X - row.Hang, y, &row);
-        HighlightRun(view, view->Text, SkipSpaces(start + wordLength), row.Count, row.X, y, &row);
-    } else {
-        HighlightRun(view, view->Text, start, row.Count, row.X, y, &row);
+        if (rightToLeft) MeasureByTable(view->Widths, word, &w, &count);
+        else MeasureText(dc, word, &w, &count);
+        // Right to left: right-aligned in the hanging area; left to right: at its start.
+        const int x = rightToLeft ? row.X + row.Width + row.Hang - w : row.X - row.Hang;
+        RunMarks marks{0, 0, 0, 0};
+        RunPart(view, word, count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
+        DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? ColourBlue : colour);
+        if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
     }
-}
-
-// The selected part of a row in white on the selection colour, its hanging word included.
-void SelectRow(ReadingView* view, const LineEntry& row, int y, uint16_t first, uint16_t last) {
-    const uint8_t* start = view->Text + row.Offset;
-    if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
-        int32_t count = 0;
-        const uint8_t* word = RightHangingWord(view, row, &count);
-        int32_t w = row.Hang;
-        MeasureByTable(view->Widths, word, &w, &count);
-        HighlightSpan(view, view->Text, word, count, row.X + row.Width + row.Hang - w, y, &row, first, last, ColourWhite,
-                      ColourSelection);
-        HighlightSpan(view, view->Text, start, row.Count, row.X, y, &row, first, last, ColourWhite, ColourSelection);
-    } else if (row.Hang != 0) {
-        const int32_t wordLength = WordLength(start);
-        HighlightSpan(view, view->Text, start, wordLength, row.X - row.Hang, y, &row, first, last, ColourWhite, ColourSelection);
-        HighlightSpan(view, view->Text, SkipSpaces(start + wordLength), row.Count, row.X, y, &row, first, last, ColourWhite,
-                      ColourSelection);
-    } else {
-        HighlightSpan(view, view->Text, start, row.Count, row.X, y, &row, first, last, ColourWhite, ColourSelection);
-    }
+    RunMarks marks{0, 0, 0, 0};
+    if (meets) RunPart(view, start, row.Count, view->MatchStart, view->MatchEnd, &marks.MatchFrom, &marks.MatchTo);
+    RunPart(view, start, row.Count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
+    DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour);
 }
 
 // The record a row belongs to, walking on from the record of the row before.
 const uint8_t* RecordOfRow(const uint8_t* text, const uint8_t* record, const LineEntry& row) {
-    while (!IsStreamEnd(record) && text + row.Offset > RecordText(record) + RecordTextLength(record)) record = NextRecord(record);
+    while (!IsStreamEnd(record) && text + row.Offset > RecordText(record) + RecordTextLength(record))
+        record = NextRecord(record);
     return record;
 }
 
-void PaintSelection(ReadingView* view) {
-    FirstVisible first = FindFirstVisible(view);
-    const int style = StartingStyle(*first.row);
-    uint8_t key = uint8_t(style & StyleKeyMask);
-    HGDIOBJ previous = SelectVariant(view, style);
-    const uint8_t* record = view->Text;
-    int y = first.y, room = first.room;
-    for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
-        record = RecordOfRow(view->Text, record, *row);
-        uint16_t lo, hi;
-        if (!IsRuleRecord(row->Style) && !IsStreamEnd(record) && SelectedPartOf(view, record, &lo, &hi)) {
-            if ((row->Style & StyleKeyMask) != key) {
-                SelectVariant(view, row->Style);
-                key = row->Style & StyleKeyMask;
-            }
-            SelectRow(view, *row, y, lo, hi);
-        }
-        y += DisplayLinesOf(*row) * row->Height;
-        room -= DisplayLinesOf(*row) * row->Height;
-    }
-    SelectObject(view->Dc, previous);
-}
-
-}  // namespace
-
-int PaintView(ReadingView* view, int erase) {
+// The visible rows from FirstLine down, each drawn once with the match highlighted in it. With
+// onlyMatch, just the rows that meet the match are drawn again, each over its own line erased first.
+int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     if (!view || !view->Text || !view->Lines) return ViewMissing;
-    view->VisibleLines = 0;
+    HDC dc = view->Dc;
+    if (!onlyMatch) view->VisibleLines = 0;
     FirstVisible first = FindFirstVisible(view);
     const int style = StartingStyle(*first.row);
     uint8_t key = uint8_t(style & StyleKeyMask);
-    const COLORREF oldColour = GetTextColor(view->Dc);
+    const COLORREF oldColour = GetTextColor(dc);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectVariant(view, style | VariantSetsColour);
-    if (erase) FillTextArea(view->Dc, &view->TextArea, WHITE_BRUSH);
+    if (erase) FillTextArea(dc, &view->TextArea, WHITE_BRUSH);
     int y = first.y, room = first.room;
+    const uint8_t* record = view->Text;
     // Only whole rows are drawn: the first that does not fit ends the paint.
     for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
-        if (IsRuleRecord(row->Style)) {
+        const bool rule = IsRuleRecord(row->Style);
+        record = RecordOfRow(view->Text, record, *row);
+        uint16_t selFrom = 0, selTo = 0;
+        if (!rule && !IsStreamEnd(record)) SelectedPartOf(view, record, &selFrom, &selTo);
+        if (!onlyMatch && rule) {
             PaintRule(view, *row, y);
-        } else {
+        } else if (!rule && (!onlyMatch || MeetsMatch(view, *row))) {
             if ((row->Style & StyleKeyMask) != key) {
                 SelectVariant(view, row->Style | VariantSetsColour);
                 key = row->Style & StyleKeyMask;
             }
-            PaintTextRow(view, *row, y);
+            if (onlyMatch) {
+                const TextAreaRec line{view->TextArea.Left, y, view->TextArea.Width, row->Height};
+                FillTextArea(dc, &line, WHITE_BRUSH);
+            }
+            PaintTextRow(view, *row, y, selFrom, selTo);
         }
         for (int i = 0; i < DisplayLinesOf(*row); i++) {
-            view->VisibleLines++;
+            if (!onlyMatch) view->VisibleLines++;
             y += row->Height;
             room -= row->Height;
         }
     }
-    SelectObject(view->Dc, previous);
-    SetTextColor(view->Dc, oldColour);
-    int result = ViewOk;
-    if (view->MatchStart != 0 || view->MatchEnd != 0) result = PaintMatch(view);
-    if (HasSelection(view)) PaintSelection(view);
-    return result;
-}
-
-int PaintMatch(ReadingView* view) {
-    if (!view || !view->Text || !view->Lines) return ViewMissing;
-    FirstVisible first = FindFirstVisible(view);
-    const int style = StartingStyle(*first.row);
-    uint8_t key = uint8_t(style & StyleKeyMask);
-    HGDIOBJ previous = SelectVariant(view, style);
-    int y = first.y, room = first.room;
-    for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
-        const bool meets = view->MatchEnd >= row->Offset && row->Offset + row->Count >= view->MatchStart;
-        if (!IsRuleRecord(row->Style) && meets) {
-            if ((row->Style & StyleKeyMask) != key) {
-                SelectVariant(view, row->Style);
-                key = row->Style & StyleKeyMask;
-            }
-            HighlightRow(view, *row, y);
-        }
-        y += DisplayLinesOf(*row) * row->Height;
-        room -= DisplayLinesOf(*row) * row->Height;
-    }
-    SelectObject(view->Dc, previous);
+    SelectObject(dc, previous);
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
     return ViewOk;
 }
 
-void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
-                  const LineEntry* row) {
-    HighlightSpan(view, text, run, count, x, y, row, view->MatchStart, view->MatchEnd, ColourBlue, ColourYellow);
-}
+}  // namespace
+
+int PaintView(ReadingView* view, int erase) { return PaintRows(view, erase != 0, false); }
+
+int PaintMatch(ReadingView* view) { return PaintRows(view, false, true); }
 
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {
     if (!view) return ViewMissing;

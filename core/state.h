@@ -9,10 +9,16 @@ constexpr int kPatternBytes = 34;
 constexpr uint16_t kChapterCount = 187;
 constexpr int32_t kMaxZoomHeight = 255;   // a stored zoom above it is no height the reader offers
 
+// Where a font places the Hebrew letters (FontAsciiBase): the code of its first letter.
+constexpr int32_t kBaseUnicode = 1488;
+constexpr int32_t kBaseHigh = 128;
+constexpr int32_t kBase224 = 224;
+constexpr int32_t kBaseLatin = 97;
+
 struct FontSettings {
     WCHAR FaceName[kFaceNameUnits];   // empty: none chosen yet
     int32_t Height;                   // 0: the font's default
-    int32_t FontAsciiBase;            // 97, 128, 224 or 1488
+    int32_t FontAsciiBase;            // kBaseLatin, kBaseHigh, kBase224 or kBaseUnicode
 };
 
 // Where a view draws, in its window's client coordinates: the reading view's and the outline's.
@@ -77,3 +83,6 @@ struct AppStateRec {
 };
 
 extern AppStateRec AppState;
+
+// Makes `chapter` current and starts it at its top; 0 takes chapter 1 when none is current yet.
+void SetCurrentChapter(uint16_t chapter);
