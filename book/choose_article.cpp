@@ -197,6 +197,14 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             state.Result = uint16_t(hit);
             EndDialog(dialog, IDOK);
         } else if (hit < 0) {
+            // A section closed over the chosen entry: its header, or the nearest record still shown, is chosen.
+            OutlineView* view = state.View;
+            if (view && view->SelectedLine >= 0 && !(view->Lines[view->SelectedLine].Style & TocShown)) {
+                int32_t line = view->SelectedLine;
+                while (line > 0 && !(view->Lines[line].Style & TocShown)) --line;
+                view->SelectedLine = (view->Lines[line].Style & TocShown) ? RecordStartLine(view, line) : FirstShownRecord(view);
+                PaintOutline(view, true);
+            }
             UpdateOutlineScrollBar();
         }
         return 0;

@@ -123,6 +123,14 @@ TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
     }
 }
 
+// A tap that closes the section around the chosen entry chooses the entry's header instead.
+TEST_F(ChooseArticle, ClosingTheChosenEntrysSectionChoosesItsHeader) {
+    // The taps open and close the group of 11 to 20; from its header Down goes on to the second book.
+    EXPECT_EQ(Run(15, {Tap(26 + 3, 15), Tap(26 + 3, 15), Key(VK_DOWN), Key(VK_LEFT), Key(VK_DOWN), Key(VK_LEFT),
+                       Key(VK_DOWN), Key(VK_RETURN)}),
+              51);
+}
+
 // A short dialog scrolls to show the current chapter when it opens, and keeps the chosen record shown
 // as the keys move past the bottom.
 TEST_F(ChooseArticle, TheChosenRecordIsInView) {

@@ -67,6 +67,7 @@ TEST_F(Selection, WordsAndTheirText) {
         {2, 2, 2, 5, false, H("bc de:"), "one verse: just its words"},
         {2, 5, 2, 2, false, H("bc de:"), "dragged backwards"},
         {2, 0, 2, 2, false, H("bc"), "the verse number is left out of one verse"},
+        {2, 0, 2, 0, false, H("a"), "unless it is all there is"},
         {2, 3, 4, 2, false, H("a bc de:\nb fg hi-jk:\nc lm\n") + Reference("bgd", "a", "a", "c"),
          "several verses: one a line after its number, then the reference"},
         {4, 2, 2, 3, false, H("a bc de:\nb fg hi-jk:\nc lm\n") + Reference("bgd", "a", "a", "c"), "and backwards"},

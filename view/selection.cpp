@@ -231,7 +231,7 @@ WCHAR* SelectionText(const ReadingView* view) {
         verses += words.empty() ? name : name + u' ' + words;
         if (firstNumber.empty()) firstNumber = name;
         lastNumber = name;
-        if (verseCount == 1) plain = words;   // a selection in one verse is just its words
+        if (verseCount == 1) plain = words.empty() ? name : words;   // one verse: just its words
     }
     std::u16string out = plain;
     if (verseCount >= 2) {
