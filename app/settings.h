@@ -16,6 +16,11 @@ int WriteBinarySetting(const WCHAR* name, const uint8_t* bytes, uint32_t count);
 int WriteByteTextSetting(const WCHAR* name, const uint8_t* text);
 void ReadByteTextSetting(const WCHAR* name, uint8_t* destination, int limit);
 
+// "WindowPlacement": "x,y,width,height,maximised" in logical pixels. Parsing fails (and leaves the
+// placement alone) for anything but five whole numbers with a positive size and 0 or 1 last.
+bool ParseWindowPlacement(const WCHAR* text, WINDOWPLACEMENT* placement);
+void FormatWindowPlacement(const WINDOWPLACEMENT& placement, WCHAR* out, size_t units);
+
 void LoadSettings();
 void Shutdown();
 void* SafeAlloc(size_t bytes);

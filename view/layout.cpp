@@ -203,6 +203,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
         if (own) free(text);
         return ViewMalformed;
     }
+    if (own) view->HoldsPlace = false;   // a place in another text means nothing here
     if (replace && own) {
         free(view->Text);
         view->Text = nullptr;
@@ -289,6 +290,7 @@ int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
     for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
         if (row->Offset <= offset && offset <= row->Offset + row->Count) {
             view->FirstLine = uint16_t(d < view->MaxFirstLine ? d : view->MaxFirstLine);
+            view->HoldsPlace = false;
             return 1;
         }
         d += (row->Style & StyleExtraLine) ? 2 : 1;
