@@ -113,12 +113,6 @@ std::string StateLine() {
       << " max=" << (v ? v->MaxFirstLine : 0) << " visible=" << (v ? v->VisibleLines : 0)
       << " lines=" << (v ? v->DisplayLines : 0) << " match=" << (v ? v->MatchStart : 0) << "-"
       << (v ? v->MatchEnd : 0);
-    char flags[16];
-    snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
-    s << " flags=" << flags << " bookmarks=";
-    for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i) s << (i ? "," : "") << AppState.BookmarkList[i];
-    s << " pattern=" << Hex(AppState.SearchPattern) << " font=\"" << Utf8(AppState.Font.FaceName) << "\","
-      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;
     const uint32_t place = v ? TopPlace(v) : 0;
     s << " place=" << (place >> 16) << "." << (place & 0xFFFF);
     WINDOWPLACEMENT w{};
@@ -127,6 +121,12 @@ std::string StateLine() {
         s << " window=" << r.left << "," << r.top << "," << (r.right - r.left) << "," << (r.bottom - r.top) << ","
           << (IsIconic(AppState.MainWindow) ? "minimised" : IsZoomed(AppState.MainWindow) ? "maximised" : "normal");
     }
+    char flags[16];
+    snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
+    s << " flags=" << flags << " bookmarks=";
+    for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i) s << (i ? "," : "") << AppState.BookmarkList[i];
+    s << " pattern=" << Hex(AppState.SearchPattern) << " font=\"" << Utf8(AppState.Font.FaceName) << "\","
+      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;   // last: a face may hold spaces
     return s.str();
 }
 
