@@ -92,6 +92,8 @@ void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject);
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace);
 int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
+// The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
+int LineOfOffset(const ReadingView* view, uint16_t offset);
 
 // place.cpp. A place is the top line's record index << 16 | the number of codes of that record's text
 // before the line in reading order (0 for the record's first line). It outlives any layout of the text.
@@ -104,9 +106,8 @@ int RelayoutKeepingPlace(ReadingView* view);
 
 // paint.cpp
 int PaintView(ReadingView* view, int erase);
+// Draws the visible rows that meet the match again, each over its own line erased first.
 int PaintMatch(ReadingView* view);
-void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
-                  const LineEntry* row);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
 
 // screen.cpp: the main window's paint requests, a set of bits.
