@@ -69,12 +69,8 @@ void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
-// The text place of the top line, to keep across a new layout (the one kept last while the reader has
-// not moved since), and showing it on top again afterwards.
-uint16_t PlaceToKeep(ReadingView* view);
-void ShowKeptPlace(ReadingView* view, uint16_t place);
 // The font the reading view uses: Font, with the zoom's height when there is one.
 FontSettings ReadingFont();
 // Steps the reading height through the Choose Font heights (+1 larger, -1 smaller; it stops at both
-// ends), or with 0 goes back to Font's height; the top line's text stays on top.
+// ends), or with 0 goes back to Font's height; the reading place stays on top.
 void Zoom(HWND window, int step);

@@ -109,7 +109,9 @@ static void ApplyZoom(HWND window, int32_t zoom) {
     if (zoom == AppState.Font.Height) zoom = 0;
     if (zoom == AppState.ZoomHeight) return;
     AppState.ZoomHeight = zoom;
-    if (view) ApplyViewFont(window);   // the line on top stays on top
+    if (!view) return;
+    ApplyViewFont(window);   // a new layout keeps the reading place on top
+    UpdateScrollBar(window);
 }
 
 void Zoom(HWND window, int step) {

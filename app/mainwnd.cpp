@@ -59,7 +59,10 @@ int CreateViewAndLoad(HWND window) {
         return 0;
     }
     LayoutChapter(AppState.View, text, false);
-    AppState.View->FirstLine = AppState.SavedFirstLine;
+    if (AppState.HasSavedPlace)
+        ShowPlace(AppState.View, AppState.SavedPlace);
+    else
+        AppState.View->FirstLine = AppState.SavedFirstLine;
     UpdateScrollBar(window);
     return 0;
 }
@@ -74,8 +77,7 @@ void ResizeMainWindow(HWND window, int width, int height) {
     if (FitTextArea(width, height)) UpdateScrollBar(window);
 }
 
-// Fits the text area to the client size with the margin in force; true when the text was laid out again.
-static bool FitTextAreaTo(int width, int height) {
+bool FitTextArea(int width, int height) {
     ReadingView* view = AppState.View;
     if (!view) return false;
     // The default margin follows the font, so the left and top edges may move too.
@@ -87,40 +89,13 @@ static bool FitTextAreaTo(int width, int height) {
     return ResizeView(view, area.Width, area.Height) == ViewOk;
 }
 
-bool FitTextArea(int width, int height) {
-    ReadingView* view = AppState.View;
-    // The line that was on top stays on top (full screen and back, a wider window); during start-up the
-    // saved line is what counts.
-    const uint16_t place = view && AppState.Shown && view->FirstLine ? PlaceToKeep(view) : 0;
-    if (!FitTextAreaTo(width, height)) return false;
-    if (place) ShowKeptPlace(view, place);
-    return true;
-}
-
-uint16_t PlaceToKeep(ReadingView* view) {
-    if (AppState.KeptPlace && AppState.CurrentChapter == AppState.KeptChapter && view->FirstLine == AppState.KeptLine)
-        return AppState.KeptPlace;
-    return TopPlace(view);
-}
-
-void ShowKeptPlace(ReadingView* view, uint16_t place) {
-    ShowPlace(view, place);
-    AppState.KeptPlace = place;
-    AppState.KeptLine = view->FirstLine;
-    AppState.KeptChapter = AppState.CurrentChapter;
-}
-
 void ApplyViewFont(HWND window) {
-    ReadingView* view = AppState.View;
-    if (!view) return;
-    const uint16_t place = AppState.Shown && view->FirstLine ? PlaceToKeep(view) : 0;
+    if (!AppState.View) return;
     const FontSettings font = ReadingFont();
-    SetViewFont(view, &font);
+    SetViewFont(AppState.View, &font);
     RECT client;
     GetClientRect(window, &client);
-    const bool refitted = FitTextAreaTo(client.right, client.bottom);
-    if (place) ShowKeptPlace(view, place);
-    if (refitted || place) RefreshView(window, PaintAll);
+    if (FitTextArea(client.right, client.bottom)) RefreshView(window, PaintAll);
 }
 
 bool HitTextArea(const ReadingView* view, int x, int y) {

@@ -63,12 +63,6 @@ struct AppStateRec {
     // Input under way in the main window (not stored): a press in the text and whether it became a drag
     // that selects, the selection's anchor, the last point of a drag, a tap waiting to see whether a
     // second click makes it a double click, and wheel turns that are not yet a whole line or zoom step.
-    bool Shown;   // start-up is over: a resize from now on keeps the line on top (before, the saved line)
-    // The reading place a zoom or resize kept, and the chapter and first line it left: while the reader has
-    // not moved since, the next one keeps the same place, so steps back and forth do not creep.
-    uint16_t KeptPlace;
-    uint16_t KeptLine;
-    uint16_t KeptChapter;
     bool Pressed;
     bool Dragging;
     int32_t PressX, PressY;
@@ -80,6 +74,11 @@ struct AppStateRec {
     // Not part of the stored state: set once LoadSettings has filled the record, so a failure
     // before then never writes still-empty fields over what the registry holds.
     bool SettingsLoaded;
+    // The top line as a place in the text ("LastPlace"), restored in preference to SavedFirstLine.
+    uint32_t SavedPlace;
+    bool HasSavedPlace;
+    // The main window's placement at the last exit ("WindowPlacement"); showCmd 0 when none was stored.
+    WINDOWPLACEMENT SavedPlacement;
 };
 
 extern AppStateRec AppState;

@@ -80,15 +80,6 @@ protected:
         TurnWheel(window, delta, 0, 0, modifiers);
         Settle();
     }
-    // Whether the row at the top holds a text offset (its hanging verse number included).
-    bool TopRowHolds(uint16_t offset) {
-        ReadingView* v = View();
-        const uint16_t first = v->FirstLine;
-        if (!ShowPlace(v, offset)) return false;
-        const bool same = v->FirstLine == first;
-        v->FirstLine = first;
-        return same;
-    }
 };
 
 }  // namespace
@@ -186,7 +177,7 @@ TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
     Start("\"Lesson\"=dword:00000001\n\"FontSize\"=dword:0000000d\n", 0, 300, 400, "DejaVu Sans");   // 13: not a listed height
     ASSERT_EQ(AppState.Font.Height, 13);
     View()->FirstLine = 12;
-    const uint16_t place = TopPlace(View());
+    const uint32_t place = TopPlace(View());
     struct Step { UINT vk; DWORD modifiers; int32_t zoom; } steps[] = {
         {VK_OEM_PLUS, MK_CONTROL, 14}, {VK_ADD, 0, 16}, {VK_ADD, MK_CONTROL, 18}, {VK_OEM_MINUS, MK_CONTROL, 16},
         {VK_SUBTRACT, 0, 14}, {VK_SUBTRACT, 0, 0}, {VK_SUBTRACT, 0, 12}, {'0', MK_CONTROL, 0},
@@ -199,7 +190,7 @@ TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
         }
         EXPECT_EQ(AppState.ZoomHeight, step.zoom) << "key " << step.vk;
         EXPECT_EQ(View()->Font.Height, step.zoom ? step.zoom : 13);
-        EXPECT_TRUE(TopRowHolds(place)) << "the line on top stays on top, zoom " << step.zoom;
+        EXPECT_EQ(TopPlace(View()), place) << "the reading place stays on top, zoom " << step.zoom;
     }
     for (int i = 0; i < 20; ++i) Press(VK_ADD);
     EXPECT_EQ(AppState.ZoomHeight, 72) << "it stops at the largest";

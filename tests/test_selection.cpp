@@ -1,5 +1,4 @@
-// Selecting words in the reading view, the selection's text for the clipboard, its painting, and the
-// reading place kept across a new layout.
+// Selecting words in the reading view, the selection's text for the clipboard, and its painting.
 #include <memory>
 #include "tests/view_fixture.h"
 
@@ -129,27 +128,6 @@ TEST_F(Selection, TheSelectionIsPaintedWhiteOnItsColour) {
     ClearSelection(v->view);
     PaintView(v->view, 1);
     EXPECT_FALSE(v->canvas.HasColour(10, 10, 310, 210, ColourSelection));
-}
-
-// The top line's text stays on top when the text is laid out again at another width.
-TEST_F(Selection, TheReadingPlaceSurvivesANewLayout) {
-    Chapter c;
-    c.Titles();
-    for (int i = 0; i < 12; i++) c.Rtl(BodyStyle, BodySecondByte, "a bcdefg hijklm nopqrs tuvwxy zabcde fghijk");
-    ViewOnCanvas narrow(0, 0, 120, 60);
-    ASSERT_EQ(narrow.Layout(c), ViewOk);
-    for (int first : {0, 4, 7, 11, 20}) {   // rows, not the titles' blank lines
-        narrow.view->FirstLine = uint16_t(first);
-        ResizeView(narrow.view, 120, 60);
-        const uint16_t place = TopPlace(narrow.view);
-        ResizeView(narrow.view, 200, 60);
-        ASSERT_TRUE(ShowPlace(narrow.view, place));
-        const int shown = narrow.view->FirstLine;
-        ResizeView(narrow.view, 120, 60);
-        ASSERT_TRUE(ShowPlace(narrow.view, place));
-        EXPECT_EQ(narrow.view->FirstLine, first < narrow.view->MaxFirstLine ? first : narrow.view->MaxFirstLine)
-            << "back at the first width, back at the line: " << first << " (wider: " << shown << ")";
-    }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Selecting words with the mouse, the selection's text for the clipboard, and the reading place kept
-// across a new layout.
+// Selecting words with the mouse, and the selection's text for the clipboard.
 //
 // Right-to-left records are stored in display order, so reading runs from a record's last code to its
 // first. A code's reading key is where it stands when the record is read; the keys of a record fill the
@@ -251,33 +250,4 @@ WCHAR* SelectionText(const ReadingView* view) {
     if (!result) return nullptr;
     memcpy(result, out.c_str(), (out.size() + 1) * sizeof(WCHAR));
     return result;
-}
-
-uint16_t TopPlace(ReadingView* view) {
-    if (!view || !view->Text || !view->Lines) return 0;
-    const LineEntry* row = TopRow(view);
-    if (row->Style == 0 || IsRuleRecord(row->Style) || !(row->Style & StyleRightToLeft)) return row->Offset;
-    const uint8_t* record = RecordAt(view->Text, row->Offset);
-    if (row->Hang != 0 && record && VerseNumberStart(view->Text, record))
-        return uint16_t(BodyStart(view->Text, record) + RecordTextLength(record) - 1);
-    return row->Count ? uint16_t(row->Offset + row->Count - 1) : row->Offset;
-}
-
-bool ShowPlace(ReadingView* view, uint16_t offset) {
-    if (!view || !view->Text || !view->Lines || offset == 0) return false;
-    int d = 0;
-    for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
-        bool holds = row->Offset <= offset && offset < row->Offset + row->Count;
-        if (!IsRuleRecord(row->Style) && row->Hang != 0 && (row->Style & StyleRightToLeft) && offset >= row->Offset + row->Count) {
-            // The hanging verse number, after the measured part and its spaces.
-            const uint8_t* record = RecordAt(view->Text, row->Offset);
-            holds = record && offset < BodyStart(view->Text, record) + RecordTextLength(record);
-        }
-        if (holds || (row->Count == 0 && offset == row->Offset)) {
-            view->FirstLine = uint16_t(d < view->MaxFirstLine ? d : view->MaxFirstLine);
-            return true;
-        }
-        d += DisplayLinesOf(*row);
-    }
-    return false;
 }

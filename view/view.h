@@ -66,6 +66,11 @@ struct ReadingView {
     // record reads from its end); both 0 when nothing is selected.
     uint16_t SelFirst;
     uint16_t SelLast;
+    // The place ShowPlace was given, kept while FirstLine stays where it put it: re-layouts start from
+    // it rather than from the line's start, and it survives a stop at the chapter's last screen.
+    uint32_t HeldPlace;
+    uint16_t HeldFirstLine;
+    bool HoldsPlace;
 };
 
 // One title at the head of a chapter.
@@ -95,13 +100,22 @@ int ShowLineOfOffset(ReadingView* view, uint16_t offset);
 // The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
 int LineOfOffset(const ReadingView* view, uint16_t offset);
 
+// place.cpp. A place is the top line's record index << 16 | the number of codes of that record's text
+// before the line in reading order (0 for the record's first line). It outlives any layout of the text.
+uint32_t TopPlace(const ReadingView* view);
+// Brings the line that holds the place to the top, or the chapter's last screen when the place lies on
+// it; 0 when the view has nothing laid out.
+int ShowPlace(ReadingView* view, uint32_t place);
+// Lays the view's own text out again (new size or fonts) with the same place at the top.
+int RelayoutKeepingPlace(ReadingView* view);
+
 // paint.cpp
 int PaintView(ReadingView* view, int erase);
 // Draws the visible rows that meet the match again, each over its own line erased first.
 int PaintMatch(ReadingView* view);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
 
-// selection.cpp: selecting words with the mouse, the selection's text, and the reading place.
+// selection.cpp: selecting words with the mouse, and the selection's text.
 // The offset of the code under a point of the text area (the nearest text row above or below it), or -1
 // when the view shows no text.
 int OffsetAtPoint(ReadingView* view, int x, int y);
@@ -119,10 +133,6 @@ bool SelectedPartOf(const ReadingView* view, const uint8_t* record, uint16_t* fi
 // The selection as Unicode text in reading order (see selection.cpp), in a new allocation the caller
 // frees; nullptr when nothing is selected or memory is short.
 WCHAR* SelectionText(const ReadingView* view);
-// The text offset of the first code read on the top line, 0 when there is none; ShowPlace makes the line
-// holding an offset the top line again (as far as the end of the chapter allows).
-uint16_t TopPlace(ReadingView* view);
-bool ShowPlace(ReadingView* view, uint16_t offset);
 
 // screen.cpp: the main window's paint requests, a set of bits.
 constexpr uint32_t PaintText = 0x001;    // paint the reading view
