@@ -136,6 +136,7 @@ TEST(DriveDesktop, ZoomIsStoredApartAndKeepsThePlace) {
     EXPECT_EQ(Field(states[3], "zoom"), "0");
     EXPECT_EQ(Field(states[4], "zoom"), "12");
     EXPECT_NE(Field(states[2], "first"), Field(states[0], "first")) << "the top line's text is on another line";
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(Field(states[i], "place"), Field(states[0], "place")) << "the place stays on top";
     // Back at the dialog's height the same line is on top again; a blank line between paragraphs that was
     // on top gives way to the line after it.
     const int before = std::stoi(Field(states[0], "first")), back = std::stoi(Field(states[3], "first"));
