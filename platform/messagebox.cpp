@@ -52,7 +52,13 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     // Escape and the close button give Cancel where there is one, else the only (OK) button.
     for (const Choice& c : choices)
         if (c.result == IDCANCEL || choices.size() == 1) box.setEscapeButton(c.button);
+    // The owner's window takes no input while the box is open, as under a dialog.
+    WindowRec* top = o;
+    while (top && top->parent) top = PlatformWindow(top->parent);
+    const bool disabledOwner = top && IsWindowEnabled(top);
+    if (disabledOwner) EnableWindow(top, FALSE);
     box.exec();
+    if (disabledOwner && PlatformWindow(top)) EnableWindow(top, TRUE);
     auto clicked = box.standardButton(box.clickedButton());
     for (const Choice& c : choices)
         if (c.button == clicked) return c.result;
