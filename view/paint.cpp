@@ -86,15 +86,28 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y) {
     }
 }
 
+// Redraws a right-to-left row's hanging word blue, where PaintTextRow put it; boxed, on a yellow box as
+// HighlightRun draws one.
+void DrawHangingWordInMatchColours(ReadingView* view, const LineEntry& row, int y, bool boxed) {
+    int32_t count = 0;
+    const uint8_t* word = RightHangingWord(view, row, &count);
+    int32_t w = row.Hang;
+    MeasureByTable(view->Widths, word, &w, &count);
+    const int x = row.X + row.Width + row.Hang - w;
+    if (boxed) {
+        if (HBRUSH yellow = CreateSolidBrush(ColourYellow)) {
+            RECT box{x, y - 1, x + w, y + row.Height + 1};
+            FillRect(view->Dc, &box, yellow);
+            DeleteObject(yellow);
+        }
+    }
+    DrawColoredText(view->Dc, word, count, x, y, w, row.Height, ColourBlue, ColourYellow);
+}
+
 void HighlightRow(ReadingView* view, const LineEntry& row, int y) {
     const uint8_t* start = view->Text + row.Offset;
     if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
-        int32_t count = 0;
-        const uint8_t* word = RightHangingWord(view, row, &count);
-        int32_t w = row.Hang;
-        MeasureByTable(view->Widths, word, &w, &count);
-        DrawColoredText(view->Dc, word, count, row.X + row.Width + row.Hang - w, y, w, row.Height, ColourBlue,
-                        ColourYellow);
+        DrawHangingWordInMatchColours(view, row, y, false);
         HighlightRun(view, view->Text, start, row.Count, row.X, y, &row);
     } else if (row.Hang != 0) {
         const int32_t wordLength = WordLength(start);
@@ -103,6 +116,29 @@ void HighlightRow(ReadingView* view, const LineEntry& row, int y) {
     } else {
         HighlightRun(view, view->Text, start, row.Count, row.X, y, &row);
     }
+}
+
+// The marked verse number: the hanging word that starts at MarkedWord, on whichever visible row hangs it.
+void PaintMarkedWord(ReadingView* view) {
+    FirstVisible first = FindFirstVisible(view);
+    HGDIOBJ previous = nullptr;
+    bool selected = false;
+    int y = first.y, room = first.room;
+    for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
+        if (row->Hang != 0 && (row->Style & StyleRightToLeft) && !IsRuleRecord(row->Style)) {
+            int32_t count = 0;
+            const uint8_t* word = RightHangingWord(view, *row, &count);
+            if (count > 0 && word - view->Text == view->MarkedWord) {
+                HGDIOBJ old = SelectVariant(view, row->Style);
+                if (!selected) previous = old;
+                selected = true;
+                DrawHangingWordInMatchColours(view, *row, y, true);
+            }
+        }
+        y += DisplayLinesOf(*row) * row->Height;
+        room -= DisplayLinesOf(*row) * row->Height;
+    }
+    if (selected) SelectObject(view->Dc, previous);
 }
 
 }  // namespace
@@ -136,6 +172,7 @@ int PaintView(ReadingView* view, int erase) {
     }
     SelectObject(view->Dc, previous);
     SetTextColor(view->Dc, oldColour);
+    if (view->MarkedWord != 0) PaintMarkedWord(view);
     if (view->MatchStart != 0 || view->MatchEnd != 0) return PaintMatch(view);
     return ViewOk;
 }
@@ -210,7 +247,10 @@ int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {
     }
     if (repaint == 1 && target == view->FirstLine) repaint = 0;
     const bool moved = target != view->FirstLine;
-    if (moved) view->FirstLine = uint16_t(target);
+    if (moved) {
+        view->FirstLine = uint16_t(target);
+        view->MarkedWord = 0;   // the mark shows where Go To landed, until the reader moves on
+    }
     if (repaint) return PaintView(view, 1);
     return moved ? ScrollMovedNotPainted : ScrollNothingMoved;
 }

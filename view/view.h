@@ -61,6 +61,9 @@ struct ReadingView {
     uint16_t MaxFirstLine;
     uint16_t MatchStart;
     uint16_t MatchEnd;
+    // A hanging word shown in the match colours (the verse number Go To went to): the offset of its
+    // first code, 0 for none. Not a search match: the next scroll or layout takes it away.
+    uint16_t MarkedWord;
 };
 
 // One title at the head of a chapter.
@@ -87,6 +90,9 @@ void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject);
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace);
 int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
+// Makes the first display line of the record whose text spans [first, last] the first visible line,
+// as far as MaxFirstLine allows. 1 when the record has a line, else 0.
+int ShowRecordAtTop(ReadingView* view, uint16_t first, uint16_t last);
 
 // paint.cpp
 int PaintView(ReadingView* view, int erase);
