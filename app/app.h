@@ -18,7 +18,12 @@ constexpr UINT CmdCheckForUpdates = 129;
 constexpr UINT CmdAbout = 40004;
 constexpr UINT CmdExit = 40005;
 constexpr UINT CmdFont = 40006;
+constexpr UINT CmdGoTo = 40007;
+constexpr UINT CmdBack = 40008;
+constexpr UINT CmdForward = 40009;
 constexpr UINT MsgCloseProgram = 1023;
+// Another start, or the command line: go to chapter wParam (1..187), verse lParam (0: its top).
+constexpr UINT MsgOpenPlace = 1022;
 constexpr uint32_t PaintAll = 0x1FF;
 
 // Resource ids.
@@ -56,5 +61,23 @@ void UpdateReverseCheck(bool toggle);
 void SetCurrentChapter(uint16_t chapter);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
+// Shows a chapter without a repaint: loads it into the view unless the view holds it already.
+// 1 when it could not be loaded (nothing changed), else 0.
+int OpenChapter(uint16_t chapter);
+
+// Places (places.cpp): where the reader is, Back and Forward, references and the window title.
+struct ReferenceRec;
+PlaceRec CurrentPlace();
+// After a jump from `before`: remembers it for Back, unless the reader stands where he stood.
+void RecordJump(PlaceRec before);
+int GoToPlace(HWND window, PlaceRec place);
+void GoBack(HWND window);
+void GoForward(HWND window);
+// Opens a looked-up reference with its verse on top (or the last screen) and the verse number marked.
+int GoToReference(HWND window, const ReferenceRec* reference);
+// MsgOpenPlace: goes there now, or when the open dialog has closed. 1 when taken.
+LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse);
+// "בראשית ג – Vellora" for the current chapter, "Vellora" when it has no name.
+void UpdateTitle();
 // Opens a dialog from a template resource of the program, modal and owned by the owner.
 INT_PTR RunDialog(int templateId, HWND owner, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM), LPARAM param);
