@@ -1,6 +1,7 @@
 // Start-up, the main window, commands and chapter navigation.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
+#include "view/view.h"
 
 constexpr const WCHAR* kMainClassName = u"Vellora";
 constexpr const WCHAR* kMainCaption = u"Vellora";
@@ -21,10 +22,6 @@ constexpr UINT CmdFont = 40006;
 constexpr UINT CmdGoTo = 40007;
 constexpr UINT CmdBack = 40008;
 constexpr UINT CmdForward = 40009;
-constexpr UINT MsgCloseProgram = 1023;
-// Another start, or the command line: go to chapter wParam (1..187), verse lParam (0: its top).
-constexpr UINT MsgOpenPlace = 1022;
-constexpr uint32_t PaintAll = 0x1FF;
 
 // Resource ids.
 constexpr int IdMainIcon = 101;
@@ -36,6 +33,8 @@ constexpr int IdSearchDialog = 115;
 constexpr int IdChooseArticleDialog = 118;
 
 // Start-up.
+// Hands the lower layers the application's functions they call up to (core/hooks.h).
+void InstallAppHooks();
 int AppMain(HINSTANCE instance, HINSTANCE previous, LPCWSTR commandLine, int showCommand);
 HWND StartInstance(int showCommand);
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className);
@@ -43,9 +42,6 @@ int RunMessageLoop();
 
 // Main window.
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
-void RefreshView(HWND window, uint32_t request);
-void UpdateScrollBar(HWND window);
-void PaintMain(HDC dc, HWND window, uint32_t request);
 int CreateViewAndLoad(HWND window);
 void ResizeMainWindow(HWND window, int width, int height);
 bool HitTextArea(const ReadingView* view, int x, int y);
@@ -58,7 +54,6 @@ void BuildCommandBar();
 int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
-void SetCurrentChapter(uint16_t chapter);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
 // Shows a chapter without a repaint: loads it into the view unless the view holds it already.
@@ -79,5 +74,5 @@ int GoToReference(HWND window, const ReferenceRec* reference);
 LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse);
 // "בראשית ג – Vellora" for the current chapter, "Vellora" when it has no name.
 void UpdateTitle();
-// Opens a dialog from a template resource of the program, modal and owned by the owner.
-INT_PTR RunDialog(int templateId, HWND owner, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM), LPARAM param);
+// Another chapter is on screen: the menu's check marks and the title follow it.
+void ChapterShown();

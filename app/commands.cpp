@@ -61,20 +61,6 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags &= ~ReverseBit;
 }
 
-void SetCurrentChapter(uint16_t chapter) {
-    if (chapter == 0) {
-        if (AppState.CurrentChapter == 0) {
-            AppState.CurrentChapter = 1;
-            AppState.SavedFirstLine = 0;
-        }
-        return;
-    }
-    if (chapter == AppState.CurrentChapter) return;
-    AppState.CurrentChapter = chapter;
-    AppState.SavedFirstLine = 0;
-    if (AppState.MainWindow) UpdateTitle();
-}
-
 // The view takes the chapter's text; when it cannot be loaded, the chapter and Flags stay as they were.
 static bool LoadIntoView(uint16_t chapter) {
     uint16_t oldChapter = AppState.CurrentChapter;
@@ -85,7 +71,6 @@ static bool LoadIntoView(uint16_t chapter) {
         free(text);
         AppState.CurrentChapter = oldChapter;
         AppState.Flags = oldFlags;
-        if (AppState.MainWindow) UpdateTitle();
         return false;
     }
     LayoutChapter(AppState.View, text, true);
@@ -96,7 +81,7 @@ int GoToChapter(HWND window, uint16_t chapter) {
     if (!LoadIntoView(chapter)) return 1;
     AppState.View->FirstLine = 0;
     RefreshView(window, PaintAll);
-    UpdateBookmarkCheck();
+    ChapterShown();
     return 0;
 }
 
@@ -112,13 +97,6 @@ int StepChapter(HWND window, int delta) {
     else if (n <= 0)
         n = kChapterCount;
     return GoToChapter(window, uint16_t(n));
-}
-
-INT_PTR RunDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param) {
-    HRSRC res = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(RT_DIALOG));
-    if (!res) return -1;
-    auto* tmpl = static_cast<const DialogTemplate*>(LoadResource(AppState.Instance, res));
-    return DialogBoxIndirectParamW(AppState.Instance, tmpl, owner, proc, param);
 }
 
 static void ChooseArticle(HWND window) {

@@ -2,6 +2,7 @@
 // at all the reader runs offscreen, saves its first screen as a PNG, says where, and ends as a person
 // closing the window would.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include "app/app.h"
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     HINSTANCE instance = PlatformInit(platformArgc, argv);
     const LPCWSTR commandLine = reference.empty() ? nullptr : reference.c_str();
     if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, commandLine, SW_SHOWNORMAL);
-    std::string png = "/tmp/vellora-first-screen-" + std::to_string(getpid()) + ".png";
+    const char* temp = getenv("TMPDIR");
+    std::string png = std::string(temp && temp[0] == '/' ? temp : "/tmp") + "/vellora-first-screen-" +
+                      std::to_string(getpid()) + ".png";
     printf("vellora: no display found; running offscreen. First screen saved to %s\n", png.c_str());
     fflush(stdout);
     return RunDriven(instance, {"snapshot " + png}, commandLine);

@@ -42,7 +42,7 @@ int GoToPlace(HWND window, PlaceRec place) {
     ReadingView* view = AppState.View;
     if (!ShowLineOfOffset(view, place.Offset)) view->FirstLine = 0;
     RefreshView(window, PaintAll);
-    UpdateBookmarkCheck();
+    ChapterShown();
     return 0;
 }
 
@@ -75,7 +75,7 @@ int GoToReference(HWND window, const ReferenceRec* reference) {
         }
     }
     RefreshView(window, PaintAll);
-    UpdateBookmarkCheck();
+    ChapterShown();
     RecordJump(before);
     return 0;
 }
@@ -99,4 +99,9 @@ void UpdateTitle() {
     std::u16string title = kMainCaption;
     if (name[0]) title = std::u16string(name) + u" \u2013 " + kMainCaption;
     SetWindowTextW(AppState.MainWindow, title.c_str());
+}
+
+void ChapterShown() {
+    UpdateBookmarkCheck();
+    UpdateTitle();
 }

@@ -1,6 +1,6 @@
 // The Choose Font dialog: the reading font's face, height and Hebrew letter placement, with a preview.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
 
 constexpr int FontDialogTemplate = 105;
 constexpr int IdFaceList = 1001;

@@ -1,7 +1,7 @@
 // The Go To dialog. The box starts with the current book and chapter, selected: typing replaces it, and
 // End keeps it for a verse to be added.
 #include "dialogs/goto.h"
-#include "app/app.h"
+#include "platform/platform.h"
 #include "book/reference.h"
 
 namespace {

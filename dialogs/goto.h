@@ -1,6 +1,6 @@
 // The Go To dialog: one box for a reference ("Exodus 20:3", "שמות כ ג"), checked before the dialog ends.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
 
 struct ReferenceRec;
 

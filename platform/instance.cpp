@@ -35,8 +35,6 @@
 namespace {
 
 constexpr size_t kMaxLine = 1024;
-constexpr UINT kCloseMessage = 1023;   // the main window's "close the program" message
-constexpr UINT kOpenPlaceMessage = 1022;   // the main window's "go to chapter wParam, verse lParam"
 
 // ---------------------------------------------------------------------------------------------------
 // The socket folder and names
@@ -228,8 +226,8 @@ void FreeConnection(ConnectionRec* c) {
 // Only values cross between processes: a command with no control handle, the close message, or a
 // place as two 16-bit numbers.
 bool IsDeliverable(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kOpenPlaceMessage) return wp <= 0xFFFF && lp >= 0 && lp <= 0xFFFF;
-    return (msg == WM_COMMAND && lp == 0) || msg == kCloseMessage;
+    if (msg == MsgOpenPlace) return wp <= 0xFFFF && lp >= 0 && lp <= 0xFFFF;
+    return (msg == WM_COMMAND && lp == 0) || msg == MsgCloseProgram;
 }
 
 std::string HandleRequest(ConnectionRec* c, const std::string& line) {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "drive_util.h"
+#include "support.h"
 #include "resources/tables.h"
 
 namespace {
@@ -25,7 +25,7 @@ struct Reader {
 
 std::vector<std::string> StateLines(const std::string& out) {
     std::vector<std::string> lines;
-    for (int i = 0; !NthStateLine(out, i).empty(); ++i) lines.push_back(NthStateLine(out, i));
+    for (int i = 0; !StateLine(out, i).empty(); ++i) lines.push_back(StateLine(out, i));
     return lines;
 }
 
@@ -214,7 +214,7 @@ TEST(CommandLine, FreshStartOpensAtTheReference) {
     if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
     Reader viaDialog;
     DriveResult shown = viaDialog.Drive(GoToLines("Exod 20:3") + "state\n");
-    const std::string first = StateFieldOf(NthStateLine(shown.out, 0), "first");
+    const std::string first = StateFieldOf(StateLine(shown.out, 0), "first");
     ASSERT_NE(first, "0");
 
     Reader run;
@@ -241,7 +241,7 @@ TEST(CommandLine, ToARunningReader) {
         EXPECT_EQ(second.exitCode, 0) << second.out;
         EXPECT_EQ(Wait(first), 0);
         const std::string firstOut = ReadFile(out);
-        const std::string after = NthStateLine(firstOut, 1);
+        const std::string after = StateLine(firstOut, 1);
         EXPECT_EQ(StateFieldOf(after, "chapter"), "3") << firstOut;
         EXPECT_EQ(StateFieldOf(after, "verse"), "5");
         EXPECT_EQ(StateFieldOf(after, "mark"), "5");
@@ -256,8 +256,8 @@ TEST(CommandLine, ToARunningReader) {
         EXPECT_EQ(second.exitCode, 0) << second.out;
         EXPECT_EQ(Wait(first), 0);
         const std::string firstOut = ReadFile(out);
-        EXPECT_EQ(StateFieldOf(NthStateLine(firstOut, 0), "chapter"), "1") << "the dialog is still open: " << firstOut;
-        const std::string after = NthStateLine(firstOut, 1);
+        EXPECT_EQ(StateFieldOf(StateLine(firstOut, 0), "chapter"), "1") << "the dialog is still open: " << firstOut;
+        const std::string after = StateLine(firstOut, 1);
         EXPECT_EQ(StateFieldOf(after, "chapter"), "70") << firstOut;
         EXPECT_EQ(StateFieldOf(after, "verse"), "3");
     }
