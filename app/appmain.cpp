@@ -69,7 +69,7 @@ HWND StartInstance(int showCommand) {
     UpdateWindow(window);
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
-        if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+        ApplyViewFont(window);
     }
     if (AppState.PendingChapter) {
         const uint16_t chapter = AppState.PendingChapter, verse = AppState.PendingVerse;
@@ -99,7 +99,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand)
     InstallAppHooks();
     AppState = AppStateRec{};
     AppState.Instance = instance;
-    AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", 0);
+    AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
     ReferenceRec reference;
     if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
         AppState.PendingChapter = reference.Chapter;
