@@ -79,12 +79,8 @@ int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return IDOK;
 }
 
-DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
-                     const std::string& env) {
-    std::string scriptPath = runtimeDir + "/script.txt";
-    WriteFile(scriptPath, script);
-    std::string cmd = env + " VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
-                      "' QT_QPA_PLATFORM=offscreen '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
+// Runs a shell command line; its standard output and exit code.
+static DriveResult RunCommand(const std::string& cmd) {
     DriveResult result;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return result;
@@ -94,6 +90,15 @@ DriveResult RunDrive(const std::string& script, const std::string& registryPath,
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
+                     const std::string& env) {
+    std::string scriptPath = runtimeDir + "/script.txt";
+    WriteFile(scriptPath, script);
+    std::string cmd = env + " VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
+                      "' QT_QPA_PLATFORM=offscreen '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
+    return RunCommand(cmd);
 }
 
 std::string RegistryWith(const std::string& values) {
@@ -143,13 +148,5 @@ bool WaitForFileText(const std::string& path, const std::string& text, int ms) {
 DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir) {
     std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir + "' TMPDIR='" +
                       runtimeDir + "' QT_QPA_PLATFORM=offscreen '" + VELLORA_EXE + "' " + arguments + " 2>&1";
-    DriveResult result;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) result.out.append(buf.data(), n);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand(cmd);
 }
