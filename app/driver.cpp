@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 #include "app/app.h"
+#include "book/reference.h"
 #include "view/view.h"
 
 namespace {
@@ -133,6 +134,14 @@ std::string Hex(const uint8_t* bytes) {
     return out;
 }
 
+// The verse of the record that holds an offset of the view's text; 0 for titles and no text.
+uint16_t VerseAt(const ReadingView* v, uint16_t offset) {
+    if (!v || !v->Text) return 0;
+    for (const uint8_t* r = v->Text; !IsStreamEnd(r); r = NextRecord(r))
+        if (offset < RecordOffset(v->Text, NextRecord(r))) return VerseOfRecord(r);
+    return 0;
+}
+
 std::string StateLine() {
     const ReadingView* v = AppState.View;
     std::ostringstream s;
@@ -148,6 +157,8 @@ std::string StateLine() {
         s << " window=" << r.left << "," << r.top << "," << (r.right - r.left) << "," << (r.bottom - r.top) << ","
           << (IsIconic(AppState.MainWindow) ? "minimised" : IsZoomed(AppState.MainWindow) ? "maximised" : "normal");
     }
+    // The verse on the first line shown, and the verse whose number is marked (Go To), 0 for none.
+    s << " verse=" << VerseAt(v, CurrentPlace().Offset) << " mark=" << (v && v->MarkedWord ? VerseAt(v, v->MarkedWord) : 0);
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
     s << " flags=" << flags << " bookmarks=";
@@ -248,6 +259,11 @@ void RunLine(const std::string& line) {
         PostMessageW(AppState.MainWindow, WM_COMMAND, WPARAM(n & 0xFFFF), 0);
     } else if (verb == "key") {
         if (!PressNamedKey(rest)) BadLine(line);
+    } else if (verb == "xbutton") {
+        if (rest != "1" && rest != "2") BadLine(line);
+        const WORD button = rest == "1" ? XBUTTON1 : XBUTTON2;
+        PostMessageW(active, WM_XBUTTONDOWN, MAKEWPARAM(0, button), 0);
+        PostMessageW(active, WM_XBUTTONUP, MAKEWPARAM(0, button), 0);
     } else if (verb == "tap" || verb == "doubleclick") {
         int x, y;
         char extra;
@@ -337,6 +353,10 @@ void RunLine(const std::string& line) {
         if (rest.empty() || !SaveSnapshot(rest.c_str())) BadLine(line);
     } else if (verb == "state") {
         Say(StateLine());
+    } else if (verb == "title") {
+        WCHAR caption[256] = {};
+        GetWindowTextW(AppState.MainWindow, caption, 256);
+        Say("title: " + Utf8(caption));
     } else if (verb == "close") {
         g_run.finished = true;
         PostMessageW(AppState.MainWindow, WM_CLOSE, 0, 0);
@@ -369,11 +389,11 @@ const DriverHooks kHooks = {OnIdle, OnMessageBox, OnDialogOpen, OnDialogClose, O
 
 }  // namespace
 
-int RunDriven(void* instance, const std::vector<std::string>& lines) {
+int RunDriven(void* instance, const std::vector<std::string>& lines, const char16_t* commandLine) {
     g_run = DriverRun{};
     g_run.lines = lines;
     SetDriverHooks(&kHooks);
-    int code = AppMain(static_cast<HINSTANCE>(instance), nullptr, nullptr, SW_SHOWNORMAL);
+    int code = AppMain(static_cast<HINSTANCE>(instance), nullptr, commandLine, SW_SHOWNORMAL);
     SetDriverHooks(nullptr);
     return code;
 }

@@ -132,6 +132,7 @@ static bool OnControlKey(HWND window, WPARAM key) {
     case 'A': command = CmdSelectAll; break;
     case 'C': command = CmdCopy; break;
     case 'F': command = CmdSearch; break;
+    case 'G': command = CmdGoTo; break;
     case 'Q': command = CmdExit; break;   // the same way out as Exit
     case VK_OEM_PLUS: case VK_ADD: command = CmdZoomIn; break;
     case VK_OEM_MINUS: case VK_SUBTRACT: command = CmdZoomOut; break;
@@ -149,7 +150,11 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     switch (key) {
     case VK_RETURN:
     case VK_F3:   // the desktop's find-again key
-        if (AppState.SearchPattern[0]) FindNext(window);
+        if (AppState.SearchPattern[0]) {
+            const PlaceRec before = CurrentPlace();
+            FindNext(window);
+            RecordJump(before);
+        }
         return 0;
     case VK_HOME:   // the top of the chapter, and its last screen
     case VK_END:
@@ -347,7 +352,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         BuildCommandBar();
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);
-        UpdateBookmarkCheck();
+        ChapterShown();
         return 0;
     case WM_DESTROY:
         if (AppState.View) ReleaseDC(window, AppState.View->Dc);
@@ -368,11 +373,28 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         if (pos && (pos->flags & 0xFFFF0000u) && (pos->flags & SWP_NOACTIVATE)) DestroyWindow(window);
         return 0;
     }
-    case WM_HELP:   // nothing sends it yet; the help key (F1) is to arrive here
+    case WM_HELP:   // the help key, F1
         ShowAboutDialog(window);
         return 0;
     case WM_KEYDOWN:
         return OnKeyDown(window, wp);
+    case WM_SYSKEYDOWN:   // Alt+Left and Alt+Right: back and forward, as in a browser
+        if (wp == VK_LEFT) return DispatchCommand(window, CmdBack);
+        if (wp == VK_RIGHT) return DispatchCommand(window, CmdForward);
+        return DefWindowProcW(window, message, wp, lp);
+    case WM_XBUTTONUP:   // the mouse's back and forward buttons
+        if (HIWORD(wp) == XBUTTON1) DispatchCommand(window, CmdBack);
+        if (HIWORD(wp) == XBUTTON2) DispatchCommand(window, CmdForward);
+        return TRUE;
+    case MsgOpenPlace:
+        return OpenPlaceRequest(window, uint16_t(wp), uint16_t(lp));
+    case WM_ENABLE:
+        // A dialog has closed: a place asked for meanwhile is taken up once its command has finished.
+        if (wp && AppState.PendingChapter) {
+            PostMessageW(window, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
+            AppState.PendingChapter = AppState.PendingVerse = 0;
+        }
+        return 0;
     case WM_COMMAND:
         if (DispatchCommand(window, LOWORD(wp)) == 1) return DefWindowProcW(window, message, wp, lp);
         return 0;

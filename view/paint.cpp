@@ -140,8 +140,9 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
     SetTextColor(dc, oldText);
 }
 
-// A row's text: its hanging word (blue when the row meets the match) and its measured part, with the
-// selected codes of its record [selFrom, selTo) marked.
+// A row's text: its hanging word (blue when the row meets the match; blue on a yellow box when it is the
+// marked verse number) and its measured part, with the selected codes of its record [selFrom, selTo)
+// marked white on the selection colour.
 void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFrom, uint16_t selTo) {
     HDC dc = view->Dc;
     const bool meets = MeetsMatch(view, row);
@@ -157,7 +158,8 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFr
         else MeasureText(dc, word, &w, &count);
         // Right to left: right-aligned in the hanging area; left to right: at its start.
         const int x = rightToLeft ? row.X + row.Width + row.Hang - w : row.X - row.Hang;
-        RunMarks marks{0, 0, 0, 0};
+        const bool marked = view->MarkedWord != 0 && word - view->Text == view->MarkedWord;
+        RunMarks marks{0, marked ? count : 0, 0, 0};
         RunPart(view, word, count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
         DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? ColourBlue : colour);
         if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
@@ -243,6 +245,7 @@ int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {
     if (moved) {
         view->FirstLine = uint16_t(target);
         view->HoldsPlace = false;   // the reader moved on from the place last shown
+        view->MarkedWord = 0;   // the mark shows where Go To landed, until the reader moves on
     }
     if (repaint) return PaintView(view, 1);
     return moved ? ScrollMovedNotPainted : ScrollNothingMoved;
