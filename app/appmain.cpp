@@ -42,9 +42,11 @@ HWND StartInstance(int showCommand) {
     if (!window) return nullptr;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
+    ShowSettingsNotices();   // a damaged or refused settings file, told once the window is up
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
         if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+        if (AppState.Font.FaceName[0] != 0) SaveSettingsNow();
     }
     return window;
 }
@@ -59,10 +61,23 @@ int RunMessageLoop() {
     return int(msg.wParam);
 }
 
+// SIGTERM, SIGINT and SIGHUP, delivered by the message loop: the settings are saved at once and the
+// window closes the way the close box closes it.
+static BOOL OnEndSignal(DWORD) {
+    if (!AppState.MainWindow || !IsWindow(AppState.MainWindow)) return FALSE;   // nothing to save yet: just end
+    SendSettingsNoticesToStandardError();
+    SaveSettingsNow();
+    PostMessageW(AppState.MainWindow, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
     AppState = AppStateRec{};
     AppState.Instance = instance;
+    RegistryLoad();   // the settings file is read once, here
+    SetConsoleCtrlHandler(OnEndSignal, TRUE);
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", 0);
-    if (!StartInstance(showCommand)) return 0;
-    return RunMessageLoop();
+    int code = StartInstance(showCommand) ? RunMessageLoop() : 0;
+    SetConsoleCtrlHandler(OnEndSignal, FALSE);
+    return code;
 }

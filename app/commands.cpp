@@ -1,5 +1,7 @@
 // Commands from the menu bar, the toolbar, keys and other programs; the command bar; chapter navigation.
 #include "app/app.h"
+#include <cstring>
+#include "app/settings.h"
 #include "view/view.h"
 #include "book/store.h"
 #include "book/bookmarks.h"
@@ -117,22 +119,32 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdChooseArticle: ChooseArticle(window); return 0;
     case CmdNextArticle: StepChapter(window, +1); return 0;
     case CmdPreviousArticle: StepChapter(window, -1); return 0;
-    case CmdSearch: ShowSearchDialog(AppState.MainWindow); return 0;
+    case CmdSearch: {
+        uint8_t before[kPatternBytes];
+        memcpy(before, AppState.SearchPattern, sizeof before);
+        ShowSearchDialog(AppState.MainWindow);
+        if (memcmp(before, AppState.SearchPattern, sizeof before) != 0) SaveSettingsNow();
+        return 0;
+    }
     case CmdSearchAgain: FindNext(AppState.MainWindow); return 0;
     case CmdReverse:
         UpdateReverseCheck(true);
         if (AppState.View) PaintView(AppState.View, 1);
+        SaveSettingsNow();
         return 0;
     case CmdBookmark:
         ToggleBookmark(IsBookmarked());
         UpdateBookmarkCheck();
+        SaveSettingsNow();
         return 0;
     case CmdCheckForUpdates: CheckForUpdates(AppState.MainWindow); return 0;
     case CmdAbout: ShowAboutDialog(window); return 0;
     case CmdExit: DestroyWindow(AppState.MainWindow); return 0;
     case CmdFont:
-        if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK && AppState.View)
-            SetViewFont(AppState.View, &AppState.Font);
+        if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK) {
+            if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+            SaveSettingsNow();
+        }
         return 0;
     }
     return 1;

@@ -1,18 +1,41 @@
-// The reader's entry point. With no display at all it runs offscreen, saves its first screen as a PNG,
-// says where, and ends as a person closing the window would.
+// The reader's entry point. With no display at all it runs offscreen, saves its first screen as a PNG in a
+// folder of the user's own, says where, and ends as a person closing the window would.
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include "app/app.h"
 #include "app/driver.h"
 #include "platform/platform.h"
 #include "resources/tables.h"
 
+// Creates the picture's file afresh in the private folder, never through a link or over another file.
+static std::string NewFirstScreenFile() {
+    std::string folder = PrivateRuntimeFolder();
+    if (folder.empty()) return std::string();
+    std::string base = folder + "/vellora-first-screen-" + std::to_string(getpid());
+    for (int n = 0; n < 100; ++n) {
+        std::string path = base + (n ? "-" + std::to_string(n) : std::string()) + ".png";
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
 int main(int argc, char** argv) {
     HINSTANCE instance = PlatformInit(argc, argv);
     RegisterProgramResources();
     if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, nullptr, SW_SHOWNORMAL);
-    std::string png = "/tmp/vellora-first-screen-" + std::to_string(getpid()) + ".png";
+    std::string png = NewFirstScreenFile();
+    if (png.empty()) {
+        fprintf(stderr, "vellora: no display found, and no private folder to save the first screen in\n");
+        return 1;
+    }
     printf("vellora: no display found; running offscreen. First screen saved to %s\n", png.c_str());
     fflush(stdout);
     return RunDriven(instance, {"snapshot " + png});

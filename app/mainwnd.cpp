@@ -175,7 +175,16 @@ static LRESULT OnMouseWheel(HWND window, WPARAM wp) {
     return 0;
 }
 
-LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+constexpr UINT_PTR kSavePlaceTimer = 1;
+constexpr UINT kSavePlaceDelayMs = 1500;
+
+// The chapter and the top line as one number, to see whether a message moved the reader.
+static uint32_t PlaceMark() {
+    if (!AppState.View) return 0xFFFFFFFFu;
+    return (uint32_t(AppState.CurrentChapter) << 16) | uint16_t(AppState.View->FirstLine);
+}
+
+static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
     case WM_CREATE:
         AppState.MainWindow = window;
@@ -222,6 +231,25 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case MsgCloseProgram:
         DestroyWindow(window);
         return 0;
+    case WM_TIMER:
+        if (wp == kSavePlaceTimer) {
+            KillTimer(window, kSavePlaceTimer);
+            SaveSettingsNow();
+        }
+        return 0;
+    case WM_QUERYENDSESSION:
+        SaveSettingsNow();
+        return TRUE;
     }
     return DefWindowProcW(window, message, wp, lp);
+}
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    uint32_t before = PlaceMark();
+    LRESULT result = HandleMainMessage(window, message, wp, lp);
+    // The place is saved a moment after the reader stops moving, not at every step; each move restarts
+    // the wait. Opening the first chapter is no move.
+    if (before != 0xFFFFFFFFu && PlaceMark() != before && IsWindow(window))
+        SetTimer(window, kSavePlaceTimer, kSavePlaceDelayMs, nullptr);
+    return result;
 }

@@ -18,6 +18,13 @@ void ReadByteTextSetting(const WCHAR* name, uint8_t* destination, int limit);
 
 void LoadSettings();
 void Shutdown();
+// Writes every kept value in one save of the settings file (nothing when none changed), and shows what the
+// user must hear about the file. False when the save failed or there is nothing loaded to save.
+bool SaveSettingsNow();
+// Shows the settings file's notices in message boxes, or on standard error once the program is ending
+// by a signal.
+void ShowSettingsNotices();
+void SendSettingsNoticesToStandardError();
 void* SafeAlloc(size_t bytes);
 
 // Test seam: the next `count` SafeAlloc calls after `skip` successful ones fail (count 0 turns it off).

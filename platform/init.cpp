@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <string_view>
-#include "platform/window.h"
+#include <QSessionManager>
+#include "platform/internal.h"
+#include "platform/signals.h"
 
 struct ModuleRec { int unused; };
 static ModuleRec g_module;
@@ -22,7 +24,13 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
     }
     if (!QApplication::instance()) {
         QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-        new QApplication(argc, argv);
+        auto* app = new QApplication(argc, argv);
+#ifndef QT_NO_SESSIONMANAGER
+        // The session is ending: the main window saves what it keeps, as it would for WM_QUERYENDSESSION.
+        QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) {
+            if (HWND main = PlatformMainWindow()) SendMessageW(main, WM_QUERYENDSESSION, 0, 0);
+        });
+#endif
     }
     return &g_module;
 }

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,7 +35,10 @@
 
 namespace {
 
-constexpr size_t kMaxLine = 1024;
+constexpr size_t kMaxLine = 1024;            // an answer line (client side)
+constexpr size_t kMaxRequest = 4096;         // a request line, with what is buffered after it
+constexpr size_t kMaxConnections = 8;        // more than a few second starts at once is no real use
+constexpr int kIdleMs = 2000;                // a connection that says nothing for this long is closed
 constexpr UINT kCloseMessage = 1023;   // the main window's "close the program" message
 
 // ---------------------------------------------------------------------------------------------------
@@ -176,6 +180,19 @@ bool SendAll(int fd, const std::string& text) {
     return true;
 }
 
+// An answer is written without waiting: a peer that does not read what it asked for is dropped rather
+// than allowed to stop the program.
+bool SendWithoutWaiting(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Server side
 
@@ -194,6 +211,7 @@ struct ConnectionRec {
     ServerRec* server;   // none once the server stopped
     std::string input;
     QSocketNotifier* notifier;
+    QTimer* idle;        // closes the connection when it has been quiet too long
     bool busy;           // a request is being handled (a handler may run nested loops)
     bool closed;
 };
@@ -218,6 +236,8 @@ HWND WindowOfId(const std::string& word) {
 void FreeConnection(ConnectionRec* c) {
     c->notifier->setEnabled(false);
     c->notifier->deleteLater();
+    c->idle->stop();
+    c->idle->deleteLater();
     close(c->fd);
     for (size_t i = 0; i < g_connections.size(); ++i)
         if (g_connections[i] == c) g_connections.erase(g_connections.begin() + long(i));
@@ -274,9 +294,10 @@ void OnReadable(ConnectionRec* c) {
     // event loop, other connections and other servers carry on.
     c->busy = true;
     c->notifier->setEnabled(false);
+    c->idle->stop();   // the time a handler takes is not the peer's silence
     bool ended = false;
     char buf[512];
-    while (true) {
+    while (c->input.size() <= kMaxRequest) {
         ssize_t n = recv(c->fd, buf, sizeof buf, 0);
         if (n > 0) {
             c->input.append(buf, size_t(n));
@@ -291,12 +312,16 @@ void OnReadable(ConnectionRec* c) {
         std::string line = c->input.substr(0, newline);
         c->input.erase(0, newline + 1);
         std::string answer = HandleRequest(c, line) + "\n";
-        if (!SendAll(c->fd, answer)) c->closed = true;
+        if (!SendWithoutWaiting(c->fd, answer)) c->closed = true;
     }
-    if (ended || c->input.size() > kMaxLine) c->closed = true;
+    if (ended || c->input.size() > kMaxRequest) c->closed = true;
     c->busy = false;
-    if (c->closed) FreeConnection(c);
-    else c->notifier->setEnabled(true);
+    if (c->closed) {
+        FreeConnection(c);
+        return;
+    }
+    c->notifier->setEnabled(true);
+    c->idle->start(kIdleMs);
 }
 
 void AcceptClients(ServerRec* server) {
@@ -304,15 +329,25 @@ void AcceptClients(ServerRec* server) {
         int fd = accept4(server->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR) continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                // No descriptor for the waiting peer: listen again a little later instead of spinning.
+                server->notifier->setEnabled(false);
+                QTimer::singleShot(500, server->notifier, [server] { server->notifier->setEnabled(true); });
+            }
             return;
         }
-        if (!PeerIsUser(fd)) {
+        if (!PeerIsUser(fd) || g_connections.size() >= kMaxConnections) {
             close(fd);
             continue;
         }
-        auto* c = new ConnectionRec{fd, server, {}, nullptr, false, false};
+        auto* c = new ConnectionRec{fd, server, {}, nullptr, new QTimer, false, false};
         c->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
         QObject::connect(c->notifier, &QSocketNotifier::activated, [c] { OnReadable(c); });
+        c->idle->setSingleShot(true);
+        QObject::connect(c->idle, &QTimer::timeout, [c] {
+            if (!c->busy) FreeConnection(c);
+        });
+        c->idle->start(kIdleMs);
         g_connections.push_back(c);
     }
 }
@@ -438,6 +473,19 @@ void InstanceServerStop(HWND window) {
     }
     for (HWND& w : g_windowIds)
         if (w == window) w = nullptr;
+}
+
+const char* PrivateRuntimeFolder() {
+    static std::string folder;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        !(st.st_mode & 077)) {
+        folder = runtime;
+    } else {
+        folder = SocketFolder(true);
+    }
+    return folder.c_str();
 }
 
 bool IsRemoteWindow(HWND w) {

@@ -18,6 +18,7 @@ constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr DWORD TRUETYPE_FONTTYPE = 4;
 
+constexpr int kMaxFontPixels = 500;
 int g_fixedCell = 16;
 int (*g_fixedAdvance)(WCHAR) = nullptr;
 GdiObjectRec* g_defaultFont = nullptr;
@@ -85,21 +86,25 @@ bool ResolveFont(FontData& f) {
     base.setItalic(f.lf.lfItalic != 0);
     base.setStyleStrategy(QFont::NoFontMerging);
 
+    // Heights beyond the limit (a damaged or hand-edited setting) take the default size: far above it
+    // the face's metrics overflow, and no screen shows a letter that large anyway.
+    int height = f.lf.lfHeight;
+    if (height < -kMaxFontPixels || height > kMaxFontPixels) height = 0;
     int px;
-    if (f.lf.lfHeight < 0) {
-        px = -f.lf.lfHeight;
-    } else if (f.lf.lfHeight == 0) {
+    if (height < 0) {
+        px = -height;
+    } else if (height == 0) {
         px = DefaultPixelSize();
     } else {
         // The pixel size whose cell (ascent + descent) is the largest not above the height asked for.
-        int want = f.lf.lfHeight;
+        int want = height;
         QRawFont probe = RawAt(base, want);
         if (!probe.isValid()) return false;
         px = want;
         int cell = CellOf(probe);
         if (cell > want) px = std::max(1, int(std::floor(double(want) * want / cell)));
         while (px > 1 && CellOf(RawAt(base, px)) > want) --px;
-        while (CellOf(RawAt(base, px + 1)) <= want) ++px;
+        while (px < kMaxFontPixels && CellOf(RawAt(base, px + 1)) <= want) ++px;
     }
     f.raw = RawAt(base, px);
     if (!f.raw.isValid()) return false;

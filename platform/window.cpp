@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -27,6 +29,13 @@ std::vector<std::unique_ptr<WindowRec>> g_windows;
 std::unordered_set<const WindowRec*> g_windowSet;
 std::deque<MSG> g_queue;
 std::vector<HWND> g_modal;
+struct TimerRec {
+    HWND window;
+    UINT_PTR id;
+    TIMERPROC proc;
+    QTimer* timer;
+};
+std::vector<TimerRec> g_timers;
 HWND g_main = nullptr;
 HWND g_active = nullptr;
 HWND g_focus = nullptr;
@@ -423,6 +432,8 @@ BOOL DestroyWindow(HWND hwnd) {
     std::vector<HWND> children = w->children;
     for (HWND c : children) DestroyWindow(c);
     if (w->serverStarted) InstanceServerStop(w);
+    for (size_t i = g_timers.size(); i-- > 0;)
+        if (g_timers[i].window == w) KillTimer(w, g_timers[i].id);
     PlatformEndModal(w);
     DropFromParent(w);
     w->alive = false;
@@ -576,7 +587,50 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg || !msg->hwnd) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, DWORD(QDateTime::currentMSecsSinceEpoch()));
+        return 0;
+    }
     return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+// ---- Timers -----------------------------------------------------------------------------------------
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return 0;
+    TimerRec* rec = nullptr;
+    for (TimerRec& t : g_timers)
+        if (t.window == w && t.id == id) rec = &t;
+    if (!rec) {
+        g_timers.push_back(TimerRec{w, id, proc, new QTimer});
+        rec = &g_timers.back();
+        QObject::connect(rec->timer, &QTimer::timeout, rec->timer, [w, id] {
+            for (const TimerRec& t : g_timers) {
+                if (t.window != w || t.id != id) continue;
+                // Like the system's timer message, one waits at a time however long the window takes.
+                for (const MSG& m : g_queue)
+                    if (m.hwnd == w && m.message == WM_TIMER && m.wParam == id) return;
+                PlatformPost(w, WM_TIMER, id, reinterpret_cast<LPARAM>(t.proc));
+                return;
+            }
+        });
+    }
+    rec->proc = proc;
+    rec->timer->start(int(std::max<UINT>(1, std::min<UINT>(elapse, 0x7FFFFFFF))));
+    return id;
+}
+
+BOOL KillTimer(HWND w, UINT_PTR id) {
+    for (size_t i = 0; i < g_timers.size(); ++i) {
+        if (g_timers[i].window != w || g_timers[i].id != id) continue;
+        g_timers[i].timer->stop();
+        g_timers[i].timer->deleteLater();
+        g_timers.erase(g_timers.begin() + long(i));
+        return TRUE;
+    }
+    return FALSE;
 }
 
 // ---- Other processes, focus and activation ----------------------------------------------------------

@@ -79,6 +79,13 @@ BOOL SetWindowTextW(HWND w, LPCWSTR text);
 int SetScrollInfo(HWND w, int bar, const SCROLLINFO* si, BOOL redraw);
 BOOL GetScrollInfo(HWND w, int bar, SCROLLINFO* si);
 
+// Timers: WM_TIMER (wParam the id) is posted to the window every `elapse` milliseconds, at most one
+// waiting at a time, until KillTimer or the window's end. Setting an id again restarts its timer. With a
+// procedure, dispatching the WM_TIMER calls it instead of the window procedure.
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND w, UINT_PTR id);
+
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int GetSystemMetrics(int index);
 
