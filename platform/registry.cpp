@@ -623,7 +623,7 @@ ReadResult ReadChecked(const std::string& target, std::string* out, FileVersion*
     *version = FileVersion{};
     int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;   // no such file, nothing to keep
         *reason = Reason(errno);
         return ReadResult::Refused;
     }
@@ -887,19 +887,22 @@ bool WriteDocument(std::string* reason) {
     if (!Lock(target, &lock, reason)) return false;
     RemoveStaleTemps(target);
     bool ok = true;
-    if (!SameVersion(CurrentVersion(target), g_store.version)) {
-        // Another program wrote the file since it was read here: its values stay, this run's changes go on top.
-        RegDoc fresh;
-        FileVersion version;
-        ok = ReadDocument(g_store.path, target, &fresh, &version, reason);
-        if (ok) {
-            for (const Change& c : g_store.pending) Apply(fresh, c);
-            g_store.doc = std::move(fresh);
-            g_store.version = version;
-        }
+    bool merged = !SameVersion(CurrentVersion(target), g_store.version);
+    RegDoc fresh;
+    if (merged) {
+        // Another program wrote the file since it was read here: its values stay, this run's changes go on
+        // top. The document in memory is only replaced once that version has been written.
+        FileVersion ignored;
+        ok = ReadDocument(g_store.path, target, &fresh, &ignored, reason);
+        for (const Change& c : g_store.pending) Apply(fresh, c);
     }
-    if (ok) ok = ReplaceFile(target, SerializeDocument(g_store.doc), &g_store.version, reason);
+    FileVersion written;
+    if (ok) ok = ReplaceFile(target, SerializeDocument(merged ? fresh : g_store.doc), &written, reason);
     Unlock(lock);
+    if (ok) {
+        if (merged) g_store.doc = std::move(fresh);
+        g_store.version = written;
+    }
     return ok;
 }
 
