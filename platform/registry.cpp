@@ -940,12 +940,6 @@ bool JoinPath(HKEY parent, LPCWSTR subKey, std::vector<std::u16string>* path) {
     return true;
 }
 
-std::string Utf8Of(const std::u16string& s) {
-    std::string out;
-    Utf16ToUtf8(s.data(), s.size(), &out);
-    return out;
-}
-
 }  // namespace
 
 const char* RegistryFilePath() {
@@ -1014,15 +1008,25 @@ const char* RegistryDumpForTest() {
             }
         if (!replaced) entries.push_back(Entry{path, &item});
     }
+    // Names as hex UTF-16 units with ASCII letters folded, since they compare without regard to case.
+    auto folded = [](const std::u16string& s) {
+        std::string out;
+        char unit[8];
+        for (char16_t u : s) {
+            snprintf(unit, sizeof unit, "%04x", unsigned(u >= u'A' && u <= u'Z' ? u + 32 : u));
+            out += unit;
+        }
+        return out.empty() ? std::string("-") : out;
+    };
     g_dump.clear();
     for (const Entry& e : entries) {
         if (e.item->deleted) continue;
         std::u16string key;
         for (const auto& part : e.path) key += (key.empty() ? u"" : u"\\") + part;
-        g_dump += Utf8Of(key) + " | " + Utf8Of(e.item->name) + " | " + std::to_string(e.item->type) + " |";
+        g_dump += folded(key) + " " + folded(e.item->name) + " " + std::to_string(e.item->type) + " ";
         char hex[4];
         for (BYTE b : e.item->data) {
-            snprintf(hex, sizeof hex, " %02x", b);
+            snprintf(hex, sizeof hex, "%02x", b);
             g_dump += hex;
         }
         g_dump += "\n";

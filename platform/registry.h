@@ -48,6 +48,6 @@ LSTATUS RegistryEndBatch();
 // once, and again only after a save has succeeded). The oldest notice not yet taken, or nullptr; the
 // text stays valid until the next call.
 const WCHAR* RegistryTakeNotice();
-// For tests: the value in effect for each key and name, one line each ("key | name | type | hex bytes"),
-// in the order of the file.
+// For tests: the value in effect for each key and name, one line each in the order of the file: the key
+// path and the name as hex UTF-16 units (ASCII letters folded to lower case), the type, the data in hex.
 const char* RegistryDumpForTest();

@@ -224,6 +224,29 @@ TEST_F(PlatformText, CellHeightPicksTheLargestSizeNotAboveIt) {
     ReleaseDC(nullptr, dc);
 }
 
+// Heights beyond 500 pixels either way (a damaged setting) take the default size; 500 itself is kept.
+TEST_F(PlatformText, HeightsOutOfRangeTakeTheDefaultSize) {
+    HDC dc = GetDC(nullptr);
+    auto cellOf = [dc](LONG height) {
+        LOGFONTW lf{};
+        lf.lfHeight = height;
+        HFONT f = CreateFontIndirectW(&lf);
+        if (!f) return -1;
+        HGDIOBJ old = SelectObject(dc, f);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        DeleteObject(f);
+        return int(tm.tmHeight);
+    };
+    int standard = cellOf(0);
+    ASSERT_GT(standard, 0);
+    for (LONG height : {501, -501, 15000, 0x7fffffff, LONG(-0x7fffffff - 1)}) EXPECT_EQ(cellOf(height), standard) << height;
+    EXPECT_GT(cellOf(500), 400);
+    EXPECT_LE(cellOf(500), 500);
+    ReleaseDC(nullptr, dc);
+}
+
 TEST_F(PlatformText, EnumFontsReportsEachFamilyOnceAndStopsWhenAsked) {
     static std::set<std::u16string> names;
     static int calls, hebrew;
