@@ -61,12 +61,17 @@ int RunMessageLoop() {
     return int(msg.wParam);
 }
 
+static bool g_closeAsked = false;
+
 // SIGTERM, SIGINT and SIGHUP, delivered by the message loop: the settings are saved at once and the
-// window closes the way the close box closes it.
+// window closes the way the close box closes it. A message box waiting for an answer holds that close
+// back; a second signal then ends the program, the settings saved once more.
 static BOOL OnEndSignal(DWORD) {
     if (!AppState.MainWindow || !IsWindow(AppState.MainWindow)) return FALSE;   // nothing to save yet: just end
     SendSettingsNoticesToStandardError();
     SaveSettingsNow();
+    if (g_closeAsked) return FALSE;
+    g_closeAsked = true;
     PostMessageW(AppState.MainWindow, WM_CLOSE, 0, 0);
     return TRUE;
 }
@@ -74,6 +79,7 @@ static BOOL OnEndSignal(DWORD) {
 int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
     AppState = AppStateRec{};
     AppState.Instance = instance;
+    g_closeAsked = false;
     RegistryLoad();   // the settings file is read once, here
     SetConsoleCtrlHandler(OnEndSignal, TRUE);
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", 0);

@@ -4,9 +4,11 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include "app/app.h"
 #include "app/driver.h"
+#include "app/settings.h"
 #include "platform/platform.h"
 #include "resources/tables.h"
 
@@ -27,8 +29,16 @@ static std::string NewFirstScreenFile() {
     return std::string();
 }
 
+// The display going away ends the program from inside the window system's code, through exit(): what
+// the reader had is saved on that way out too. After a normal end nothing is loaded any more.
+static void SaveOnExit() {
+    SendSettingsNoticesToStandardError();
+    SaveSettingsNow();
+}
+
 int main(int argc, char** argv) {
     HINSTANCE instance = PlatformInit(argc, argv);
+    atexit(SaveOnExit);
     RegisterProgramResources();
     if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, nullptr, SW_SHOWNORMAL);
     std::string png = NewFirstScreenFile();

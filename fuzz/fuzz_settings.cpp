@@ -17,6 +17,14 @@ namespace {
 
 std::string g_dir, g_path;
 
+void EmptyFolder() {
+    if (DIR* d = opendir(g_dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.' || strncmp(e->d_name, ".registry", 9) == 0) unlink((g_dir + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+}
+
 bool Prepare() {
     // In memory where there is such a folder: every save syncs to disk.
     struct stat st {};
@@ -26,15 +34,11 @@ bool Prepare() {
     g_dir = pattern;
     g_path = g_dir + "/registry.reg";
     setenv("VELLORA_REGISTRY", g_path.c_str(), 1);
+    atexit([] {
+        EmptyFolder();
+        rmdir(g_dir.c_str());
+    });
     return true;
-}
-
-void EmptyFolder() {
-    if (DIR* d = opendir(g_dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.' || strncmp(e->d_name, ".registry", 9) == 0) unlink((g_dir + "/" + e->d_name).c_str());
-        closedir(d);
-    }
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -26,6 +26,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A test's folder, removed with everything in it at the end.
+struct Folder {
+    std::string path = MakeTempDir();
+    ~Folder() {
+        std::string cmd = "rm -rf '" + path + "'";
+        (void)!system(cmd.c_str());
+    }
+};
+
 struct Reader {
     pid_t pid = -1;
     std::string out, err;   // files with its standard output and error
@@ -109,7 +118,8 @@ const std::string kLarge = kFace + "\"FontSize\"=dword:00000020\n\"Lesson\"=dwor
 TEST(DriveSettings, OutOfRangeFontHeightsStillOpenTheChapterQuickly) {
     for (const char* height : {"00003a98", "7fffffff", "80000000", "000001f5", "fffffe0b"}) {
         SCOPED_TRACE(height);
-        std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+        Folder folder;
+        std::string dir = folder.path, reg = dir + "/registry.reg";
         WriteFile(reg, RegistryWith(kFace + "\"FontSize\"=dword:" + height + "\n\"Lesson\"=dword:00000003\n"));
         auto started = Clock::now();
         Reader r = StartReader("state\nclose\n", reg, dir);
@@ -124,7 +134,8 @@ TEST(DriveSettings, OutOfRangeFontHeightsStillOpenTheChapterQuickly) {
 // One bad byte in an unrelated value: everything else is kept, and the user is told what happened and
 // where the file as it was is kept.
 TEST(DriveSettings, ADamagedLineKeepsTheRestAndTheUserIsTold) {
-    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+    Folder folder;
+    std::string dir = folder.path, reg = dir + "/registry.reg";
     std::string stored = RegistryWith(kFace + "\"Junk\"=\"\xC3\x28\"\n\"Lesson\"=dword:00000005\n"
                                               "\"Bookmarks\"=hex:05,00,09,00,00,00\n");
     WriteFile(reg, stored);
@@ -152,7 +163,8 @@ TEST(DriveSettings, ADamagedLineKeepsTheRestAndTheUserIsTold) {
 TEST(DriveSettings, AFifoOrAHugeFileIsRefusedQuicklyAndLeftAlone) {
     for (bool fifo : {true, false}) {
         SCOPED_TRACE(fifo ? "FIFO" : "100 MB file");
-        std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+        Folder folder;
+        std::string dir = folder.path, reg = dir + "/registry.reg";
         if (fifo) {
             ASSERT_EQ(mkfifo(reg.c_str(), 0600), 0);
         } else {
@@ -193,7 +205,8 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + ": " + c.script);
-        std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+        Folder folder;
+        std::string dir = folder.path, reg = dir + "/registry.reg";
         WriteFile(reg, RegistryWith(kLarge));
         Reader r = StartReader(c.script, reg, dir);
         bool dialog = strstr(c.script, "119") != nullptr;
@@ -211,7 +224,8 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
 // Ending by a signal when the settings cannot be saved: the reason goes to standard error, not to a box
 // nobody would answer.
 TEST(DriveSettings, ASaveFailingAtASignalIsReportedOnStandardError) {
-    std::string dir = MakeTempDir();
+    Folder folder;
+    std::string dir = folder.path;
     WriteFile(dir + "/blocker", "not a folder");
     std::string reg = dir + "/blocker/registry.reg";
     Reader r = StartReader("cancel\ncommand 109\nstate\nwait 60000\n", reg, dir);
@@ -227,7 +241,8 @@ TEST(DriveSettings, ASaveFailingAtASignalIsReportedOnStandardError) {
 // kill -9 loses no bookmark and at most the last moments of scrolling; the socket the killed reader left
 // does not stop the next start.
 TEST(DriveSettings, KillNineKeepsTheBookmarkAndThePlaceAndTheNextStartRuns) {
-    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+    Folder folder;
+    std::string dir = folder.path, reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("command 109\ncommand 123\nkey Next\nstate\nwait 60000\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
@@ -253,7 +268,8 @@ TEST(DriveSettings, KillNineKeepsTheBookmarkAndThePlaceAndTheNextStartRuns) {
 // A same-user process that opens connection after connection and never reads its answers: the reader
 // still takes input, drops the quiet and the deaf connections, and saves at close.
 TEST(DriveSettings, APeerFloodingTheChannelNeitherFreezesTheReaderNorStopsItsSave) {
-    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+    Folder folder;
+    std::string dir = folder.path, reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("state\nwait 4000\nkey Next\nstate\nclose\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
@@ -290,7 +306,8 @@ TEST(DriveSettings, APeerFloodingTheChannelNeitherFreezesTheReaderNorStopsItsSav
 
 // The quiet connection is closed after its idle time while the reader runs on.
 TEST(DriveSettings, AQuietConnectionIsClosedAfterItsIdleTime) {
-    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+    Folder folder;
+    std::string dir = folder.path, reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kFace));
     Reader r = StartReader("state\nwait 5000\nclose\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
@@ -316,7 +333,8 @@ TEST(DriveSettings, AQuietConnectionIsClosedAfterItsIdleTime) {
 // With no display at all the first screen goes to a file of the user's own, made new and never through
 // a link planted at the name it would take.
 TEST(DriveSettings, FirstScreenWithoutADisplayIsSavedPrivatelyAndNeverThroughALink) {
-    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
+    Folder folder;
+    std::string dir = folder.path, reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kFace));
     std::string tmp = dir + "/tmp";
     mkdir(tmp.c_str(), 0700);
