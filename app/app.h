@@ -1,6 +1,7 @@
 // Start-up, the main window, commands and chapter navigation.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
+#include "view/view.h"
 
 constexpr const WCHAR* kMainClassName = u"Vellora";
 constexpr const WCHAR* kMainCaption = u"Vellora";
@@ -18,8 +19,8 @@ constexpr UINT CmdCheckForUpdates = 129;
 constexpr UINT CmdAbout = 40004;
 constexpr UINT CmdExit = 40005;
 constexpr UINT CmdFont = 40006;
-constexpr UINT MsgCloseProgram = 1023;
-constexpr uint32_t PaintAll = 0x1FF;
+// "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
+constexpr int32_t kGutterAbsent = -1;
 
 // Resource ids.
 constexpr int IdMainIcon = 101;
@@ -31,6 +32,8 @@ constexpr int IdSearchDialog = 115;
 constexpr int IdChooseArticleDialog = 118;
 
 // Start-up.
+// Hands the lower layers the application's functions they call up to (core/hooks.h).
+void InstallAppHooks();
 int AppMain(HINSTANCE instance, HINSTANCE previous, LPCWSTR commandLine, int showCommand);
 HWND StartInstance(int showCommand);
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className);
@@ -38,11 +41,15 @@ int RunMessageLoop();
 
 // Main window.
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
-void RefreshView(HWND window, uint32_t request);
-void UpdateScrollBar(HWND window);
-void PaintMain(HDC dc, HWND window, uint32_t request);
 int CreateViewAndLoad(HWND window);
 void ResizeMainWindow(HWND window, int width, int height);
+// Fits the view's text area into a client area of that size with the margin in force; true when the
+// text was laid out again.
+bool FitTextArea(int clientWidth, int clientHeight);
+// Gives the view the font settings of AppState, and the text area the margin of the new font.
+void ApplyViewFont(HWND window);
+// Pixels between the client area's edges and the text.
+int TextMargin();
 bool HitTextArea(const ReadingView* view, int x, int y);
 int TapScroll(HWND window, ReadingView* view, int x, int y);
 RECT ComputeTextArea(int clientWidth, int clientHeight, int commandBarHeight, int gutter);
@@ -53,8 +60,5 @@ void BuildCommandBar();
 int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
-void SetCurrentChapter(uint16_t chapter);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
-// Opens a dialog from a template resource of the program, modal and owned by the owner.
-INT_PTR RunDialog(int templateId, HWND owner, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM), LPARAM param);

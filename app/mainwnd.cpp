@@ -1,10 +1,29 @@
 // The main window: turns window messages into work on the reading view.
 #include "app/app.h"
+#include <algorithm>
 #include "app/settings.h"
 #include "view/view.h"
 #include "book/store.h"
 #include "search/findnext.h"
 #include "dialogs/about.h"
+
+// The margin around the text: a stored "SurroundingGutter", or without one the larger of 4 pixels and
+// half the reading font's average character width, so the text never touches the frame or the scroll bar.
+int TextMargin() {
+    if (AppState.Gutter >= 0) return AppState.Gutter;
+    int margin = 4;
+    if (ReadingView* view = AppState.View) {
+        HGDIOBJ previous = SelectVariant(view, 1);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(view->Dc, &tm);
+        if (previous) SelectObject(view->Dc, previous);
+        margin = std::max(margin, int(tm.tmAveCharWidth / 2));
+    }
+    return margin;
+}
+
+// The full-screen dialogs leave only a stored gutter free.
+static int DialogGutter() { return std::max(0, int(AppState.Gutter)); }
 
 RECT ComputeTextArea(int width, int height, int barHeight, int gutter) {
     RECT area{0, barHeight, width, height};
@@ -23,12 +42,15 @@ int CreateViewAndLoad(HWND window) {
     HDC dc = GetDC(window);
     RECT client;
     GetClientRect(window, &client);
-    RECT area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), AppState.Gutter);
+    RECT area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), DialogGutter());
     AppState.View = CreateView(dc, area, &AppState.Font, 100);
     if (!AppState.View) {
         ReleaseDC(window, dc);
         return 1;
     }
+    // The default margin is measured in the view's font.
+    area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), TextMargin());
+    AppState.View->TextArea = TextAreaOf(area);
     uint8_t* text = LoadChapter(AppState.CurrentChapter, nullptr);
     if (!text) {
         MessageBoxW(window, u"Resource not found", u"Error", MB_ICONWARNING | MB_OK);
@@ -41,53 +63,37 @@ int CreateViewAndLoad(HWND window) {
 }
 
 void ResizeMainWindow(HWND window, int width, int height) {
-    int g = AppState.Gutter;
-    int w = 2 * g < width ? width - 2 * g : width;
-    int h = 2 * g < height ? height - 2 * g : height;
+    const int g = DialogGutter();
     RECT r;
     GetWindowRect(window, &r);
     int ww = r.right - r.left, wh = r.bottom - r.top;
     AppState.ClientWidth = 2 * g < ww ? r.right - 2 * g : r.right;
     AppState.ClientHeight = 2 * g < wh ? wh - 2 * g : wh;
+    if (FitTextArea(width, height)) UpdateScrollBar(window);
+}
+
+bool FitTextArea(int width, int height) {
     ReadingView* view = AppState.View;
-    if (!view) return;
-    if (w == view->TextArea.Width && h == view->TextArea.Height) return;
-    ResizeView(view, w, h - CommandBar_Height(AppState.CommandBar));
-    UpdateScrollBar(window);
+    if (!view) return false;
+    // The default margin follows the font, so the left and top edges may move too.
+    const int bar = CommandBar_Height(AppState.CommandBar);
+    const TextAreaRec area = TextAreaOf(ComputeTextArea(width, height, bar, TextMargin()));
+    view->TextArea.Left = area.Left;
+    view->TextArea.Top = area.Top;
+    if (area.Width == view->TextArea.Width && area.Height == view->TextArea.Height) return false;
+    return ResizeView(view, area.Width, area.Height) == ViewOk;
 }
 
-void PaintMain(HDC dc, HWND window, uint32_t request) {
-    PAINTSTRUCT ps{};
-    bool began = false;
-    if (!dc) {
-        BeginPaint(window, &ps);
-        began = true;
-    }
-    if ((request & 1) && AppState.View) PaintView(AppState.View, (request & 0x100) != 0);
-    if (began) EndPaint(window, &ps);
-}
-
-void RefreshView(HWND window, uint32_t request) {
-    if (!window) window = AppState.MainWindow;
-    HDC dc = GetDC(window);
-    PaintMain(dc, window, request);
-    ReleaseDC(window, dc);
-    UpdateScrollBar(window);
-}
-
-void UpdateScrollBar(HWND window) {
-    if (!(AppState.Flags & ScrollBarBits) || !AppState.View) return;
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = AppState.View->MaxFirstLine;
-    si.nPos = AppState.View->FirstLine;
-    SetScrollInfo(window, SB_VERT, &si, TRUE);
+void ApplyViewFont(HWND window) {
+    if (!AppState.View) return;
+    SetViewFont(AppState.View, &AppState.Font);
+    RECT client;
+    GetClientRect(window, &client);
+    if (FitTextArea(client.right, client.bottom)) RefreshView(window, PaintAll);
 }
 
 bool HitTextArea(const ReadingView* view, int x, int y) {
-    int g = AppState.Gutter;
+    const int g = TextMargin();
     const auto& a = view->TextArea;
     return a.Left - g <= x && x <= a.Left + a.Width + g && a.Top - g <= y && y <= a.Top + a.Height;
 }
@@ -206,11 +212,13 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         PaintMain(reinterpret_cast<HDC>(wp), window, PaintAll);
         return 0;
     case WM_WINDOWPOSCHANGED: {
+        // The handheld's shell ended a program this way. Nothing here sends it: the platform does not,
+        // and the instance channel delivers only commands and MsgCloseProgram. Kept for that contract.
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
         if (pos && (pos->flags & 0xFFFF0000u) && (pos->flags & SWP_NOACTIVATE)) DestroyWindow(window);
         return 0;
     }
-    case WM_HELP:
+    case WM_HELP:   // nothing sends it yet; the help key (F1) is to arrive here
         ShowAboutDialog(window);
         return 0;
     case WM_KEYDOWN:

@@ -1,7 +1,6 @@
 // The Choose Font dialog. It fills the main window's text area: the font list takes the upper left two
 // thirds, the placement buttons and the size list stack on the right, and the preview spans the bottom.
 #include "dialogs/font.h"
-#include "app/app.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 namespace {
 
 constexpr int kEntriesPerBlock = 25;
-constexpr int32_t FixedSizes[] = {10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 52, 72};
 constexpr int kSizeTextUnits = 16;
 
 // One dialog at a time.
@@ -40,10 +38,10 @@ void SetChecked(HWND dialog, int id, bool on) {
 
 int ButtonOfBase(int32_t base) {
     switch (base) {
-    case 97: return IdBase97;
-    case 128: return IdBase128;
-    case 224: return IdBase224;
-    case 1488: return IdBase1488;
+    case kBaseLatin: return IdBase97;
+    case kBaseHigh: return IdBase128;
+    case kBase224: return IdBase224;
+    case kBaseUnicode: return IdBase1488;
     default: return 0;
     }
 }
@@ -81,9 +79,9 @@ bool SelectedText(HWND dialog, int id, WCHAR* out, int max) {
 void FillSizeList(HWND dialog, int32_t height) {
     SendDlgItemMessageW(dialog, IdSizeList, LB_RESETCONTENT, 0, 0);
     WCHAR text[kSizeTextUnits];
-    for (size_t i = 0; i < std::size(FixedSizes); ++i) {
-        int32_t b = FixedSizes[i];
-        if (height != 0 && height < b && (i == 0 || FixedSizes[i - 1] < height)) {
+    for (size_t i = 0; i < std::size(FontDialogSizes); ++i) {
+        int32_t b = FontDialogSizes[i];
+        if (height != 0 && height < b && (i == 0 || FontDialogSizes[i - 1] < height)) {
             DecimalText(height, text);
             SendDlgItemMessageW(dialog, IdSizeList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         }
@@ -165,7 +163,7 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
     MoveWindow(dialog, 0, 0, AppState.ClientWidth, AppState.ClientHeight, FALSE);
     ResetFontDialogState();
     FontDialogState.record = record;
-    if (record->FontAsciiBase == 0) record->FontAsciiBase = 1488;
+    if (record->FontAsciiBase == 0) record->FontAsciiBase = kBaseUnicode;
     WritePreview(dialog, record->FontAsciiBase);
     if (int button = ButtonOfBase(record->FontAsciiBase)) SetChecked(dialog, button, true);
     EnumFontsW(dc, nullptr, EnumFontsProc, 0);
@@ -200,7 +198,7 @@ void UpdateFontChoice(HWND dialog, int flags) {
             SetChecked(dialog, IdBase224, false);
             SetChecked(dialog, IdBase97, false);
             SetChecked(dialog, IdBase1488, true);
-            if (!(flags & AcceptChoice)) WritePreview(dialog, 1488);
+            if (!(flags & AcceptChoice)) WritePreview(dialog, kBaseUnicode);
         }
     }
 
@@ -208,10 +206,10 @@ void UpdateFontChoice(HWND dialog, int flags) {
         FontSettings* record = s.record;
         if (!record) return;
         if (lf.lfHeight != 0) record->Height = lf.lfHeight;
-        if (IsChecked(dialog, IdBase224)) record->FontAsciiBase = 224;
-        if (IsChecked(dialog, IdBase128)) record->FontAsciiBase = 128;
-        else if (IsChecked(dialog, IdBase97)) record->FontAsciiBase = 97;
-        else if (IsChecked(dialog, IdBase1488)) record->FontAsciiBase = 1488;
+        if (IsChecked(dialog, IdBase224)) record->FontAsciiBase = kBase224;
+        if (IsChecked(dialog, IdBase128)) record->FontAsciiBase = kBaseHigh;
+        else if (IsChecked(dialog, IdBase97)) record->FontAsciiBase = kBaseLatin;
+        else if (IsChecked(dialog, IdBase1488)) record->FontAsciiBase = kBaseUnicode;
         if (lf.lfFaceName[0]) std::copy_n(lf.lfFaceName, LF_FACESIZE, record->FaceName);
         return;
     }
@@ -244,10 +242,10 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         case IdSizeList:
             UpdateFontChoice(dialog, ListNotified);
             return FALSE;
-        case IdBase128: WritePreview(dialog, 128); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase224: WritePreview(dialog, 224); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase1488: WritePreview(dialog, 1488); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase97: WritePreview(dialog, 97); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase128: WritePreview(dialog, kBaseHigh); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase224: WritePreview(dialog, kBase224); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase1488: WritePreview(dialog, kBaseUnicode); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase97: WritePreview(dialog, kBaseLatin); UpdateFontChoice(dialog, 0); return FALSE;
         default: return FALSE;
         }
     case WM_DESTROY:

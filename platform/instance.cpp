@@ -39,7 +39,6 @@ constexpr size_t kMaxLine = 1024;            // an answer line (client side)
 constexpr size_t kMaxRequest = 4096;         // a request line, with what is buffered after it
 constexpr size_t kMaxConnections = 8;        // more than a few second starts at once is no real use
 constexpr int kIdleMs = 2000;                // a connection that says nothing for this long is closed
-constexpr UINT kCloseMessage = 1023;   // the main window's "close the program" message
 
 // ---------------------------------------------------------------------------------------------------
 // The socket folder and names
@@ -246,7 +245,7 @@ void FreeConnection(ConnectionRec* c) {
 
 // Only values cross between processes: a command with no control handle, or the close message.
 bool IsDeliverable(UINT msg, LPARAM lp) {
-    return (msg == WM_COMMAND && lp == 0) || msg == kCloseMessage;
+    return (msg == WM_COMMAND && lp == 0) || msg == MsgCloseProgram;
 }
 
 std::string HandleRequest(ConnectionRec* c, const std::string& line) {

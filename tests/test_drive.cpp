@@ -9,16 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include "drive_util.h"
-
-static std::string StateLine(const std::string& out, int which = 0) {
-    std::istringstream in(out);
-    std::string line;
-    int seen = 0;
-    while (std::getline(in, line))
-        if (line.rfind("chapter=", 0) == 0 && seen++ == which) return line;
-    return "";
-}
+#include "support.h"
 
 static std::string Field(const std::string& state, const std::string& name) {
     std::smatch m;

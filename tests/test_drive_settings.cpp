@@ -20,20 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "drive_util.h"
+#include "support.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A test's folder, removed with everything in it at the end.
-struct Folder {
-    std::string path = MakeTempDir();
-    ~Folder() {
-        std::string cmd = "rm -rf '" + path + "'";
-        (void)!system(cmd.c_str());
-    }
-};
 
 struct Reader {
     pid_t pid = -1;
@@ -79,14 +70,6 @@ bool WaitForText(const std::string& path, const std::string& text, int seconds =
     return false;
 }
 
-std::string StateLine(const std::string& out, int which = 0) {
-    std::istringstream in(out);
-    int seen = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("chapter=", 0) == 0 && seen++ == which) return line;
-    return "";
-}
-
 std::string Field(const std::string& state, const std::string& name) {
     std::smatch m;
     return std::regex_search(state, m, std::regex("(^| )" + name + "=([^ ]*)")) ? m[2].str() : "<missing>";
@@ -118,8 +101,7 @@ const std::string kLarge = kFace + "\"FontSize\"=dword:00000020\n\"Lesson\"=dwor
 TEST(DriveSettings, OutOfRangeFontHeightsStillOpenTheChapterQuickly) {
     for (const char* height : {"00003a98", "7fffffff", "80000000", "000001f5", "fffffe0b"}) {
         SCOPED_TRACE(height);
-        Folder folder;
-        std::string dir = folder.path, reg = dir + "/registry.reg";
+        std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
         WriteFile(reg, RegistryWith(kFace + "\"FontSize\"=dword:" + height + "\n\"Lesson\"=dword:00000003\n"));
         auto started = Clock::now();
         Reader r = StartReader("state\nclose\n", reg, dir);
@@ -134,8 +116,7 @@ TEST(DriveSettings, OutOfRangeFontHeightsStillOpenTheChapterQuickly) {
 // One bad byte in an unrelated value: everything else is kept, and the user is told what happened and
 // where the file as it was is kept.
 TEST(DriveSettings, ADamagedLineKeepsTheRestAndTheUserIsTold) {
-    Folder folder;
-    std::string dir = folder.path, reg = dir + "/registry.reg";
+    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     std::string stored = RegistryWith(kFace + "\"Junk\"=\"\xC3\x28\"\n\"Lesson\"=dword:00000005\n"
                                               "\"Bookmarks\"=hex:05,00,09,00,00,00\n");
     WriteFile(reg, stored);
@@ -163,8 +144,7 @@ TEST(DriveSettings, ADamagedLineKeepsTheRestAndTheUserIsTold) {
 TEST(DriveSettings, AFifoOrAHugeFileIsRefusedQuicklyAndLeftAlone) {
     for (bool fifo : {true, false}) {
         SCOPED_TRACE(fifo ? "FIFO" : "100 MB file");
-        Folder folder;
-        std::string dir = folder.path, reg = dir + "/registry.reg";
+        std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
         if (fifo) {
             ASSERT_EQ(mkfifo(reg.c_str(), 0600), 0);
         } else {
@@ -205,8 +185,7 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + ": " + c.script);
-        Folder folder;
-        std::string dir = folder.path, reg = dir + "/registry.reg";
+        std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
         WriteFile(reg, RegistryWith(kLarge));
         Reader r = StartReader(c.script, reg, dir);
         bool dialog = strstr(c.script, "119") != nullptr;
@@ -224,8 +203,7 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
 // Ending by a signal when the settings cannot be saved: the reason goes to standard error, not to a box
 // nobody would answer.
 TEST(DriveSettings, ASaveFailingAtASignalIsReportedOnStandardError) {
-    Folder folder;
-    std::string dir = folder.path;
+    std::string dir = MakeTempDir();
     WriteFile(dir + "/blocker", "not a folder");
     std::string reg = dir + "/blocker/registry.reg";
     Reader r = StartReader("cancel\ncommand 109\nstate\nwait 60000\n", reg, dir);
@@ -241,8 +219,7 @@ TEST(DriveSettings, ASaveFailingAtASignalIsReportedOnStandardError) {
 // kill -9 loses no bookmark and at most the last moments of scrolling; the socket the killed reader left
 // does not stop the next start.
 TEST(DriveSettings, KillNineKeepsTheBookmarkAndThePlaceAndTheNextStartRuns) {
-    Folder folder;
-    std::string dir = folder.path, reg = dir + "/registry.reg";
+    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("command 109\ncommand 123\nkey Next\nstate\nwait 60000\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
@@ -268,8 +245,7 @@ TEST(DriveSettings, KillNineKeepsTheBookmarkAndThePlaceAndTheNextStartRuns) {
 // A same-user process that opens connection after connection and never reads its answers: the reader
 // still takes input, drops the quiet and the deaf connections, and saves at close.
 TEST(DriveSettings, APeerFloodingTheChannelNeitherFreezesTheReaderNorStopsItsSave) {
-    Folder folder;
-    std::string dir = folder.path, reg = dir + "/registry.reg";
+    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("state\nwait 4000\nkey Next\nstate\nclose\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
@@ -306,8 +282,7 @@ TEST(DriveSettings, APeerFloodingTheChannelNeitherFreezesTheReaderNorStopsItsSav
 
 // The quiet connection is closed after its idle time while the reader runs on.
 TEST(DriveSettings, AQuietConnectionIsClosedAfterItsIdleTime) {
-    Folder folder;
-    std::string dir = folder.path, reg = dir + "/registry.reg";
+    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kFace));
     Reader r = StartReader("state\nwait 5000\nclose\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
@@ -333,8 +308,7 @@ TEST(DriveSettings, AQuietConnectionIsClosedAfterItsIdleTime) {
 // With no display at all the first screen goes to a file of the user's own, made new and never through
 // a link planted at the name it would take.
 TEST(DriveSettings, FirstScreenWithoutADisplayIsSavedPrivatelyAndNeverThroughALink) {
-    Folder folder;
-    std::string dir = folder.path, reg = dir + "/registry.reg";
+    std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kFace));
     std::string tmp = dir + "/tmp";
     mkdir(tmp.c_str(), 0700);

@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "resources/outline_resources.h"
 #include "view/view.h"
-#include "tests/drive_util.h"
+#include "support.h"
 
 namespace {
 
@@ -53,17 +53,6 @@ std::string Summary() {
            " gutter=" + std::to_string(ReadIntValue(MakerKey, u"SurroundingGutter", 0));
 }
 
-struct Box {
-    std::u16string text, caption;
-    UINT type;
-};
-std::vector<Box> g_boxes;
-
-int RecordBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
-    g_boxes.push_back({text ? text : u"", caption ? caption : u"", type});
-    return IDOK;
-}
-
 // The code of the quit message waiting in the queue, or -1 when none is waiting.
 int TakeQuitCode() {
     DriverHooks hooks{};
@@ -98,18 +87,11 @@ protected:
         static bool iconsRegistered = false;   // the node icons, bitmaps 201 to 203
         if (!iconsRegistered) RegisterOutlineResources();
         iconsRegistered = true;
-        char dir[] = "/tmp/vellora-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        path_ = dir_ + "/registry.reg";
-        const char* old = getenv("VELLORA_REGISTRY");
-        saved_ = old ? old : "";
-        setenv("VELLORA_REGISTRY", path_.c_str(), 1);
         g_path = path_;
         while (RegistryTakeNotice()) {}   // what earlier tests left
         AppState = AppStateRec{};
         SetSafeAllocFailure(0, 0);
-        g_boxes.clear();
+        RecordedBoxes.clear();
         DriverHooks hooks{};
         hooks.onMessageBox = RecordBox;
         SetDriverHooks(&hooks);
@@ -119,11 +101,10 @@ protected:
         SetDriverHooks(nullptr);
         SetSafeAllocFailure(0, 0);
         ForgetLoaded();
-        setenv("VELLORA_REGISTRY", saved_.c_str(), 1);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        (void)system(cmd.c_str());
     }
-    std::string dir_, path_, saved_;
+    ScopedRegistry registry_;
+    const std::string& dir_ = registry_.dir;
+    const std::string& path_ = registry_.path;
 };
 
 TEST_F(Settings, EmptyRegistryGivesDefaultsAndShutdownWritesOnlyWhatItMust) {
@@ -192,7 +173,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirLimitsAndConversions) {
         LoadSettings();
         EXPECT_EQ(Summary(), c.expected);
     }
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(RecordedBoxes.empty());
 }
 
 TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
@@ -264,10 +245,10 @@ TEST_F(Settings, FailedAllocationReportsAndShutsDownWritingTheSettingsHeld) {
     EXPECT_NE(first, nullptr) << "the first one is skipped";
     free(first);
     EXPECT_EQ(SafeAlloc(16), nullptr);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, u"There is not enough memory, aborting");
-    EXPECT_EQ(g_boxes[0].caption, u"Error");
-    EXPECT_EQ(g_boxes[0].type, MB_ICONERROR | MB_OK);
+    ASSERT_EQ(RecordedBoxes.size(), 1u);
+    EXPECT_EQ(RecordedBoxes[0].text, u"There is not enough memory, aborting");
+    EXPECT_EQ(RecordedBoxes[0].caption, u"Error");
+    EXPECT_EQ(RecordedBoxes[0].type, MB_ICONERROR | MB_OK);
 
     std::string text = ReadFile(path_);
     EXPECT_NE(text.find("\"Flags\"=dword:d1140840\n"), std::string::npos) << text;
@@ -289,10 +270,10 @@ TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) 
         SCOPED_TRACE("allocation " + std::to_string(skip) + " fails");
         Store(stored);
         ForgetLoaded();
-        g_boxes.clear();
+        RecordedBoxes.clear();
         SetSafeAllocFailure(skip, 1);
         LoadSettings();
-        EXPECT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(RecordedBoxes.size(), 1u);
         EXPECT_FALSE(AppState.SettingsLoaded);
         Shutdown();   // the window's end, which follows once the quit message ends the run
         EXPECT_EQ(ReadFile(path_), stored);
@@ -312,7 +293,7 @@ TEST_F(Settings, ASecondAllocationFailureNeverWritesAnEmptiedBookmarkList) {
     EXPECT_NE(afterFirst.find("\"Bookmarks\"=hex:05,00,02,00,00,00\n"), std::string::npos) << afterFirst;
     EXPECT_NE(afterFirst.find("\"Lesson\"=dword:00000009\n"), std::string::npos) << afterFirst;
     EXPECT_EQ(SafeAlloc(16), nullptr);
-    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(RecordedBoxes.size(), 2u);
     EXPECT_EQ(ReadFile(path_), afterFirst);
     EXPECT_FALSE(SaveSettingsNow()) << "nothing is left to save";
     EXPECT_EQ(ReadFile(path_), afterFirst);
@@ -331,7 +312,7 @@ TEST_F(Settings, SavingNowWritesEverythingAndAFailureIsShownOnce) {
     EXPECT_TRUE(SaveSettingsNow());
     EXPECT_EQ(ReadFile(path_), StoredFile("\"Lesson\"=dword:00000006\n\"FontAsciiBase\"=dword:000005d0\n"
                                           "\"Flags\"=dword:d1140840\n\"Bookmarks\"=hex:06,00,00,00\n"));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(RecordedBoxes.empty());
 
     std::string blocker = dir_ + "/blocker";
     std::string blocked = blocker + "/registry.reg";
@@ -339,19 +320,19 @@ TEST_F(Settings, SavingNowWritesEverythingAndAFailureIsShownOnce) {
     setenv("VELLORA_REGISTRY", blocked.c_str(), 1);
     RegistryLoad();
     EXPECT_FALSE(SaveSettingsNow());
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].caption, u"Settings");
-    std::u16string text = g_boxes[0].text;
+    ASSERT_EQ(RecordedBoxes.size(), 1u);
+    EXPECT_EQ(RecordedBoxes[0].caption, u"Settings");
+    std::u16string text = RecordedBoxes[0].text;
     EXPECT_NE(text.find(std::u16string(blocked.begin(), blocked.end()) + u": Not a directory"), std::u16string::npos);
     AppState.CurrentChapter = 7;
     EXPECT_FALSE(SaveSettingsNow());
-    EXPECT_EQ(g_boxes.size(), 1u) << "shown once while the saves keep failing";
+    EXPECT_EQ(RecordedBoxes.size(), 1u) << "shown once while the saves keep failing";
 
     unlink(blocker.c_str());
     mkdir(blocker.c_str(), 0700);
     EXPECT_TRUE(SaveSettingsNow());
     EXPECT_NE(ReadFile(blocked).find("\"Lesson\"=dword:00000007\n"), std::string::npos);
-    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(RecordedBoxes.size(), 1u);
     setenv("VELLORA_REGISTRY", path_.c_str(), 1);
 }
 
