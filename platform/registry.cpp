@@ -570,7 +570,7 @@ bool ResolveTarget(const std::string& configured, std::string* target, std::stri
         }
         std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
-        if (n < 0 || size_t(n) >= buf.size()) {
+        if (n <= 0 || size_t(n) >= buf.size()) {
             *reason = Reason(n < 0 ? errno : ENAMETOOLONG);
             return false;
         }

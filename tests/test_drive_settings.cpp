@@ -97,15 +97,16 @@ const std::string kLarge = kFace + "\"FontSize\"=dword:00000020\n\"Lesson\"=dwor
 
 }  // namespace
 
-// A stored height far out of range once made the start spin before any window appeared.
+// A stored height far out of range once made the start spin before any window appeared; no size
+// computed from it may overflow either.
 TEST(DriveSettings, OutOfRangeFontHeightsStillOpenTheChapterQuickly) {
     for (const char* height : {"00003a98", "7fffffff", "80000000", "000001f5", "fffffe0b"}) {
         SCOPED_TRACE(height);
         std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
         WriteFile(reg, RegistryWith(kFace + "\"FontSize\"=dword:" + height + "\n\"Lesson\"=dword:00000003\n"));
         auto started = Clock::now();
-        Reader r = StartReader("state\nclose\n", reg, dir);
-        EXPECT_EQ(EndOf(r, 20), 0);
+        Reader r = StartReader("state\ncommand 119\ncancel\nclose\n", reg, dir);   // the outline too
+        EXPECT_EQ(EndOf(r, 20), 0) << ReadFile(r.err);
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(15));
         std::string state = StateLine(ReadFile(r.out));
         EXPECT_EQ(Field(state, "chapter"), "3") << ReadFile(r.out);
