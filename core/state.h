@@ -29,10 +29,10 @@ struct TextAreaRec {
 };
 inline TextAreaRec TextAreaOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
-// A place in the book: a chapter and the text offset of the first line shown.
+// A place in the book: a chapter and the place of its top line in the text (TopPlace of the view).
 struct PlaceRec {
     uint16_t Chapter;
-    uint16_t Offset;
+    uint32_t Place;
 };
 constexpr int kHistorySize = 32;
 

@@ -400,7 +400,7 @@ TEST_F(PlatformWindow, AltKeysAreSystemKeysAndSideButtonsAreXButtons) {
 }
 
 // A window is found by the caption it was created with, also after its title changed (even in WM_CREATE).
-LRESULT RetitlingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+static LRESULT RetitlingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CREATE) SetWindowTextW(w, u"Chapter 3 - Caption Test");
     return DefWindowProcW(w, msg, wp, lp);
 }
