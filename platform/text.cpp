@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 #include <cmath>
 #include <cstring>
 #include "platform/internal.h"
@@ -175,11 +176,13 @@ const FontData& FontOf(HDC dc) {
     return font->font;
 }
 
-// Draws the run with the pen at (x, top of the cell) in the DC's text colour.
-void PaintRun(QPainter& p, const FontData& f, const Run& run, qreal x, int top, COLORREF colour) {
-    QColor c = PlatformColour(colour);
-    int height = f.ascent + f.descent;
+// Draws the run with the pen at (x, top of the cell) in the DC's text colour. The glyphs join those
+// gathered for the image, so a line drawn a glyph at a time still reaches Qt as one glyph run.
+void PaintRun(QImage* image, const FontData& f, const Run& run, qreal x, int top, COLORREF colour) {
+    const QColor c = PlatformColour(colour);
+    const int height = f.ascent + f.descent;
     if (f.fixedTest) {
+        QPainter& p = PlatformPainter(image);
         qreal pen = x;
         for (size_t i = 0; i < run.advances.size(); ++i) {
             int a = run.advances[i];
@@ -188,25 +191,18 @@ void PaintRun(QPainter& p, const FontData& f, const Run& run, qreal x, int top, 
             pen += a;
         }
     } else if (!run.glyphs.empty()) {
-        QList<quint32> glyphs(run.glyphs.begin(), run.glyphs.end());
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
+        QVarLengthArray<QPointF, 64> positions(qsizetype(run.advances.size()));
         qreal pen = x;
-        for (int a : run.advances) {
-            positions.append(QPointF(pen, top + f.ascent));
-            pen += a;
+        for (size_t i = 0; i < run.advances.size(); ++i) {
+            positions[qsizetype(i)] = QPointF(pen, top + f.ascent);
+            pen += run.advances[i];
         }
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(f.raw);
-        glyphRun.setGlyphIndexes(glyphs);
-        glyphRun.setPositions(positions);
-        p.setPen(c);
-        p.drawGlyphRun(QPointF(0, 0), glyphRun);
+        PlatformQueueGlyphs(image, f.raw, c.rgb(), run.glyphs.data(), positions.data(), int(run.glyphs.size()));
     }
     if (f.lf.lfUnderline && run.width > 0) {
         int thickness = f.fixedTest ? 1 : std::max(1, qRound(f.raw.lineThickness()));
         int under = f.fixedTest ? 1 : std::max(1, qRound(f.raw.underlinePosition()));
-        p.fillRect(QRectF(x, top + f.ascent + under, run.width, thickness), c);
+        PlatformPainter(image).fillRect(QRectF(x, top + f.ascent + under, run.width, thickness), c);
     }
 }
 
@@ -313,11 +309,9 @@ int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format) {
     }
     QImage* image = PlatformDcImage(dc);
     if (!image) return height;
-    QPainter p(image);
     if (dc->bkMode == OPAQUE && run.width > 0)
-        p.fillRect(QRectF(x, top, run.width, height), PlatformColour(dc->bkColour));
-    PaintRun(p, f, run, x, top, dc->textColour);
-    p.end();
+        PlatformPainter(image).fillRect(QRectF(x, top, run.width, height), PlatformColour(dc->bkColour));
+    PaintRun(image, f, run, x, top, dc->textColour);
     PlatformDcTouched(dc);
     return height;
 }
@@ -329,16 +323,14 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR unit
     Run run = Layout(f, units, units ? int(n) : 0, dx);
     QImage* image = PlatformDcImage(dc);
     if (!image) return TRUE;
-    QPainter p(image);
     QColor bk = PlatformColour(dc->bkColour);
     if ((options & ETO_OPAQUE) && r) {
         if (r->right > r->left && r->bottom > r->top)
-            p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), bk);
+            PlatformPainter(image).fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), bk);
     } else if (dc->bkMode == OPAQUE && run.width > 0) {
-        p.fillRect(QRect(x, y, run.width, f.ascent + f.descent), bk);
+        PlatformPainter(image).fillRect(QRect(x, y, run.width, f.ascent + f.descent), bk);
     }
-    PaintRun(p, f, run, x, y, dc->textColour);
-    p.end();
+    PaintRun(image, f, run, x, y, dc->textColour);
     PlatformDcTouched(dc);
     return TRUE;
 }
