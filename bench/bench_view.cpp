@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
     printf("longest chapter: %d\n", chapter);
 
     constexpr int kRounds = 41;
+    const int onlyWidth = argc > 1 ? atoi(argv[1]) : 0;   // bench_view WIDTH: that screen alone (for profiling)
     for (const ScreenSize& size : kScreens) {
+        if (onlyWidth && size.width != onlyWidth) continue;
         Screen s = OpenScreen(size, chapter);
         const Baseline baseline = RecordBaseline(s);
         char name[64];

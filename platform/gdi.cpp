@@ -125,10 +125,11 @@ void PlatformQueueGlyphs(QImage* image, const QRawFont& font, QRgb colour, const
         d.font = font;
         d.colour = colour;
     }
-    for (int i = 0; i < count; ++i) {
-        d.glyphs.append(glyphs[i]);
-        d.positions.append(positions[i]);
-    }
+    const qsizetype at = d.glyphs.size();
+    d.glyphs.resize(at + count);
+    d.positions.resize(at + count);
+    std::copy_n(glyphs, count, d.glyphs.data() + at);
+    std::copy_n(positions, count, d.positions.data() + at);
 }
 
 void PlatformEndDrawing() {

@@ -66,6 +66,17 @@ struct WindowRec {
 
 enum class GdiKind { Font, Pen, Brush, Bitmap };
 
+// The glyph and whole-pixel advance of each UTF-16 unit a font has drawn or measured, in pages of 256
+// units made as they are first needed: the character map and the advance cost more than drawing a glyph.
+struct UnitGlyphs {
+    static constexpr quint32 kUnknown = 0xFFFFFFFF;
+    struct Entry {
+        quint32 glyph = kUnknown;
+        int advance = 0;
+    };
+    std::unique_ptr<Entry[]> pages[256];
+};
+
 struct FontData {
     LOGFONTW lf{};             // as created (GetObjectW returns it)
     bool fixedTest = false;    // the test face of gdi.h: advances and ink from SetFixedTestFontMetrics
@@ -79,6 +90,7 @@ struct FontData {
     // Ink boxes of glyphs already measured, shared by the copies of this record: each one costs an
     // outline load with hinting, and the view asks for the same marks on every paint.
     std::shared_ptr<QHash<quint32, QRectF>> inks = std::make_shared<QHash<quint32, QRectF>>();
+    std::shared_ptr<UnitGlyphs> units = std::make_shared<UnitGlyphs>();
 };
 
 struct GdiObjectRec {
