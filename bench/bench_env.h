@@ -71,6 +71,7 @@ inline bool IsReaderStateLine(const std::string& line) {
 // ratios taken side by side, A and B in each round (in turns first), reported as the median.
 #include <algorithm>
 #include <ctime>
+#include <type_traits>
 #include <vector>
 
 inline double ThreadSeconds() {
@@ -92,19 +93,31 @@ struct SideBySide {
     double b = 0;       // median seconds of one b
 };
 
+// CPU seconds of this thread that f takes, or what f returns when it measures itself (a part of its
+// work, in seconds).
+template <class F>
+double SecondsOf(F& f) {
+    const double t0 = ThreadSeconds();
+    if constexpr (std::is_same_v<decltype(f()), double>) {
+        return f();
+    } else {
+        f();
+        return ThreadSeconds() - t0;
+    }
+}
+
 // Each round times `a` and `b` once each (CPU time of this thread), the first of the two in turns.
 template <class A, class B>
 SideBySide TimeSideBySide(int rounds, A&& a, B&& b) {
     std::vector<double> ratios, as, bs;
     for (int i = 0; i < rounds; ++i) {
         double ta = 0, tb = 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool first = (k == 0) == (i % 2 == 0);
-            const double t0 = ThreadSeconds();
-            if (first) a();
-            else b();
-            const double t = ThreadSeconds() - t0;
-            (first ? ta : tb) = t;
+        if (i % 2 == 0) {
+            ta = SecondsOf(a);
+            tb = SecondsOf(b);
+        } else {
+            tb = SecondsOf(b);
+            ta = SecondsOf(a);
         }
         if (tb > 0) ratios.push_back(ta / tb);
         as.push_back(ta);

@@ -454,6 +454,11 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL IsWindow(HWND w) { return PlatformWindow(w) ? TRUE : FALSE; }
 
+BOOL IsWindowVisible(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && w->widget && w->widget->isVisible() ? TRUE : FALSE;
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !w->widget) return FALSE;

@@ -49,6 +49,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND w);
 BOOL IsWindow(HWND w);
+// True when the window and every window it sits in are shown.
+BOOL IsWindowVisible(HWND w);
 BOOL ShowWindow(HWND w, int cmd);
 BOOL UpdateWindow(HWND w);
 LRESULT DefWindowProcW(HWND w, UINT msg, WPARAM wp, LPARAM lp);
