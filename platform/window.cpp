@@ -569,7 +569,9 @@ bool AwaitingFirstFrame() {
     static QElapsedTimer waiting;
     bool awaiting = false;
     for (const auto& w : g_windows)
-        if (w->alive && w->widget && w->widget->isWindow() && w->widget->isVisible() && !w->presented) awaiting = true;
+        if (w->alive && w->widget && w->widget->isWindow() && w->widget->isVisible() && !w->presented &&
+            !w->widget->size().isEmpty())
+            awaiting = true;
     if (!awaiting) {
         waiting.invalidate();
         return false;
