@@ -96,10 +96,11 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
     EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
 }
 
-// The outline is drawn by the paint that shows the dialog (not while it is still hidden).
+// Opening does not paint the outline while the dialog is still hidden: the paint that shows it does.
 TEST_F(ChooseArticle, OpensWithTheOutlineDrawn) {
     bool drawn = false;
     Run(15, {[&](HWND d) {
+                 UpdateWindow(d);   // whatever paint is still due
                  HDC dc = GetDC(d);
                  drawn = GetPixel(dc, ClientWidth(d) - kEntryText, 25) != RGB(255, 255, 255);
                  ReleaseDC(d, dc);
