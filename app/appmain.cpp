@@ -50,10 +50,12 @@ HWND StartInstance(int showCommand) {
     LoadSettings();
     SetCurrentChapter(0);
     RegisterMainClass(AppState.Instance, kMainClassName);
-    DWORD style = WS_VISIBLE | ((AppState.Flags & ScrollBarBits) ? WS_VSCROLL : 0);
+    // Made hidden and shown once it stands where it stood at the last exit, so it does not jump.
+    DWORD style = (AppState.Flags & ScrollBarBits) ? WS_VSCROLL : 0;
     HWND window = CreateWindowExW(WS_EX_WINDOWEDGE, kMainClassName, kMainCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppState.Instance, nullptr);
     if (!window) return nullptr;
+    if (AppState.SavedPlacement.showCmd) SetWindowPlacement(window, &AppState.SavedPlacement);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     if (AppState.Font.FaceName[0] == 0) {

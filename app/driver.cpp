@@ -76,9 +76,13 @@ int DefaultButton(UINT type) {
     }
 }
 
+constexpr int kEscape = -1;   // the answer Escape or the close box gives
+
 int OnMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     Say("messagebox: " + Utf8(caption) + ": " + Utf8(text));
-    int answer = g_run.pendingAnswer ? g_run.pendingAnswer : DefaultButton(type);
+    int answer = g_run.pendingAnswer == kEscape ? MessageBoxEscapeResult(type)
+                 : g_run.pendingAnswer          ? g_run.pendingAnswer
+                                                : DefaultButton(type);
     g_run.pendingAnswer = 0;
     return answer;
 }
@@ -109,12 +113,20 @@ std::string StateLine() {
       << " max=" << (v ? v->MaxFirstLine : 0) << " visible=" << (v ? v->VisibleLines : 0)
       << " lines=" << (v ? v->DisplayLines : 0) << " match=" << (v ? v->MatchStart : 0) << "-"
       << (v ? v->MatchEnd : 0);
+    const uint32_t place = v ? TopPlace(v) : 0;
+    s << " place=" << (place >> 16) << "." << (place & 0xFFFF);
+    WINDOWPLACEMENT w{};
+    if (AppState.MainWindow && GetWindowPlacement(AppState.MainWindow, &w)) {
+        const RECT& r = w.rcNormalPosition;
+        s << " window=" << r.left << "," << r.top << "," << (r.right - r.left) << "," << (r.bottom - r.top) << ","
+          << (IsIconic(AppState.MainWindow) ? "minimised" : IsZoomed(AppState.MainWindow) ? "maximised" : "normal");
+    }
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
     s << " flags=" << flags << " bookmarks=";
     for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i) s << (i ? "," : "") << AppState.BookmarkList[i];
     s << " pattern=" << Hex(AppState.SearchPattern) << " font=\"" << Utf8(AppState.Font.FaceName) << "\","
-      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;
+      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;   // last: a face may hold spaces
     return s.str();
 }
 
@@ -188,6 +200,7 @@ void RunLine(const std::string& line) {
         else if (rest == "no") g_run.pendingAnswer = IDNO;
         else if (rest == "cancel") g_run.pendingAnswer = IDCANCEL;
         else if (rest == "ok") g_run.pendingAnswer = IDOK;
+        else if (rest == "escape") g_run.pendingAnswer = kEscape;
         else BadLine(line);
     } else if (verb == "select") {
         std::istringstream args(rest);
@@ -202,6 +215,22 @@ void RunLine(const std::string& line) {
         if (index == LB_ERR) BadLine(line);
         SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0);
         PostMessageW(active, WM_COMMAND, MAKEWPARAM(WORD(id), WORD(LBN_SELCHANGE)), LPARAM(list));
+    } else if (verb == "resize") {
+        // The main window's size, as a person dragging its edge leaves it (no longer maximised).
+        int width = 0, height = 0;
+        char extra = 0;
+        if (sscanf(rest.c_str(), "%d %d %c", &width, &height, &extra) != 2 || width <= 0 || height <= 0) BadLine(line);
+        WINDOWPLACEMENT w{};
+        w.length = sizeof w;
+        if (!GetWindowPlacement(AppState.MainWindow, &w)) BadLine(line);
+        w.showCmd = SW_SHOWNORMAL;
+        w.flags = 0;
+        w.rcNormalPosition.right = w.rcNormalPosition.left + width;
+        w.rcNormalPosition.bottom = w.rcNormalPosition.top + height;
+        SetWindowPlacement(AppState.MainWindow, &w);
+    } else if (verb == "minimise" || verb == "maximise") {
+        if (!rest.empty()) BadLine(line);
+        ShowWindow(AppState.MainWindow, verb == "minimise" ? SW_MINIMIZE : SW_MAXIMIZE);
     } else if (verb == "snapshot") {
         if (rest.empty() || !SaveSnapshot(rest.c_str())) BadLine(line);
     } else if (verb == "state") {

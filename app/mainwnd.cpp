@@ -57,7 +57,10 @@ int CreateViewAndLoad(HWND window) {
         return 0;
     }
     LayoutChapter(AppState.View, text, false);
-    AppState.View->FirstLine = AppState.SavedFirstLine;
+    if (AppState.HasSavedPlace)
+        ShowPlace(AppState.View, AppState.SavedPlace);
+    else
+        AppState.View->FirstLine = AppState.SavedFirstLine;
     UpdateScrollBar(window);
     return 0;
 }

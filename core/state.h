@@ -59,6 +59,11 @@ struct AppStateRec {
     // Not part of the stored state: set once LoadSettings has filled the record, so a failure
     // before then never writes still-empty fields over what the registry holds.
     bool SettingsLoaded;
+    // The top line as a place in the text ("LastPlace"), restored in preference to SavedFirstLine.
+    uint32_t SavedPlace;
+    bool HasSavedPlace;
+    // The main window's placement at the last exit ("WindowPlacement"); showCmd 0 when none was stored.
+    WINDOWPLACEMENT SavedPlacement;
 };
 
 extern AppStateRec AppState;

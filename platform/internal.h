@@ -189,5 +189,10 @@ void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour)
 QColor PlatformColour(COLORREF c);
 COLORREF PlatformColorRef(QRgb rgb);
 
+// ---- Message boxes (messagebox.cpp) ---------------------------------------------------------------
+// Shows the real box and waits for the answer, whatever the driver or the display (MessageBoxW decides
+// whether a box can be shown at all).
+int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
 // ---- Command bar (commandbar.cpp) ---------------------------------------------------------------
 int PlatformCommandBarHeight(HWND bar);

@@ -32,31 +32,49 @@ std::vector<Choice> ChoicesOf(UINT type) {
 
 }  // namespace
 
+int MessageBoxEscapeResult(UINT type) {
+    const std::vector<Choice> choices = ChoicesOf(type);
+    auto has = [&choices](int result) {
+        for (const Choice& c : choices)
+            if (c.result == result) return true;
+        return false;
+    };
+    if ((type & MB_ESCAPENO) && has(IDNO)) return IDNO;
+    if (has(IDCANCEL)) return IDCANCEL;
+    return choices.size() == 1 ? IDOK : IDNO;
+}
+
+int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    std::vector<Choice> choices = ChoicesOf(type);
+    size_t def = (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
+    WindowRec* o = PlatformWindow(owner);
+    QMessageBox box(IconOf(type), caption ? QString::fromUtf16(caption) : QString(),
+                    text ? QString::fromUtf16(text) : QString(), QMessageBox::NoButton,
+                    o && o->widget ? o->widget->window() : nullptr);
+    for (const Choice& c : choices) box.addButton(c.button);
+    box.setDefaultButton(choices[def].button);
+    // Escape and the close box give the same button.
+    const int escape = MessageBoxEscapeResult(type);
+    for (const Choice& c : choices)
+        if (c.result == escape) box.setEscapeButton(c.button);
+    box.exec();
+    auto clicked = box.standardButton(box.clickedButton());
+    for (const Choice& c : choices)
+        if (c.button == clicked) return c.result;
+    return escape;
+}
+
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     std::vector<Choice> choices = ChoicesOf(type);
     size_t def = (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
     if (const DriverHooks* hooks = PlatformDriverHooks())
         return hooks->onMessageBox ? hooks->onMessageBox(owner, text, caption, type) : choices[def].result;
-    QString captionText = caption ? QString::fromUtf16(caption) : QString();
-    QString bodyText = text ? QString::fromUtf16(text) : QString();
     if (PlatformIsOffscreen()) {
         // Nobody could answer a box that nobody sees: report it and take the default button.
+        QString captionText = caption ? QString::fromUtf16(caption) : QString();
+        QString bodyText = text ? QString::fromUtf16(text) : QString();
         fprintf(stderr, "%s: %s\n", captionText.toLocal8Bit().constData(), bodyText.toLocal8Bit().constData());
         return choices[def].result;
     }
-    WindowRec* o = PlatformWindow(owner);
-    QMessageBox box(IconOf(type), captionText, bodyText, QMessageBox::NoButton,
-                    o && o->widget ? o->widget->window() : nullptr);
-    for (const Choice& c : choices) box.addButton(c.button);
-    box.setDefaultButton(choices[def].button);
-    // Escape and the close button give Cancel where there is one, else the only (OK) button.
-    for (const Choice& c : choices)
-        if (c.result == IDCANCEL || choices.size() == 1) box.setEscapeButton(c.button);
-    box.exec();
-    auto clicked = box.standardButton(box.clickedButton());
-    for (const Choice& c : choices)
-        if (c.button == clicked) return c.result;
-    for (const Choice& c : choices)
-        if (c.result == IDCANCEL) return IDCANCEL;
-    return choices.size() == 1 ? IDOK : IDNO;
+    return PlatformRunMessageBox(owner, text, caption, type);
 }

@@ -215,6 +215,8 @@ constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONWARNING = 0x0030;
 constexpr UINT MB_ICONINFORMATION = 0x0040;
 constexpr UINT MB_DEFBUTTON2 = 0x0100;
+// Escape and the close box give No instead of Cancel (a box whose Cancel does something).
+constexpr UINT MB_ESCAPENO = 0x01000000;
 
 // SetWindowPos / WINDOWPOS.
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -226,7 +228,22 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 struct WINDOWPOS { HWND hwnd; HWND hwndInsertAfter; int x, y, cx, cy; UINT flags; };
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+// GetWindowPlacement / SetWindowPlacement.
+constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;   // minimised from maximised: comes back maximised
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;             // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
+    POINT ptMinPosition;      // not used
+    POINT ptMaxPosition;      // not used
+    RECT rcNormalPosition;    // the window's own area when neither maximised nor minimised, on the desktop
+};
 
 // System metrics.
 constexpr int SM_CXSCREEN = 0;

@@ -467,6 +467,24 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->widget->hide();
         return was;
     }
+    if (w->widget->isWindow()) {
+        QWidget* widget = w->widget;
+        const Qt::WindowStates state = widget->windowState();
+        switch (cmd) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            widget->showMinimized();
+            if (g_active == w) g_active = nullptr;
+            return was;
+        case SW_MAXIMIZE: widget->setWindowState((state & ~Qt::WindowMinimized) | Qt::WindowMaximized); break;
+        case SW_RESTORE:
+            // From minimised back to what it was before; from maximised to the normal size.
+            widget->setWindowState(state.testFlag(Qt::WindowMinimized) ? state & ~Qt::WindowMinimized
+                                                                       : state & ~Qt::WindowMaximized);
+            break;
+        default: break;   // the others show the window in the state it has
+        }
+    }
     w->widget->show();
     if (w->widget->isWindow()) {
         if (!PlatformIsOffscreen()) w->widget->raise();
@@ -628,7 +646,8 @@ LRESULT DispatchMessageW(const MSG* msg) {
 HWND FindWindowW(LPCWSTR className, LPCWSTR caption) { return RemoteFindWindow(className, caption); }
 
 HWND GetForegroundWindow() {
-    if (PlatformWindow(g_active)) return g_active;
+    // A minimised window is not the one the user works with, whatever the window system says of it.
+    if (WindowRec* a = PlatformWindow(g_active); a && !(a->widget && a->widget->window()->isMinimized())) return a;
     return RemoteForegroundWindow();
 }
 
@@ -637,6 +656,8 @@ BOOL SetForegroundWindow(HWND hwnd) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* top = w->widget->window();
+    // A window brought to the front comes back from the task bar first, maximised if it was.
+    if (top->isMinimized()) top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
     if (!PlatformIsOffscreen()) top->raise();
     top->activateWindow();
     while (w->parent) w = w->parent;
@@ -715,6 +736,93 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (flags & SWP_HIDEWINDOW) ShowWindow(w, SW_HIDE);
     if (!(flags & SWP_NOZORDER) && w->widget && !PlatformIsOffscreen()) w->widget->raise();
     return TRUE;
+}
+
+namespace {
+
+// Whether the window system lets a program place its own windows: X11 does, Wayland does not.
+bool CanPlaceWindows() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name == QLatin1String("offscreen");
+}
+
+// A window's area shrunk and moved so that, with the window manager's frame around it, it lies within
+// the available area of the screen that holds its centre (else the primary screen).
+QRect WithinScreens(QRect r, const QMargins& frame) {
+    QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return r;
+    const QRect avail = screen->availableGeometry().marginsRemoved(frame);
+    r.setSize(r.size().boundedTo(avail.size()));
+    r.moveLeft(std::clamp(r.left(), avail.left(), avail.left() + avail.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), avail.top(), avail.top() + avail.height() - r.height()));
+    return r;
+}
+
+// The frame's width on each side; none is known before the window was first shown.
+QMargins FrameOf(const QWidget* widget) {
+    const QRect inner = widget->geometry(), outer = widget->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QWidget* TopLevelWidget(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && w->widget && w->widget->isWindow() ? w->widget : nullptr;
+}
+
+}  // namespace
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    if (!widget || !placement) return FALSE;
+    const Qt::WindowStates state = widget->windowState();
+    const bool minimised = state.testFlag(Qt::WindowMinimized), maximised = state.testFlag(Qt::WindowMaximized);
+    QRect normal = widget->geometry();
+    if (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        if (widget->normalGeometry().isValid()) normal = widget->normalGeometry();
+    }
+    *placement = WINDOWPLACEMENT{};
+    placement->length = sizeof *placement;
+    placement->flags = minimised && maximised ? WPF_RESTORETOMAXIMIZED : 0;
+    placement->showCmd = minimised ? SW_SHOWMINIMIZED : maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                       normal.top() + normal.height()};
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    if (!widget || !placement) return FALSE;
+    const RECT& n = placement->rcNormalPosition;
+    const QRect wanted(QPoint(n.left, n.top), QSize(n.right - n.left, n.bottom - n.top));
+    if (wanted.width() <= 0 || wanted.height() <= 0) return FALSE;
+    // The normal rectangle is set in the normal state; the state follows.
+    Qt::WindowStates state = widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (widget->windowState() != state) widget->setWindowState(state);
+    if (CanPlaceWindows()) {
+        widget->setGeometry(WithinScreens(wanted, FrameOf(widget)));
+    } else {
+        widget->resize(WithinScreens(QRect(widget->geometry().topLeft(), wanted.size()), FrameOf(widget)).size());
+    }
+    if (placement->showCmd == UINT(SW_SHOWMAXIMIZED)) state |= Qt::WindowMaximized;
+    if (placement->showCmd == UINT(SW_SHOWMINIMIZED)) {
+        state |= Qt::WindowMinimized;
+        if (placement->flags & WPF_RESTORETOMAXIMIZED) state |= Qt::WindowMaximized;
+    }
+    widget->setWindowState(state);
+    PlatformSyncGeometry(PlatformWindow(hwnd));
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    return widget && widget->isMinimized() ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    return widget && widget->isMaximized() ? TRUE : FALSE;
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {

@@ -56,8 +56,10 @@ struct DriveResult {
     std::string out;
 };
 
-// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir.
-DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir);
+// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir;
+// env adds NAME=value words to its environment.
+DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
+                     const std::string& env = "");
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.
 std::string RegistryWith(const std::string& values);
 // The which-th `state` line the driver printed, or "".

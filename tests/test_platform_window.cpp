@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+#include <string>
 #include <vector>
 #include "platform/internal.h"
 
@@ -278,3 +280,89 @@ TEST_F(PlatformWindow, PaintErasesWithTheClassBrushAndDrawingOutsidePaintLandsIn
 }
 
 }  // namespace
+
+namespace {
+
+void LetQtSettle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+WINDOWPLACEMENT Placement(HWND w) {
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    EXPECT_TRUE(GetWindowPlacement(w, &p));
+    return p;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Show(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+}  // namespace
+
+TEST_F(PlatformWindow, PlacementStaysWithinTheScreenAndKeepsItsNormalRectangleThroughEveryState) {
+    ShowWindow(main_, SW_SHOW);
+    // The area the window itself may take: the screen less the window manager's frame around it.
+    const QWidget* widget = ::PlatformWindow(main_)->widget;
+    const QRect s = QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(
+        QMargins(widget->geometry().left() - widget->frameGeometry().left(),
+                 widget->geometry().top() - widget->frameGeometry().top(),
+                 widget->frameGeometry().right() - widget->geometry().right(),
+                 widget->frameGeometry().bottom() - widget->geometry().bottom()));
+    struct Case {
+        RECT asked, got;
+    } cases[] = {
+        {{40, 30, 340, 230}, {40, 30, 340, 230}},                                       // fits: as asked
+        {{s.right() + 500, 40, s.right() + 800, 240}, {s.right() + 1 - 300, 40, s.right() + 1, 240}},   // off the right
+        {{-80, -60, 220, 140}, {s.left(), s.top(), s.left() + 300, s.top() + 200}},      // off the top left
+        {{10, 10, 10 + s.width() + 400, 210}, {s.left(), 10, s.left() + s.width(), 210}},   // wider than the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.asked));
+        WINDOWPLACEMENT p{sizeof p, 0, UINT(SW_SHOWNORMAL), {}, {}, c.asked};
+        ASSERT_TRUE(SetWindowPlacement(main_, &p));
+        LetQtSettle();
+        WINDOWPLACEMENT got = Placement(main_);
+        EXPECT_EQ(got.showCmd, UINT(SW_SHOWNORMAL));
+        EXPECT_TRUE(SameRect(got.rcNormalPosition, c.got)) << Show(got.rcNormalPosition);
+    }
+
+    // Maximised, minimised from there, brought to the front, restored: the normal rectangle stays.
+    const RECT normal{60, 50, 460, 350};
+    WINDOWPLACEMENT maximised{sizeof maximised, 0, UINT(SW_SHOWMAXIMIZED), {}, {}, normal};
+    ASSERT_TRUE(SetWindowPlacement(main_, &maximised));
+    LetQtSettle();
+    EXPECT_TRUE(IsZoomed(main_));
+    EXPECT_EQ(Placement(main_).showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_TRUE(SameRect(Placement(main_).rcNormalPosition, normal));
+    RECT client;
+    GetClientRect(main_, &client);
+    EXPECT_GT(client.right, 400) << "maximised is larger than the normal rectangle";
+
+    ShowWindow(main_, SW_MINIMIZE);
+    LetQtSettle();
+    EXPECT_TRUE(IsIconic(main_));
+    EXPECT_EQ(Placement(main_).showCmd, UINT(SW_SHOWMINIMIZED));
+    EXPECT_EQ(Placement(main_).flags & WPF_RESTORETOMAXIMIZED, WPF_RESTORETOMAXIMIZED);
+    EXPECT_NE(GetForegroundWindow(), main_) << "a minimised window is not the one the user works with";
+
+    ASSERT_TRUE(SetForegroundWindow(main_));
+    LetQtSettle();
+    EXPECT_FALSE(IsIconic(main_));
+    EXPECT_TRUE(IsZoomed(main_)) << "back as it was before it was minimised";
+    EXPECT_EQ(GetForegroundWindow(), main_);
+
+    ShowWindow(main_, SW_RESTORE);
+    LetQtSettle();
+    EXPECT_FALSE(IsZoomed(main_));
+    EXPECT_TRUE(SameRect(Placement(main_).rcNormalPosition, normal)) << Show(Placement(main_).rcNormalPosition);
+
+    WINDOWPLACEMENT empty{sizeof empty, 0, UINT(SW_SHOWNORMAL), {}, {}, RECT{10, 10, 10, 50}};
+    EXPECT_FALSE(SetWindowPlacement(main_, &empty));
+    EXPECT_FALSE(GetWindowPlacement(nullptr, &empty));
+}

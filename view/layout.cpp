@@ -262,6 +262,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
         if (own) free(text);
         return ViewMalformed;
     }
+    if (own) view->HoldsPlace = false;   // a place in another text means nothing here
     if (replace && own) {
         free(view->Text);
         view->Text = nullptr;
@@ -362,5 +363,6 @@ int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
     const int line = LineOfOffset(view, offset);
     if (line < 0) return 0;
     view->FirstLine = uint16_t(line);
+    view->HoldsPlace = false;
     return 1;
 }

@@ -199,7 +199,10 @@ int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {
     }
     if (repaint == 1 && target == view->FirstLine) repaint = 0;
     const bool moved = target != view->FirstLine;
-    if (moved) view->FirstLine = uint16_t(target);
+    if (moved) {
+        view->FirstLine = uint16_t(target);
+        view->HoldsPlace = false;   // the reader moved on from the place last shown
+    }
     if (repaint) return PaintView(view, 1);
     return moved ? ScrollMovedNotPainted : ScrollNothingMoved;
 }
