@@ -588,7 +588,7 @@ bool AwaitingFirstFrame() {
     bool awaiting = false;
     for (const auto& w : g_windows)
         if (w->alive && w->widget && w->widget->isWindow() && w->widget->isVisible() && !w->presented &&
-            !w->widget->size().isEmpty())
+            !w->widget->isMinimized() && !w->widget->size().isEmpty())
             awaiting = true;
     if (!awaiting) {
         waiting.invalidate();
