@@ -17,16 +17,27 @@
 #include "app/settings.h"
 #include "view/view.h"
 #include "dialogs/font.h"
+#include "book/reference.h"
 #include "core/hooks.h"
+#include <cstdio>
 
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
-// one the user works with, else brings it to the front.
+// one the user works with, else brings it to the front. A start with a place sends the place instead
+// of opening the dialog (the running instance takes it now, or when its open dialog closes).
 static void HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
     HWND top = foreground;
     for (HWND p = top ? GetParent(top) : nullptr; p; p = GetParent(p)) top = p;
-    if (running == foreground) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+    if (AppState.PendingChapter) {
+        if (SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse) != 1) {
+            fprintf(stderr, "vellora: the running reader did not take the place\n");
+            AppState.ExitCode = 1;
+            return;
+        }
+    } else if (running == foreground) {
+        SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+    }
     if (running != top) SetForegroundWindow(running);
 }
 
@@ -62,6 +73,11 @@ HWND StartInstance(int showCommand) {
         ShowFontDialog(window, &AppState.Font);
         ApplyViewFont(window);
     }
+    if (AppState.PendingChapter) {
+        const uint16_t chapter = AppState.PendingChapter, verse = AppState.PendingVerse;
+        AppState.PendingChapter = AppState.PendingVerse = 0;
+        OpenPlaceRequest(window, chapter, verse);
+    }
     return window;
 }
 
@@ -77,14 +93,20 @@ int RunMessageLoop() {
 
 void InstallAppHooks() {
     AppHooks.EndProgram = Shutdown;
-    AppHooks.ChapterShown = UpdateBookmarkCheck;
+    AppHooks.ChapterShown = ChapterShown;
 }
 
-int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
+// The command line is a reference already checked by ParseCommandLine, or empty.
+int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand) {
     InstallAppHooks();
     AppState = AppStateRec{};
     AppState.Instance = instance;
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
-    if (!StartInstance(showCommand)) return 0;
+    ReferenceRec reference;
+    if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
+        AppState.PendingChapter = reference.Chapter;
+        AppState.PendingVerse = reference.Verse;
+    }
+    if (!StartInstance(showCommand)) return AppState.ExitCode;
     return RunMessageLoop();
 }

@@ -57,7 +57,13 @@ int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) 
     const int escape = MessageBoxEscapeResult(type);
     for (const Choice& c : choices)
         if (c.result == escape) box.setEscapeButton(c.button);
+    // The owner's window takes no input while the box is open, as under a dialog.
+    WindowRec* top = o;
+    while (top && top->parent) top = PlatformWindow(top->parent);
+    const bool disabledOwner = top && IsWindowEnabled(top);
+    if (disabledOwner) EnableWindow(top, FALSE);
     box.exec();
+    if (disabledOwner && PlatformWindow(top)) EnableWindow(top, TRUE);
     auto clicked = box.standardButton(box.clickedButton());
     for (const Choice& c : choices)
         if (c.button == clicked) return c.result;

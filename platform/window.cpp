@@ -36,6 +36,7 @@ void (*g_painted)(HWND) = nullptr;
 int g_depth = 0;   // window procedures on the stack; widgets are only deleted when none is
 
 constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr LPARAM kAltContext = 1 | (1 << 29);   // repeat count 1, the Alt key held
 
 std::u16string Text(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
@@ -139,6 +140,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (!rec_) return;
         UINT vk = VirtualKey(e->key());
+        if (e->modifiers() & Qt::AltModifier) {
+            // With Alt the window system speaks of system keys, and they type nothing.
+            if (vk) PlatformPost(rec_, WM_SYSKEYDOWN, vk, kAltContext);
+            for (QChar c : e->text())
+                if (TypesCharacter(c.unicode())) PlatformPost(rec_, WM_SYSCHAR, c.unicode(), kAltContext);
+            return;
+        }
         if (vk) PlatformPost(rec_, WM_KEYDOWN, vk, 1);
         const QString text = e->text();
         for (QChar c : text)
@@ -149,10 +157,12 @@ protected:
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (!rec_) return;
-        if (UINT vk = VirtualKey(e->key())) PlatformPost(rec_, WM_KEYUP, vk, 1);
+        const bool alt = e->modifiers() & Qt::AltModifier;
+        if (UINT vk = VirtualKey(e->key())) PlatformPost(rec_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, alt ? kAltContext : 1);
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONDOWN, e);
+        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONDOWN, e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (!rec_ || e->button() != Qt::LeftButton) return;
@@ -160,6 +170,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONUP, e);
+        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONUP, e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (rec_ && (e->buttons() & Qt::LeftButton)) PostMouse(WM_MOUSEMOVE, e);
@@ -181,6 +192,11 @@ protected:
     }
 
 private:
+    void PostSideButton(UINT msg, QMouseEvent* e) {
+        QPoint p = e->position().toPoint();
+        PlatformPost(rec_, msg, MAKEWPARAM(0, e->button() == Qt::BackButton ? XBUTTON1 : XBUTTON2),
+                     MAKELPARAM(WORD(SHORT(p.x())), WORD(SHORT(p.y()))));
+    }
     void PostMouse(UINT msg, QMouseEvent* e) {
         QPoint p = e->position().toPoint();
         PlatformPost(rec_, msg, (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0,
@@ -411,7 +427,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
     }
     if (!rec->alive) return nullptr;
     if (!child && !rec->owner) {
-        InstanceServerStart(rec, cls->name.c_str(), rec->caption.c_str());
+        // Found by the caption it was created with, whatever the window shows later (WM_CREATE may
+        // already have put a title of its own).
+        InstanceServerStart(rec, cls->name.c_str(), Text(caption).c_str());
         rec->serverStarted = true;
     }
     PlatformSyncGeometry(rec);
@@ -457,6 +475,26 @@ BOOL IsWindow(HWND w) { return PlatformWindow(w) ? TRUE : FALSE; }
 BOOL IsWindowVisible(HWND hwnd) {
     WindowRec* w = PlatformWindow(hwnd);
     return w && w->widget && w->widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return FALSE;
+    const BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if ((enable != FALSE) == (wasDisabled != FALSE)) {
+        if (enable) w->style &= ~WS_DISABLED;
+        else w->style |= WS_DISABLED;
+        // A control greys out. A top-level window keeps its widget as it is: Qt would disable the
+        // dialog it owns along with it, and the modal loop keeps its input away already.
+        if (w->parent && w->widget) w->widget->setEnabled(enable != FALSE);
+        SendMessageW(w, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
@@ -533,7 +571,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT:
         w->caption = Text(reinterpret_cast<LPCWSTR>(lp));
         if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(ToQString(w->caption));
-        InvalidateRect(w, nullptr, TRUE);
+        // A control shows its text in its client area; a top-level window's title lies outside it.
+        if (w->parent) InvalidateRect(w, nullptr, TRUE);
         return TRUE;
     case WM_GETTEXT: {
         auto* buf = reinterpret_cast<WCHAR*>(lp);

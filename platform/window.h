@@ -51,6 +51,10 @@ BOOL DestroyWindow(HWND w);
 BOOL IsWindow(HWND w);
 // True when the window and every window it sits in are shown.
 BOOL IsWindowVisible(HWND w);
+// WS_DISABLED: a disabled window takes no input. A modal dialog or message box disables its owner
+// while it is open, as the window system always has; WM_ENABLE tells the window of each change.
+BOOL EnableWindow(HWND w, BOOL enable);   // nonzero when the window was disabled before
+BOOL IsWindowEnabled(HWND w);
 BOOL ShowWindow(HWND w, int cmd);
 BOOL UpdateWindow(HWND w);
 LRESULT DefWindowProcW(HWND w, UINT msg, WPARAM wp, LPARAM lp);

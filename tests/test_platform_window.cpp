@@ -366,3 +366,71 @@ TEST_F(PlatformWindow, PlacementStaysWithinTheScreenAndKeepsItsNormalRectangleTh
     EXPECT_FALSE(SetWindowPlacement(main_, &empty));
     EXPECT_FALSE(GetWindowPlacement(nullptr, &empty));
 }
+
+// With Alt held a key is a system key and types nothing; the mouse's side buttons are X buttons.
+TEST_F(PlatformWindow, AltKeysAreSystemKeysAndSideButtonsAreXButtons) {
+    QWidget* widget = main_->widget;
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier, "");
+    QApplication::sendEvent(widget, &left);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+    QApplication::sendEvent(widget, &letter);
+    for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(3, 4), widget->mapToGlobal(QPointF(3, 4)), button, button,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(3, 4), widget->mapToGlobal(QPointF(3, 4)), button,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &up);
+    }
+    MSG m;
+    while (!Drain(&m)) DispatchMessageW(&m);
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Seen& s : g_seen)
+        if (s.msg != WM_PAINT && s.msg != WM_ERASEBKGND) got.push_back({s.msg, s.wp});
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_SYSKEYDOWN, VK_LEFT},
+        {WM_SYSKEYDOWN, 'X'},
+        {WM_SYSCHAR, 'x'},
+        {WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON1)},
+        {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1)},
+        {WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON2)},
+        {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2)},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+// A window is found by the caption it was created with, also after its title changed (even in WM_CREATE).
+LRESULT RetitlingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CREATE) SetWindowTextW(w, u"Chapter 3 - Caption Test");
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(PlatformWindow, FoundByTheCaptionItWasCreatedWith) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RetitlingProc;
+    wc.lpszClassName = u"PlatformCaptionTest";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"PlatformCaptionTest", u"Caption Test", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(w, nullptr);
+    WCHAR title[64] = {};
+    GetWindowTextW(w, title, 64);
+    EXPECT_EQ(std::u16string(title), u"Chapter 3 - Caption Test");
+    SetWindowTextW(w, u"Chapter 4 - Caption Test");
+    EXPECT_EQ(FindWindowW(u"PlatformCaptionTest", u"Caption Test"), w);
+    EXPECT_EQ(FindWindowW(u"PlatformCaptionTest", u"Chapter 4 - Caption Test"), nullptr);
+    DestroyWindow(w);
+}
+
+TEST_F(PlatformWindow, EnableWindowSaysWhatItWasAndTellsTheWindowOfChanges) {
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_FALSE(EnableWindow(main_, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(main_));
+    EXPECT_TRUE(EnableWindow(main_, FALSE)) << "already disabled";
+    EXPECT_TRUE(EnableWindow(main_, TRUE));
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    std::vector<WPARAM> enables;
+    for (const Seen& s : g_seen)
+        if (s.msg == WM_ENABLE) enables.push_back(s.wp);
+    EXPECT_EQ(enables, (std::vector<WPARAM>{FALSE, TRUE})) << "one message for each change";
+}
