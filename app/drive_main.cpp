@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
         }
         while (std::getline(in, line)) lines.push_back(line);
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen unless asked to show itself (the start-up benchmark measures it on a display).
+    if (!getenv("VELLORA_DRIVE_ON_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     HINSTANCE instance = PlatformInit(argc, argv);
     RegisterProgramResources();
     return RunDriven(instance, lines);

@@ -60,7 +60,8 @@ static void ResizeDialogOutline(int32_t width, int32_t height) {
     RestoreExpansion(view, snapshot);
     free(snapshot);
     if (view && view->MaxFirstLine == 0) view->FirstLine = 0;
-    PaintOutline(view, true);
+    // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
+    if (IsWindowVisible(ChooseArticleState.Dialog)) PaintOutline(view, true);
     UpdateOutlineScrollBar();
 }
 

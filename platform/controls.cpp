@@ -382,7 +382,8 @@ void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
     int d = std::min(13, int(client.bottom) - 2);
     int top = (client.bottom - d) / 2;
     if (image && d > 0) {
-        QPainter p(image);
+        QPainter& p = PlatformPainter(image);
+        p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(PlatformColour(kFrameColour));
         p.setBrush(PlatformColour(kWindowColour));
@@ -392,6 +393,7 @@ void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
             p.setBrush(PlatformColour(kTextColour));
             p.drawEllipse(QRectF(1 + d * 0.3, top + d * 0.3, d * 0.4, d * 0.4));
         }
+        p.restore();
     }
     RECT text{d + 5, 0, client.right, client.bottom};
     DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

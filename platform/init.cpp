@@ -1,6 +1,7 @@
 // Starting the platform: one Qt application object for the whole program.
 #include <QApplication>
 #include <QGuiApplication>
+#include <malloc.h>
 #include <cstdlib>
 #include <string_view>
 #include "platform/window.h"
@@ -12,6 +13,12 @@ static bool g_startedOffscreen = false;
 HINSTANCE ProgramModule() { return &g_module; }
 
 HINSTANCE PlatformInit(int& argc, char** argv) {
+    // Every window and dialog draws into images of its own, made when it opens and freed when it closes.
+    // Freed memory stays in the process for the next one: by default the allocator hands large blocks
+    // back to the kernel, and the next dialog then takes every page of its images as a fresh page fault,
+    // which costs more than drawing the dialog.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);   // the largest it takes
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     const char* qpa = getenv("QT_QPA_PLATFORM");
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -30,6 +32,7 @@ std::vector<HWND> g_modal;
 HWND g_main = nullptr;
 HWND g_active = nullptr;
 HWND g_focus = nullptr;
+void (*g_painted)(HWND) = nullptr;
 int g_depth = 0;   // window procedures on the stack; widgets are only deleted when none is
 
 constexpr WPARAM MK_LBUTTON = 0x0001;
@@ -123,10 +126,13 @@ protected:
             w->inPaint = true;
             SendMessageW(w, WM_PAINT, 0, 0);
             w->inPaint = false;
+            if (g_painted) g_painted(w);
         }
         if (!rec_) return;
+        PlatformEndDrawingOn(&rec_->backing);
         QPainter p(this);
         if (!rec_->backing.isNull()) p.drawImage(QPointF(0, 0), rec_->backing);
+        rec_->presented = true;
     }
     void resizeEvent(QResizeEvent*) override {
         if (rec_) PlatformSyncGeometry(rec_);
@@ -263,6 +269,7 @@ void EnsureBacking(WindowRec* w) {
     qreal dpr = PlatformDevicePixelRatio();
     QSize pixels(qRound(client.width() * dpr), qRound(client.height() * dpr));
     if (w->backing.size() == pixels && w->backing.devicePixelRatio() == dpr) return;
+    PlatformEndDrawingOn(&w->backing);
     QImage next(pixels, QImage::Format_RGB32);
     if (next.isNull()) { w->backing = QImage(); return; }
     next.setDevicePixelRatio(dpr);
@@ -300,6 +307,8 @@ void DropFromParent(WindowRec* w) {
 }
 
 }  // namespace
+
+void PlatformRecordPaints(void (*painted)(HWND window)) { g_painted = painted; }
 
 // ---- Records and lookups ----------------------------------------------------------------------------
 
@@ -455,12 +464,18 @@ BOOL DestroyWindow(HWND hwnd) {
         w->widget = nullptr;
         w->vscroll = nullptr;
     }
+    PlatformEndDrawingOn(&w->backing);
     w->backing = QImage();
     w->children.clear();
     return TRUE;
 }
 
 BOOL IsWindow(HWND w) { return PlatformWindow(w) ? TRUE : FALSE; }
+
+BOOL IsWindowVisible(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && w->widget && w->widget->isVisible() ? TRUE : FALSE;
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     WindowRec* w = PlatformWindow(hwnd);
@@ -526,6 +541,7 @@ BOOL UpdateWindow(HWND hwnd) {
     if (w->needsPaint && !w->inPaint) {
         w->needsPaint = false;
         SendMessageW(w, WM_PAINT, 0, 0);
+        if (g_painted) g_painted(w);
         if (w->alive && w->widget) w->widget->update();
     }
     return TRUE;
@@ -601,7 +617,30 @@ BOOL PostMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void PostQuitMessage(int code) { PlatformPost(nullptr, WM_QUIT, WPARAM(code), 0); }
 
+namespace {
+
+// A shown top-level window whose first frame has not reached the screen yet. The driver's idle work
+// waits for it (two seconds at most), so a script line, or a benchmark's "painted", comes after what
+// a person would see; on a real display the frame comes some time after the window is shown.
+bool AwaitingFirstFrame() {
+    static QElapsedTimer waiting;
+    bool awaiting = false;
+    for (const auto& w : g_windows)
+        if (w->alive && w->widget && w->widget->isWindow() && w->widget->isVisible() && !w->presented &&
+            !w->widget->isMinimized() && !w->widget->size().isEmpty())
+            awaiting = true;
+    if (!awaiting) {
+        waiting.invalidate();
+        return false;
+    }
+    if (!waiting.isValid()) waiting.start();
+    return waiting.elapsed() < 2000;
+}
+
+}  // namespace
+
 bool PlatformWaitMessage(MSG* out) {
+    PlatformEndDrawing();   // Qt's events may show, resize or read any image
     for (;;) {
         while (!g_queue.empty()) {
             MSG m = g_queue.front();
@@ -619,6 +658,11 @@ bool PlatformWaitMessage(MSG* out) {
         if (!g_queue.empty()) continue;
         const DriverHooks* hooks = PlatformDriverHooks();
         if (hooks && hooks->onIdle) {
+            if (AwaitingFirstFrame()) {
+                QTimer::singleShot(5, [] {});   // wakes the wait below should the frame never come
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                continue;
+            }
             hooks->onIdle();
             continue;
         }

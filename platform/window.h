@@ -49,6 +49,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND w);
 BOOL IsWindow(HWND w);
+// True when the window and every window it sits in are shown.
+BOOL IsWindowVisible(HWND w);
 // WS_DISABLED: a disabled window takes no input. A modal dialog or message box disables its owner
 // while it is open, as the window system always has; WM_ENABLE tells the window of each change.
 BOOL EnableWindow(HWND w, BOOL enable);   // nonzero when the window was disabled before

@@ -96,6 +96,19 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
     EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
 }
 
+// Opening does not paint the outline while the dialog is still hidden: the paint that shows it does.
+TEST_F(ChooseArticle, OpensWithTheOutlineDrawn) {
+    bool drawn = false;
+    Run(15, {[&](HWND d) {
+                 UpdateWindow(d);   // whatever paint is still due
+                 HDC dc = GetDC(d);
+                 drawn = GetPixel(dc, ClientWidth(d) - kEntryText, 25) != RGB(255, 255, 255);
+                 ReleaseDC(d, dc);
+             },
+             Command(IDOK)});
+    EXPECT_TRUE(drawn);
+}
+
 TEST_F(ChooseArticle, KeysMoveOneLineAndTheScrollBarByItsCodes) {
     // Opened on chapter 15 with its group expanded, 16 lines are shown, of which Fits(d) fit.
     constexpr int kShown = 16;
