@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "view/view.h"
 #include "dialogs/font.h"
+#include "text/coverage.h"
 
 AppStateRec AppState;
 
@@ -42,6 +43,10 @@ HWND StartInstance(int showCommand) {
     if (!window) return nullptr;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
+    // A face that cannot show the text in its encoding would leave the page blank: it goes, and the
+    // dialog offers a good one as at the first start.
+    if (AppState.Font.FaceName[0] != 0 && !FaceShowsEncoding(AppState.Font.FaceName, AppState.Font.FontAsciiBase))
+        AppState.Font.FaceName[0] = 0;
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
         if (AppState.View) SetViewFont(AppState.View, &AppState.Font);

@@ -23,10 +23,11 @@ void WriteFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
-DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir) {
+DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
+                     const std::string& env) {
     std::string scriptPath = runtimeDir + "/script.txt";
     WriteFile(scriptPath, script);
-    std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
+    std::string cmd = env + " VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
                       "' QT_QPA_PLATFORM=offscreen '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
     DriveResult result;
     FILE* pipe = popen(cmd.c_str(), "r");
