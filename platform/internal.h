@@ -160,5 +160,12 @@ void PlatformDcTouched(HDC dc);
 QColor PlatformColour(COLORREF c);
 COLORREF PlatformColorRef(QRgb rgb);
 
+// ---- Message boxes (messagebox.cpp) -------------------------------------------------------------
+// The box MessageBoxW shows (the caller owns it), and the least width that keeps its caption whole in the
+// title bar and its lines beside its icon.
+class QMessageBox;
+QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+int MessageBoxMinimumWidth(const QString& caption, const QString& text, const QFont& font);
+
 // ---- Command bar (commandbar.cpp) ---------------------------------------------------------------
 int PlatformCommandBarHeight(HWND bar);
