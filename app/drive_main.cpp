@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     HINSTANCE instance = PlatformInit(argc, argv);
+    PlatformSetDesktopId(VELLORA_APP_ID);
     RegisterProgramResources();
     return RunDriven(instance, lines);
 }

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     HINSTANCE instance = PlatformInit(argc, argv);
+    PlatformSetDesktopId(VELLORA_APP_ID);
     RegisterProgramResources();
     if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, nullptr, SW_SHOWNORMAL);
     std::string png = "/tmp/vellora-first-screen-" + std::to_string(getpid()) + ".png";
