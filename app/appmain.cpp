@@ -8,13 +8,18 @@
 AppStateRec AppState;
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
-// one the user works with, else brings it to the front.
+// one the user works with, else brings it to the front. Where the window system will not bring it to the
+// front (a Wayland compositor without an activation token), the running instance still hears of the start
+// and opens the dialog, so the start is not lost.
 static void HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
     HWND top = foreground;
     for (HWND p = top ? GetParent(top) : nullptr; p; p = GetParent(p)) top = p;
-    if (running == foreground) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
-    if (running != top) SetForegroundWindow(running);
+    if (running == foreground) {
+        SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+        return;
+    }
+    if (running != top && !SetForegroundWindow(running)) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
 }
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {

@@ -141,6 +141,11 @@ const ClassRec* PlatformFindClass(LPCWSTR name);
 void PlatformBeginModal(HWND dialog);
 void PlatformEndModal(HWND dialog);
 HWND PlatformTopModal();
+// SetForegroundWindow with the activation token a second start brought (Wayland's way of letting a window
+// come to the front); FALSE when the window system will not raise the window.
+BOOL PlatformActivate(HWND hwnd, const char* token);
+// The activation token the last hand-off brought, empty when it brought none.
+const std::string& PlatformLastActivationToken();
 // The driver hooks, or nullptr when none are set (the dialog code calls onDialogOpen/onDialogClose).
 const DriverHooks* PlatformDriverHooks();
 // Re-reads the widget's size after a geometry change: resizes the backing image, places the scroll
