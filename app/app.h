@@ -1,6 +1,7 @@
 // Start-up, the main window, commands and chapter navigation.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
+#include "view/view.h"
 
 constexpr const WCHAR* kMainClassName = u"Vellora";
 constexpr const WCHAR* kMainCaption = u"Vellora";
@@ -18,8 +19,6 @@ constexpr UINT CmdCheckForUpdates = 129;
 constexpr UINT CmdAbout = 40004;
 constexpr UINT CmdExit = 40005;
 constexpr UINT CmdFont = 40006;
-constexpr UINT MsgCloseProgram = 1023;
-constexpr uint32_t PaintAll = 0x1FF;
 
 // Resource ids.
 constexpr int IdMainIcon = 101;
@@ -31,6 +30,8 @@ constexpr int IdSearchDialog = 115;
 constexpr int IdChooseArticleDialog = 118;
 
 // Start-up.
+// Hands the lower layers the application's functions they call up to (core/hooks.h).
+void InstallAppHooks();
 int AppMain(HINSTANCE instance, HINSTANCE previous, LPCWSTR commandLine, int showCommand);
 HWND StartInstance(int showCommand);
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className);
@@ -38,9 +39,6 @@ int RunMessageLoop();
 
 // Main window.
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
-void RefreshView(HWND window, uint32_t request);
-void UpdateScrollBar(HWND window);
-void PaintMain(HDC dc, HWND window, uint32_t request);
 int CreateViewAndLoad(HWND window);
 void ResizeMainWindow(HWND window, int width, int height);
 bool HitTextArea(const ReadingView* view, int x, int y);
@@ -53,8 +51,5 @@ void BuildCommandBar();
 int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
-void SetCurrentChapter(uint16_t chapter);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
-// Opens a dialog from a template resource of the program, modal and owned by the owner.
-INT_PTR RunDialog(int templateId, HWND owner, INT_PTR (*proc)(HWND, UINT, WPARAM, LPARAM), LPARAM param);

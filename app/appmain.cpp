@@ -1,11 +1,25 @@
-// Start-up: the global state, the hand-off to a running instance, the main window and the message loop.
+// Start-up: the hand-off to a running instance, the main window and the message loop.
+//
+// Where to start reading. The program is written as for a small windowing system with Win32 names
+// (HWND, WM_ messages, device contexts, a registry); platform/ provides those names over Qt and is the
+// only folder that sees Qt. main() calls PlatformInit, registers the compiled-in resources and calls
+// AppMain below, which loads the settings into AppState (core/state.h: the one global record of the
+// program's state) and creates the main window, whose procedure is MainWndProc (app/mainwnd.cpp).
+//
+// How an event travels: Qt delivers a paint, resize, key, wheel or mouse event to the window's widget
+// in platform/window.cpp, which turns it into the WM_ message of the same meaning and calls the window's
+// procedure. MainWndProc hands WM_PAINT and scrolling to the reading view (view/), menu and toolbar
+// commands to DispatchCommand (app/commands.cpp), which opens chapters through the chapter store
+// (book/store.cpp), the dialogs (book/choose_article.cpp, search/dialog.cpp, dialogs/) and the search
+// (search/findnext.cpp). The lower folders never call app/ directly: they call through AppHooks
+// (core/hooks.h), which InstallAppHooks fills in. HACKING.md has the whole map.
 #include "app/app.h"
 #include "app/settings.h"
 #include "view/view.h"
 #include "dialogs/font.h"
+#include "core/hooks.h"
 #include "text/coverage.h"
 
-AppStateRec AppState;
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
 // one the user works with, else brings it to the front. Where the window system will not bring it to the
@@ -69,7 +83,13 @@ int RunMessageLoop() {
     return int(msg.wParam);
 }
 
+void InstallAppHooks() {
+    AppHooks.EndProgram = Shutdown;
+    AppHooks.ChapterShown = UpdateBookmarkCheck;
+}
+
 int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
+    InstallAppHooks();
     AppState = AppStateRec{};
     AppState.Instance = instance;
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", 0);

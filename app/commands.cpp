@@ -59,19 +59,6 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags &= ~ReverseBit;
 }
 
-void SetCurrentChapter(uint16_t chapter) {
-    if (chapter == 0) {
-        if (AppState.CurrentChapter == 0) {
-            AppState.CurrentChapter = 1;
-            AppState.SavedFirstLine = 0;
-        }
-        return;
-    }
-    if (chapter == AppState.CurrentChapter) return;
-    AppState.CurrentChapter = chapter;
-    AppState.SavedFirstLine = 0;
-}
-
 int GoToChapter(HWND window, uint16_t chapter) {
     uint16_t oldChapter = AppState.CurrentChapter;
     uint32_t oldFlags = AppState.Flags;
@@ -97,13 +84,6 @@ int StepChapter(HWND window, int delta) {
     else if (n <= 0)
         n = kChapterCount;
     return GoToChapter(window, uint16_t(n));
-}
-
-INT_PTR RunDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param) {
-    HRSRC res = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(RT_DIALOG));
-    if (!res) return -1;
-    auto* tmpl = static_cast<const DialogTemplate*>(LoadResource(AppState.Instance, res));
-    return DialogBoxIndirectParamW(AppState.Instance, tmpl, owner, proc, param);
 }
 
 static void ChooseArticle(HWND window) {

@@ -56,36 +56,6 @@ void ResizeMainWindow(HWND window, int width, int height) {
     UpdateScrollBar(window);
 }
 
-void PaintMain(HDC dc, HWND window, uint32_t request) {
-    PAINTSTRUCT ps{};
-    bool began = false;
-    if (!dc) {
-        BeginPaint(window, &ps);
-        began = true;
-    }
-    if ((request & 1) && AppState.View) PaintView(AppState.View, (request & 0x100) != 0);
-    if (began) EndPaint(window, &ps);
-}
-
-void RefreshView(HWND window, uint32_t request) {
-    if (!window) window = AppState.MainWindow;
-    HDC dc = GetDC(window);
-    PaintMain(dc, window, request);
-    ReleaseDC(window, dc);
-    UpdateScrollBar(window);
-}
-
-void UpdateScrollBar(HWND window) {
-    if (!(AppState.Flags & ScrollBarBits) || !AppState.View) return;
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = AppState.View->MaxFirstLine;
-    si.nPos = AppState.View->FirstLine;
-    SetScrollInfo(window, SB_VERT, &si, TRUE);
-}
-
 bool HitTextArea(const ReadingView* view, int x, int y) {
     int g = AppState.Gutter;
     const auto& a = view->TextArea;
@@ -197,11 +167,13 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         PaintMain(reinterpret_cast<HDC>(wp), window, PaintAll);
         return 0;
     case WM_WINDOWPOSCHANGED: {
+        // The handheld's shell ended a program this way. Nothing here sends it: the platform does not,
+        // and the instance channel delivers only commands and MsgCloseProgram. Kept for that contract.
         auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
         if (pos && (pos->flags & 0xFFFF0000u) && (pos->flags & SWP_NOACTIVATE)) DestroyWindow(window);
         return 0;
     }
-    case WM_HELP:
+    case WM_HELP:   // nothing sends it yet; the help key (F1) is to arrive here
         ShowAboutDialog(window);
         return 0;
     case WM_KEYDOWN:

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include "app/state.h"
+#include "core/state.h"
 #include "book/bookmarks.h"
 #include "book/outline.h"
 #include "book/store.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include "app/state.h"
+#include "core/state.h"
 #include "book/store.h"
 #include "platform/platform.h"
 #include "resources/tables.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include "app/state.h"
+#include "core/state.h"
 #include "book/store.h"
 #include "platform/platform.h"
 #include "resources/tables.h"

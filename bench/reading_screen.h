@@ -1,6 +1,6 @@
 // A screen of the reader's usual size in memory, with a reading view on it in the default settings.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 #include "view/view.h"
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include "app/settings.h"
+#include "core/settings.h"
 #include "book/outline.h"
 
 static const WCHAR* const kBookmarksValue = u"Bookmarks";

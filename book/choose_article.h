@@ -1,7 +1,7 @@
 // The Choose Article dialog: the table of contents, with the bookmarks section in front, as a collapsible
 // outline filling the main window's text area.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
 
 constexpr uint16_t kChooseArticleDialogId = 118;
 

@@ -2,7 +2,7 @@
 #include "book/outline.h"
 #include <cstdlib>
 #include <cstring>
-#include "app/settings.h"
+#include "core/settings.h"
 #include "text/glyphs.h"
 
 constexpr uint16_t kLineTableStep = 128;

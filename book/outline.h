@@ -2,7 +2,7 @@
 // collapsible tree in the Choose Article dialog.
 #pragma once
 #include <cstdint>
-#include "app/state.h"
+#include "core/state.h"
 #include "book/records.h"
 
 // Hit-test result for a point below the last line that can be shown.

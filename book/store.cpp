@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include "app/state.h"
+#include "core/state.h"
 
 static void SetError(int32_t* error, StoreError code) {
     if (error) *error = code;

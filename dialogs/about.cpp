@@ -3,7 +3,6 @@
 // network.
 #include "dialogs/about.h"
 #include <algorithm>
-#include "app/app.h"
 
 const WCHAR* const HomePageAddress = u"" VELLORA_HOME_PAGE;
 const WCHAR* const UpdateServer = u"" VELLORA_UPDATE_SERVER;

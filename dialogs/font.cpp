@@ -1,7 +1,6 @@
 // The Choose Font dialog. It fills the main window's text area: the font list takes the upper left two
 // thirds, the placement buttons and the size list stack on the right, and the preview spans the bottom.
 #include "dialogs/font.h"
-#include "app/app.h"
 #include "book/store.h"
 #include "text/coverage.h"
 #include "view/view.h"
@@ -56,10 +55,10 @@ void SetChecked(HWND dialog, int id, bool on) {
 
 int ButtonOfBase(int32_t base) {
     switch (base) {
-    case 97: return IdBase97;
-    case 128: return IdBase128;
-    case 224: return IdBase224;
-    case 1488: return IdBase1488;
+    case kBaseLatin: return IdBase97;
+    case kBaseHigh: return IdBase128;
+    case kBase224: return IdBase224;
+    case kBaseUnicode: return IdBase1488;
     default: return 0;
     }
 }
@@ -138,11 +137,11 @@ void LayoutFontDialog(HWND dialog, int w, int h) {
 
 // The encoding the buttons say, or the record's when none is set (97 has no button).
 int32_t ChosenBase(HWND dialog) {
-    if (IsChecked(dialog, IdBase128)) return 128;
-    if (IsChecked(dialog, IdBase224)) return 224;
-    if (IsChecked(dialog, IdBase1488)) return 1488;
-    if (IsChecked(dialog, IdBase97)) return 97;
-    return FontDialogState.record ? FontDialogState.record->FontAsciiBase : 1488;
+    if (IsChecked(dialog, IdBase128)) return kBaseHigh;
+    if (IsChecked(dialog, IdBase224)) return kBase224;
+    if (IsChecked(dialog, IdBase1488)) return kBaseUnicode;
+    if (IsChecked(dialog, IdBase97)) return kBaseLatin;
+    return FontDialogState.record ? FontDialogState.record->FontAsciiBase : kBaseUnicode;
 }
 
 // Which encodings a face can show, as bits, judged once per list item and kept as its item data.
@@ -150,7 +149,7 @@ uintptr_t Coverage(HWND list, int index, const WCHAR* face) {
     auto known = uintptr_t(SendMessageW(list, LB_GETITEMDATA, WPARAM(index), 0));
     if (known & FaceJudged) return known;
     uintptr_t bits = FaceJudged;
-    for (int32_t base : {1488, 128, 224, 97})
+    for (int32_t base : {kBaseUnicode, kBaseHigh, kBase224, kBaseLatin})
         if (FaceShowsEncoding(face, base)) bits |= FaceShows(base);
     SendMessageW(list, LB_SETITEMDATA, WPARAM(index), LPARAM(bits));
     return bits;
@@ -275,9 +274,9 @@ std::u16string FirstGoodHebrewFace() {
         return false;
     };
     for (const WCHAR* face : PreferredFaces)
-        if (installed(face) && FaceShowsEncoding(face, 1488)) return face;
+        if (installed(face) && FaceShowsEncoding(face, kBaseUnicode)) return face;
     for (const FontEntry* e = FontDialogState.firstEntry; e; e = e->next)
-        if (e->charset == HEBREW_CHARSET && FaceShowsEncoding(e->face, 1488)) return e->face;
+        if (e->charset == HEBREW_CHARSET && FaceShowsEncoding(e->face, kBaseUnicode)) return e->face;
     return {};
 }
 
@@ -302,14 +301,14 @@ void ChooseFirstFont(HWND dialog, FontSettings* record) {
     std::copy_n(face.data(), n, record->FaceName);
     record->FaceName[n] = 0;
     if (record->Height == 0) record->Height = FirstHeight();
-    record->FontAsciiBase = 1488;
+    record->FontAsciiBase = kBaseUnicode;
 }
 
 std::u16string EncodingName(int32_t base) {
     switch (base) {
-    case 128: return u"letters from code 128";
-    case 224: return u"letters from code 224";
-    case 97: return u"letters in the places of a to z";
+    case kBaseHigh: return u"letters from code 128";
+    case kBase224: return u"letters from code 224";
+    case kBaseLatin: return u"letters in the places of a to z";
     default: return u"Unicode letters";
     }
 }
@@ -325,7 +324,7 @@ bool ConfirmChoice(HWND dialog) {
     const int32_t base = ChosenBase(dialog);
     if (!FaceShowsEncoding(face, base)) {
         std::u16string kept = record && record->FaceName[0] ? record->FaceName : u"the default face";
-        std::u16string why = base == 1488 ? u": it lacks glyphs for the Hebrew letters or vowel points."
+        std::u16string why = base == kBaseUnicode ? u": it lacks glyphs for the Hebrew letters or vowel points."
                                           : u" with " + EncodingName(base) + u": it has no glyphs at those codes.";
         std::u16string text = u"The font \u201C" + std::u16string(face) + u"\u201D cannot show the Hebrew text" + why +
                               u"\n\nThe reading font stays \u201C" + kept + u"\u201D.";
@@ -337,7 +336,7 @@ bool ConfirmChoice(HWND dialog) {
         UpdateFontChoice(dialog, 0);
         return false;
     }
-    if (base != 1488 && FaceShowsEncoding(face, 1488)) {
+    if (base != kBaseUnicode && FaceShowsEncoding(face, kBaseUnicode)) {
         std::u16string text = u"The font \u201C" + std::u16string(face) +
                               u"\u201D has real Hebrew letters. With " + EncodingName(base) +
                               u" it shows other characters in their place, and no vowel points.\n\nUse " +
@@ -399,17 +398,17 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
     MoveWindow(dialog, 0, 0, AppState.ClientWidth, AppState.ClientHeight, FALSE);
     ResetFontDialogState();
     FontDialogState.record = record;
-    if (record->FontAsciiBase == 0) record->FontAsciiBase = 1488;
+    if (record->FontAsciiBase == 0) record->FontAsciiBase = kBaseUnicode;
     WritePreview(dialog, record->FontAsciiBase);
     if (int button = ButtonOfBase(record->FontAsciiBase)) SetChecked(dialog, button, true);
     EnumFontsW(dc, nullptr, EnumFontsProc, 0);
     ReleaseDC(parent, dc);
     if (record->FaceName[0] == 0) {
         ChooseFirstFont(dialog, record);
-        if (record->FontAsciiBase == 1488 && !IsChecked(dialog, IdBase1488)) {
+        if (record->FontAsciiBase == kBaseUnicode && !IsChecked(dialog, IdBase1488)) {
             for (int id : {IdBase97, IdBase128, IdBase224}) SetChecked(dialog, id, false);
             SetChecked(dialog, IdBase1488, true);
-            WritePreview(dialog, 1488);
+            WritePreview(dialog, kBaseUnicode);
         }
     }
 
@@ -442,7 +441,7 @@ void UpdateFontChoice(HWND dialog, int flags) {
             SetChecked(dialog, IdBase224, false);
             SetChecked(dialog, IdBase97, false);
             SetChecked(dialog, IdBase1488, true);
-            if (!(flags & AcceptChoice)) WritePreview(dialog, 1488);
+            if (!(flags & AcceptChoice)) WritePreview(dialog, kBaseUnicode);
         }
     }
 
@@ -450,10 +449,10 @@ void UpdateFontChoice(HWND dialog, int flags) {
         FontSettings* record = s.record;
         if (!record) return;
         if (lf.lfHeight != 0) record->Height = lf.lfHeight;
-        if (IsChecked(dialog, IdBase224)) record->FontAsciiBase = 224;
-        if (IsChecked(dialog, IdBase128)) record->FontAsciiBase = 128;
-        else if (IsChecked(dialog, IdBase97)) record->FontAsciiBase = 97;
-        else if (IsChecked(dialog, IdBase1488)) record->FontAsciiBase = 1488;
+        if (IsChecked(dialog, IdBase224)) record->FontAsciiBase = kBase224;
+        if (IsChecked(dialog, IdBase128)) record->FontAsciiBase = kBaseHigh;
+        else if (IsChecked(dialog, IdBase97)) record->FontAsciiBase = kBaseLatin;
+        else if (IsChecked(dialog, IdBase1488)) record->FontAsciiBase = kBaseUnicode;
         if (lf.lfFaceName[0]) std::copy_n(lf.lfFaceName, LF_FACESIZE, record->FaceName);
         return;
     }
@@ -487,10 +486,10 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         case IdSizeList:
             UpdateFontChoice(dialog, ListNotified);
             return FALSE;
-        case IdBase128: WritePreview(dialog, 128); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase224: WritePreview(dialog, 224); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase1488: WritePreview(dialog, 1488); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase97: WritePreview(dialog, 97); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase128: WritePreview(dialog, kBaseHigh); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase224: WritePreview(dialog, kBase224); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase1488: WritePreview(dialog, kBaseUnicode); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase97: WritePreview(dialog, kBaseLatin); UpdateFontChoice(dialog, 0); return FALSE;
         default: return FALSE;
         }
     case WM_DRAWITEM: {

@@ -1,6 +1,6 @@
 // The Choose Font dialog: the reading font's face, height and Hebrew letter placement, with a preview.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
 
 constexpr int FontDialogTemplate = 105;
 constexpr int IdFaceList = 1001;
@@ -19,7 +19,9 @@ constexpr int ListNotified = 2;   // a list notified: a Hebrew face switches the
 // The item data of a face in the list, once the list has drawn it: FaceJudged, and one FaceShows bit for
 // each encoding the face can show. A face without the bit of the chosen encoding is marked.
 constexpr uintptr_t FaceJudged = 0x100;
-constexpr uintptr_t FaceShows(int32_t base) { return uintptr_t(1) << (base == 128 ? 1 : base == 224 ? 2 : base == 97 ? 3 : 0); }
+constexpr uintptr_t FaceShows(int32_t base) {
+    return uintptr_t(1) << (base == kBaseHigh ? 1 : base == kBase224 ? 2 : base == kBaseLatin ? 3 : 0);
+}
 
 // Posted at opening when no installed face can show the pointed text: the dialog says what to install.
 constexpr UINT MsgNoHebrewFont = WM_USER + 1;

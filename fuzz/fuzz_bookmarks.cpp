@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include "app/state.h"
+#include "core/state.h"
 #include "book/bookmarks.h"
 
 // A small table of contents: one section with the entries of chapters 1 to 3.

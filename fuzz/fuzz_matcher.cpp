@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "app/state.h"
+#include "core/state.h"
 #include "search/matcher.h"
 
 namespace {

@@ -457,3 +457,11 @@ LONG GetDialogBaseUnits() {
     BaseUnitsOf(PlatformDefaultFont(), &x, &y);
     return LONG(MAKELPARAM(WORD(x), WORD(y)));
 }
+
+INT_PTR RunDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param) {
+    HINSTANCE module = ProgramModule();
+    HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(RT_DIALOG));
+    if (!res) return -1;
+    auto* tmpl = static_cast<const DialogTemplate*>(LoadResource(module, res));
+    return DialogBoxIndirectParamW(module, tmpl, owner, proc, param);
+}

@@ -28,6 +28,8 @@ struct DialogTemplate {
 // otherwise (a quit message, which is posted again, or its owner went away); -1 when it could not be built
 // (a control class that does not exist).
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM param);
+// Opens a dialog from a template resource of the program, modal and owned by the owner.
+INT_PTR RunDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);

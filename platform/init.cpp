@@ -9,6 +9,8 @@ struct ModuleRec { int unused; };
 static ModuleRec g_module;
 static bool g_startedOffscreen = false;
 
+HINSTANCE ProgramModule() { return &g_module; }
+
 HINSTANCE PlatformInit(int& argc, char** argv) {
     const char* qpa = getenv("QT_QPA_PLATFORM");
     const char* x11 = getenv("DISPLAY");

@@ -36,7 +36,6 @@
 namespace {
 
 constexpr size_t kMaxLine = 1024;
-constexpr UINT kCloseMessage = 1023;   // the main window's "close the program" message
 
 // ---------------------------------------------------------------------------------------------------
 // The socket folder and names
@@ -252,7 +251,7 @@ void FreeConnection(ConnectionRec* c) {
 
 // Only values cross between processes: a command with no control handle, or the close message.
 bool IsDeliverable(UINT msg, LPARAM lp) {
-    return (msg == WM_COMMAND && lp == 0) || msg == kCloseMessage;
+    return (msg == WM_COMMAND && lp == 0) || msg == MsgCloseProgram;
 }
 
 std::string HandleRequest(ConnectionRec* c, const std::string& line) {

@@ -3,6 +3,10 @@
 #pragma once
 #include "platform/types.h"
 
+// The main window's "close the program" message, which other programs may send; with WM_COMMAND the only
+// message the channel delivers.
+constexpr UINT MsgCloseProgram = 1023;
+
 // Server side: started for a top-level window that has a class and caption, stopped when it is destroyed.
 void InstanceServerStart(HWND window, LPCWSTR className, LPCWSTR caption);
 void InstanceServerStop(HWND window);

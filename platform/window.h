@@ -39,6 +39,8 @@ struct CREATESTRUCTW {
 // Start-up of the platform itself: call once from main() before anything else.
 // Returns the module handle that stands for the program's own resources.
 HINSTANCE PlatformInit(int& argc, char** argv);
+// The program's own module, whose resources the program reads: what PlatformInit returned.
+HINSTANCE ProgramModule();
 // True when the program runs without a display (offscreen), by choice or because none was found.
 bool PlatformIsOffscreen();
 // The name of the program's desktop entry (without ".desktop"): desktops take the window's icon and

@@ -3,8 +3,7 @@
 #include "search/dialog.h"
 #include <cstdlib>
 #include <cstring>
-#include "app/app.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "search/findnext.h"
 #include "search/keyboard.h"
 #include "text/bookcode.h"

@@ -3,8 +3,8 @@
 // the match, whose text goes to the view as it is.
 #include "search/findnext.h"
 #include <cstdlib>
-#include "app/app.h"
-#include "app/state.h"
+#include "core/hooks.h"
+#include "core/state.h"
 #include "book/records.h"
 #include "book/store.h"
 #include "search/matcher.h"
@@ -40,7 +40,7 @@ void ShowMatch(ReadingView* view, uint16_t end, int32_t length) {
     view->MatchStart = start;
     view->MatchEnd = uint16_t(end + 1);
     PaintView(view, 1);
-    UpdateBookmarkCheck();
+    if (AppHooks.ChapterShown) AppHooks.ChapterShown();
     DrawTitleBox(view);
 }
 

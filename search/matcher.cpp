@@ -9,8 +9,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include "app/settings.h"
-#include "app/state.h"
+#include "core/settings.h"
+#include "core/state.h"
 
 // Every code folds to its base letter in the single-byte encoding: letters with dagesh, mapiq or dots
 // to the plain letter, final forms kept apart. Vowel signs and the vertical bar fold to 0 and are

@@ -1,15 +1,20 @@
-// Test entry: every test process gets its own registry file and runtime folder, and runs offscreen.
+// Test entry: every test process gets its own registry file and runtime folder inside a folder of its own,
+// removed when it ends, and runs offscreen.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
 #include "platform/platform.h"
+#include "app/app.h"
 #include "resources/tables.h"
+#include "support.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char dir[] = "/tmp/vellora-test-XXXXXX";
-    if (mkdtemp(dir)) {
-        std::string base = dir;
+    MakeTestRoot();
+    atexit(RemoveTestRoot);
+    if (!TestRoot().empty()) {
+        // Each process its own registry and runtime folder, also a test process started by a test.
+        const std::string base = MakeTempDir();
         setenv("VELLORA_REGISTRY", (base + "/registry.reg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
@@ -17,5 +22,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     PlatformInit(argc, argv);
     RegisterProgramResources();
+    InstallAppHooks();
     return RUN_ALL_TESTS();
 }

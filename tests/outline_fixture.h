@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "core/state.h"
 #include "book/outline.h"
 
 namespace outline_test {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "core/state.h"
 #include "book/records.h"
 #include "book/store.h"
 #include "resources/tables.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "core/state.h"
 #include "text/bookcode.h"
 
 namespace {

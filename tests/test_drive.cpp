@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include "drive_util.h"
+#include "support.h"
 
 // Environment for a run whose font configuration knows only the named face (from this machine's files).
 static std::string FontsOnly(const std::string& dir, const std::string& face) {
@@ -23,19 +23,11 @@ static std::string FontsOnly(const std::string& dir, const std::string& face) {
         pclose(match);
     }
     std::string file = path;
-    if (!file.empty()) symlink(file.c_str(), (fonts + "/" + file.substr(file.rfind('/') + 1)).c_str());
+    if (!file.empty() && symlink(file.c_str(), (fonts + "/" + file.substr(file.rfind('/') + 1)).c_str()) != 0)
+        ADD_FAILURE() << "cannot link " << file;
     WriteFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts + "</dir><cachedir>" + dir +
                                        "/fontcache</cachedir></fontconfig>\n");
     return "FONTCONFIG_FILE='" + dir + "/fonts.conf'";
-}
-
-static std::string StateLine(const std::string& out, int which = 0) {
-    std::istringstream in(out);
-    std::string line;
-    int seen = 0;
-    while (std::getline(in, line))
-        if (line.rfind("chapter=", 0) == 0 && seen++ == which) return line;
-    return "";
 }
 
 static std::string Field(const std::string& state, const std::string& name) {

@@ -6,7 +6,8 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "support.h"
+#include "core/state.h"
 #include "book/store.h"
 #include "resources/tables.h"
 #include "search/findnext.h"
@@ -81,7 +82,6 @@ protected:
         std::u16string(kFixedTestFace).copy(font.FaceName, kFaceNameUnits - 1);
         font.Height = 12;
         font.FontAsciiBase = kBaseUnicode;
-        saved_ = AppState;
         AppState.Font = font;
         AppState.Flags = 0;
         const RECT area{0, 0, 200, 240};   // twenty lines of 12 pixels
@@ -98,7 +98,6 @@ protected:
     void TearDown() override {
         SetDriverHooks(nullptr);
         FreeView(AppState.View, 1);
-        AppState = saved_;
         OverrideResourceTables(nullptr, 0);
         ReleaseDC(host_, dc_);
         DestroyWindow(host_);
@@ -165,7 +164,7 @@ protected:
 
     HWND host_ = nullptr;
     HDC dc_ = nullptr;
-    AppStateRec saved_{};
+    AppStateScope appState_;
     std::vector<std::vector<uint8_t>> resources_;
     std::vector<ResourceEntry> table_;
 };
@@ -425,7 +424,7 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
         {1488, u"\u05D1\u05BC\u05B0\u05D0\u0591\u05C7", {0x62, 0x61}},
         {224, u"\u00E1\u05B8\u00E0\u05C1", {0x62, 0x61}},
     };
-    AppStateRec saved = AppState;
+    AppStateScope appState;
     for (const Case& c : cases) {
         AppState.Font.FontAsciiBase = c.base;
         memset(AppState.SearchPattern, 0xEE, kPatternBytes);
@@ -438,7 +437,6 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
     const std::u16string many(40, u'\u05D0');
     ToBookCode(reinterpret_cast<const WCHAR*>(many.c_str()));
     EXPECT_EQ(strlen(reinterpret_cast<char*>(AppState.SearchPattern)), 33u);
-    AppState = saved;
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include <regex>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "core/state.h"
 #include "dialogs/font.h"
 #include "platform/internal.h"
 #include "resources/dialog_resources.h"
 #include "text/coverage.h"
 #include "tests/dialog_steps.h"
-#include "tests/drive_util.h"
+#include "support.h"
 
 namespace {
 
@@ -432,15 +432,6 @@ TEST_F(FontDialog, OpeningTwiceListsTheInstalledFontsTwiceAlike) {
 }
 
 // ---- The real program -------------------------------------------------------------------------------
-
-std::string StateLine(const std::string& out, int which) {
-    std::istringstream in(out);
-    std::string line;
-    int seen = 0;
-    while (std::getline(in, line))
-        if (line.rfind("chapter=", 0) == 0 && seen++ == which) return line;
-    return "";
-}
 
 std::string FontField(const std::string& state) {
     std::smatch m;

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ std::string Key(const std::string& entry, const std::string& key) {
 class Install : public testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/vellora-install-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        prefix_ = dir;
+        prefix_ = MakeTempDir();
         int status = 0;
         std::string out = Shell("cmake --install '" + std::string(VELLORA_BUILD_DIR) + "' --prefix '" + prefix_ + "'", &status);
         ASSERT_EQ(status, 0) << out;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
 #include "platform/internal.h"
 
 namespace {
@@ -31,7 +32,6 @@ constexpr UINT kActivateNone = 133;
 constexpr UINT kEcho = 140;
 constexpr UINT kTokenSeen = 141;          // 1 when the last hand-off brought the test's activation token
 const char* const kToken = "vellora-token_1:2";
-constexpr UINT kCloseMessage = 1023;
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -54,7 +54,7 @@ bool g_released = false;
 HWND g_main = nullptr;
 
 LRESULT ServerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kCloseMessage) {
+    if (msg == MsgCloseProgram) {
         DestroyWindow(w);
         return 0;
     }
@@ -131,9 +131,7 @@ testing::Environment* const g_serverRole = testing::AddGlobalTestEnvironment(new
 class InstanceChannel : public testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/vellora-channel-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        dir_ = MakeTempDir();
         const char* old = getenv("XDG_RUNTIME_DIR");
         savedRuntime_ = old ? old : "";
     }
@@ -258,7 +256,7 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the helper's request was not served";
 
     // Closing it: the answer still comes, then the instance is gone and its socket with it.
-    EXPECT_EQ(SendMessageW(r, kCloseMessage, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(r, MsgCloseProgram, 0, 0), 0);
     EXPECT_EQ(EndOf(server), 0);
     EXPECT_EQ(SendMessageW(r, WM_COMMAND, kEcho, 0), 0) << "a dead peer answers nothing";
     EXPECT_EQ(FindWindowW(kClass, kCaption), nullptr);
@@ -336,7 +334,7 @@ TEST_F(InstanceChannel, RunningInstanceRefusesAPeerOfAnotherUser) {
     std::string socketPath = SocketIn(folder);
     ASSERT_FALSE(socketPath.empty());
     // Open the way for another user, so that only the running instance's own check stands in between.
-    for (const std::string& p : {dir_, runtime, folder}) chmod(p.c_str(), 0711);
+    for (const std::string& p : {TestRoot(), dir_, runtime, folder}) chmod(p.c_str(), 0711);
     chmod(socketPath.c_str(), 0777);
     EXPECT_EQ(ExchangeAs(65534, socketPath), "closed");
     EXPECT_EQ(ExchangeAs(getuid(), socketPath).rfind("OK", 0), 0u);

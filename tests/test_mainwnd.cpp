@@ -5,20 +5,11 @@
 #include <vector>
 #include "app/app.h"
 #include "app/settings.h"
-#include "drive_util.h"
+#include "support.h"
 #include "view/view.h"
 
 namespace {
 
-std::vector<std::string> g_boxes;
-int RecordBox(HWND, LPCWSTR text, LPCWSTR caption, UINT) {
-    std::string s;
-    for (const WCHAR* p = caption; p && *p; ++p) s += char(*p < 128 ? *p : '?');
-    s += ": ";
-    for (const WCHAR* p = text; p && *p; ++p) s += char(*p < 128 ? *p : '?');
-    g_boxes.push_back(s);
-    return IDOK;
-}
 const DriverHooks kHooks = {nullptr, RecordBox, nullptr, nullptr, nullptr};
 
 int TenPixels(WCHAR) { return 10; }
@@ -34,7 +25,7 @@ protected:
         WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n"
                                                        "\"FontSize\"=dword:0000000a\n" + values));
         SetFixedTestFontMetrics(10, TenPixels);
-        g_boxes.clear();
+        RecordedBoxes.clear();
         SetDriverHooks(&kHooks);
         HINSTANCE instance = AppState.Instance;
         AppState = AppStateRec{};
@@ -194,9 +185,9 @@ TEST_F(MainWindow, ChapterStepsWrapAround) {
         snprintf(value, sizeof value, "\"Lesson\"=dword:%08x\n", c.stored);
         Start(value);
         bool missing = c.stored > 187;
-        EXPECT_EQ(g_boxes.size(), missing ? 1u : 0u);
+        EXPECT_EQ(RecordedBoxes.size(), missing ? 1u : 0u);
         if (missing) {
-            EXPECT_EQ(g_boxes[0], "Error: Resource not found");
+            EXPECT_EQ(RecordedBoxes[0].caption + u": " + RecordedBoxes[0].text, u"Error: Resource not found");
         }
         View()->FirstLine = missing ? 0 : 3;
         SendMessageW(window, WM_COMMAND, c.command, 0);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "core/state.h"
 #include "search/matcher.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/registry.h"
-#include "tests/drive_util.h"
+#include "support.h"
 
 namespace {
 
@@ -81,21 +81,9 @@ const char16_t* kKey = u"Software\\Korrivel\\Vellora";
 // Each test gets its own folder and registry file.
 class RegistryFile : public testing::Test {
 protected:
-    void SetUp() override {
-        char dir[] = "/tmp/vellora-reg-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        path_ = dir_ + "/registry.reg";
-        const char* old = getenv("VELLORA_REGISTRY");
-        saved_ = old ? old : "";
-        setenv("VELLORA_REGISTRY", path_.c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("VELLORA_REGISTRY", saved_.c_str(), 1);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        (void)system(cmd.c_str());
-    }
-    std::string dir_, path_, saved_;
+    ScopedRegistry registry_;
+    const std::string& dir_ = registry_.dir;
+    const std::string& path_ = registry_.path;
 };
 
 struct FormCase {

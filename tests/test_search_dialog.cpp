@@ -8,7 +8,8 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "support.h"
+#include "core/state.h"
 #include "book/records.h"
 #include "book/store.h"
 #include "platform/internal.h"
@@ -95,7 +96,6 @@ INT_PTR OpenSearch() { return ShowSearchDialog(AppState.MainWindow); }
 class SearchDialog : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = AppState;
         SetFixedTestFontMetrics(12, Advance);
         AppState.MainWindow = MakeTestMainWindow(360, 480);
         dc_ = GetDC(AppState.MainWindow);
@@ -125,10 +125,9 @@ protected:
         FreeView(AppState.View, 1);
         ReleaseDC(AppState.MainWindow, dc_);
         DestroyWindow(AppState.MainWindow);
-        AppState = saved_;
         SetFixedTestFontMetrics(12, nullptr);
     }
-    AppStateRec saved_{};
+    AppStateScope appState_;
     HDC dc_ = nullptr;
     std::vector<ResourceEntry> table_;
     std::vector<std::vector<uint8_t>> chapters_;

@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "resources/outline_resources.h"
 #include "view/view.h"
-#include "tests/drive_util.h"
+#include "support.h"
 
 namespace {
 
@@ -53,17 +53,6 @@ std::string Summary() {
            " gutter=" + std::to_string(ReadIntValue(MakerKey, u"SurroundingGutter", 0));
 }
 
-struct Box {
-    std::u16string text, caption;
-    UINT type;
-};
-std::vector<Box> g_boxes;
-
-int RecordBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
-    g_boxes.push_back({text ? text : u"", caption ? caption : u"", type});
-    return IDOK;
-}
-
 // The code of the quit message waiting in the queue, or -1 when none is waiting.
 int TakeQuitCode() {
     DriverHooks hooks{};
@@ -91,16 +80,9 @@ protected:
         static bool iconsRegistered = false;   // the node icons, bitmaps 201 to 203
         if (!iconsRegistered) RegisterOutlineResources();
         iconsRegistered = true;
-        char dir[] = "/tmp/vellora-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        path_ = dir_ + "/registry.reg";
-        const char* old = getenv("VELLORA_REGISTRY");
-        saved_ = old ? old : "";
-        setenv("VELLORA_REGISTRY", path_.c_str(), 1);
         AppState = AppStateRec{};
         SetSafeAllocFailure(0, 0);
-        g_boxes.clear();
+        RecordedBoxes.clear();
         DriverHooks hooks{};
         hooks.onMessageBox = RecordBox;
         SetDriverHooks(&hooks);
@@ -110,11 +92,10 @@ protected:
         SetDriverHooks(nullptr);
         SetSafeAllocFailure(0, 0);
         ForgetLoaded();
-        setenv("VELLORA_REGISTRY", saved_.c_str(), 1);
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        (void)system(cmd.c_str());
     }
-    std::string dir_, path_, saved_;
+    ScopedRegistry registry_;
+    const std::string& dir_ = registry_.dir;
+    const std::string& path_ = registry_.path;
 };
 
 TEST_F(Settings, EmptyRegistryGivesDefaultsAndShutdownWritesOnlyWhatItMust) {
@@ -183,7 +164,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirLimitsAndConversions) {
         LoadSettings();
         EXPECT_EQ(Summary(), c.expected);
     }
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(RecordedBoxes.empty());
 }
 
 TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
@@ -255,10 +236,10 @@ TEST_F(Settings, FailedAllocationReportsAndShutsDownWritingTheSettingsHeld) {
     EXPECT_NE(first, nullptr) << "the first one is skipped";
     free(first);
     EXPECT_EQ(SafeAlloc(16), nullptr);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, u"There is not enough memory, aborting");
-    EXPECT_EQ(g_boxes[0].caption, u"Error");
-    EXPECT_EQ(g_boxes[0].type, MB_ICONERROR | MB_OK);
+    ASSERT_EQ(RecordedBoxes.size(), 1u);
+    EXPECT_EQ(RecordedBoxes[0].text, u"There is not enough memory, aborting");
+    EXPECT_EQ(RecordedBoxes[0].caption, u"Error");
+    EXPECT_EQ(RecordedBoxes[0].type, MB_ICONERROR | MB_OK);
 
     std::string text = ReadFile(path_);
     EXPECT_NE(text.find("\"Flags\"=dword:d1140840\n"), std::string::npos) << text;
@@ -280,10 +261,10 @@ TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) 
         SCOPED_TRACE("allocation " + std::to_string(skip) + " fails");
         WriteFile(path_, stored);
         ForgetLoaded();
-        g_boxes.clear();
+        RecordedBoxes.clear();
         SetSafeAllocFailure(skip, 1);
         LoadSettings();
-        EXPECT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(RecordedBoxes.size(), 1u);
         EXPECT_FALSE(AppState.SettingsLoaded);
         Shutdown();   // the window's end, which follows once the quit message ends the run
         EXPECT_EQ(ReadFile(path_), stored);

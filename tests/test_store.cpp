@@ -8,32 +8,16 @@
 #include "book/store.h"
 #include "platform/platform.h"
 #include "resources/tables.h"
+#include "support.h"
 
 namespace {
 
-struct BoxRecord {
-    int count;
-    HWND owner;
-    std::u16string text;
-    bool captionGiven;
-    UINT type;
-};
-BoxRecord g_boxes;
-
-int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    g_boxes.count++;
-    g_boxes.owner = owner;
-    g_boxes.text = text ? text : u"";
-    g_boxes.captionGiven = caption != nullptr;
-    g_boxes.type = type;
-    return IDOK;
-}
 
 // Records every message box instead of showing it.
 class StoreTest : public testing::Test {
 protected:
     void SetUp() override {
-        g_boxes = {};
+        RecordedBoxes.clear();
         static const DriverHooks hooks{nullptr, RecordBox, nullptr, nullptr, nullptr};
         SetDriverHooks(&hooks);
     }
@@ -44,11 +28,11 @@ protected:
 };
 
 void ExpectDamagedMessage() {
-    EXPECT_EQ(g_boxes.count, 1);
-    EXPECT_EQ(g_boxes.text, u"UnCompress() buffer error!");
-    EXPECT_EQ(g_boxes.owner, nullptr);
-    EXPECT_FALSE(g_boxes.captionGiven);
-    EXPECT_EQ(g_boxes.type, MB_OK);
+    ASSERT_EQ(RecordedBoxes.size(), 1u);
+    EXPECT_EQ(RecordedBoxes[0].text, u"UnCompress() buffer error!");
+    EXPECT_EQ(RecordedBoxes[0].owner, nullptr);
+    EXPECT_FALSE(RecordedBoxes[0].captionGiven);
+    EXPECT_EQ(RecordedBoxes[0].type, MB_OK);
 }
 
 std::vector<uint8_t> Ref(uint32_t distance, uint32_t length) {
@@ -103,7 +87,7 @@ TEST_F(StoreTest, UnCompressTokensAndTheirEnds) {
     };
     for (const ExpandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        g_boxes = {};
+        RecordedBoxes.clear();
         CompressedBlock block{c.data.data(), uint32_t(c.data.size()), c.expanded};
         int32_t error = -1;
         uint8_t* out = UnCompress(&block, &error);
@@ -116,7 +100,7 @@ TEST_F(StoreTest, UnCompressTokensAndTheirEnds) {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(out), c.expanded), c.result);
             EXPECT_EQ(out[c.expanded], 0);
             EXPECT_EQ(error, -1);
-            EXPECT_EQ(g_boxes.count, 0);
+            EXPECT_TRUE(RecordedBoxes.empty());
         }
         free(out);
     }
@@ -131,7 +115,7 @@ TEST_F(StoreTest, UnCompressRefusesAMissingBlockSilently) {
         EXPECT_EQ(UnCompress(block, &error), nullptr);
         EXPECT_EQ(error, StoreBadBlock);
     }
-    EXPECT_EQ(g_boxes.count, 0);
+    EXPECT_TRUE(RecordedBoxes.empty());
 }
 
 // The decoder's fast path (long inputs) against a byte-at-a-time reading of the token table, on random
@@ -215,13 +199,13 @@ TEST_F(StoreTest, LoadChapterChecksTheContainer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_boxes = {};
+        RecordedBoxes.clear();
         const ResourceEntry table[] = {{uint16_t(RT_RCDATA), 1007, c.bytes->data(), uint32_t(c.bytes->size())}};
         OverrideResourceTables(table, 1);
         int32_t error = 0;
         uint8_t* text = LoadChapter(7, &error);
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(g_boxes.count, c.error == StoreSizeMismatch ? 1 : 0);
+        EXPECT_EQ(RecordedBoxes.size(), c.error == StoreSizeMismatch ? 1u : 0u);
         if (c.error == 0) {
             ASSERT_NE(text, nullptr);
             EXPECT_EQ(std::string(reinterpret_cast<char*>(text), 4), std::string("a b\0", 4));
@@ -291,5 +275,5 @@ TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
         EXPECT_EQ(loaded[block.ExpandedSize], 0);
         free(loaded);
     }
-    EXPECT_EQ(g_boxes.count, 0);
+    EXPECT_TRUE(RecordedBoxes.empty());
 }

@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include "drive_util.h"
+#include "support.h"
 
 namespace {
 
@@ -37,15 +37,6 @@ bool HasQtWayland() {
 std::string WestonPath() {
     for (const char* p : {"/usr/bin/weston", "/usr/local/bin/weston"})
         if (access(p, X_OK) == 0) return p;
-    return "";
-}
-
-std::string StateLine(const std::string& out, int which) {
-    std::istringstream in(out);
-    std::string line;
-    int seen = 0;
-    while (std::getline(in, line))
-        if (line.rfind("chapter=", 0) == 0 && seen++ == which) return line;
     return "";
 }
 
@@ -118,6 +109,11 @@ TEST_F(Wayland, TheReaderPaintsTakesKeysAndKeepsItsSettings) {
 
     DriveResult again = RunDrive("state\nclose\n", reg, dir_, Env());
     EXPECT_EQ(Field(StateLine(again.out, 0), "chapter"), "2") << again.out;
+
+    // The runs above were Wayland clients of this compositor: without it the program cannot start.
+    DriveResult nowhere = RunDrive("state\nclose\n", reg, dir_, Env() + " WAYLAND_DISPLAY=no-such-compositor");
+    EXPECT_NE(nowhere.exitCode, 0) << nowhere.out;
+    EXPECT_EQ(StateLine(nowhere.out, 0), "");
 }
 
 // A second start (the real program, with the activation token a desktop's launcher gives) hands over to

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 #include "view/view.h"
 

@@ -1,7 +1,7 @@
 // BookCode glyph tables and conversion to UTF-16.
 #include "text/bookcode.h"
 #include <cstdlib>
-#include "app/state.h"
+#include "core/state.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // Right-to-left text is stored in display order: the first code is the leftmost glyph, and a vowel point
 // stands immediately before (to the left of) the letter that carries it.
 #pragma once
+#include "core/state.h"
 #include "platform/platform.h"
 
 // Code classes.
@@ -31,12 +32,6 @@ constexpr uint8_t kShinShinDot = 0x41, kShinSinDot = 0x42, kShinDageshShinDot = 
 
 // The letter code of a Hebrew letter U+05D0..U+05EA.
 constexpr uint8_t LetterCode(char16_t letter) { return uint8_t(kFirstLetterCode + (letter - u'\u05D0')); }
-
-// FontAsciiBase values.
-constexpr int32_t kBaseUnicode = 1488;
-constexpr int32_t kBaseHigh = 128;
-constexpr int32_t kBase224 = 224;
-constexpr int32_t kBaseLatin = 97;
 
 // Glyph tables, entry i for code 0x10 + i. Pair tables give the first and second unit (second 0 except
 // for the six two-glyph codes, whose first unit is the point and second the letter); the single-byte table

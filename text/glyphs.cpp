@@ -1,7 +1,7 @@
 // Measuring and drawing of book text: through the converted string, or glyph by glyph with the
 // vowel points placed on their letters by the program itself.
 #include "text/glyphs.h"
-#include "app/state.h"
+#include "core/state.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void MeasureText(HDC dc, const uint8_t* codes, int32_t* limit, int32_t* count) {
     const WCHAR* units = ToUnicodeText(codes, &g_conversion, n, &extra);
     if (!units) return;
     const int32_t base = AppState.Font.FontAsciiBase;
-    const bool reversed = (AppState.Flags & ReverseBit) && base != 97 && n > 0;
+    const bool reversed = (AppState.Flags & ReverseBit) && base != kBaseLatin && n > 0;
     if (extra == 0 && !reversed) {
         // One unit per code in stored order: the platform's fit is the number of codes.
         int fit = 0;
@@ -100,7 +100,7 @@ void MeasureByTable(const WidthTable* widths, const uint8_t* codes, int32_t* lim
 
 void DrawTextRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t count, int x, int y, int w, int h) {
     const int32_t base = AppState.Font.FontAsciiBase;
-    if (base == 1488 || base == 128) {
+    if (base == kBaseUnicode || base == kBaseHigh) {
         RECT cell{x, y, x + w, y + h};
         DrawGlyphRun(dc, widths, codes, count, &cell);
     } else {
@@ -110,7 +110,7 @@ void DrawTextRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t
 
 void DrawGlyphRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t count, RECT* cell) {
     SetBkMode(dc, TRANSPARENT);
-    const bool unicode = AppState.Font.FontAsciiBase == 1488;
+    const bool unicode = AppState.Font.FontAsciiBase == kBaseUnicode;
     const WCHAR holam = unicode ? kHolamUnicode : WCHAR(0xC9);
     int advance = 0;
     // From the last code, which lands against the right edge, leftwards.

@@ -1,5 +1,5 @@
 // Per-font advance widths of BookCode, so right-to-left text is measured without a platform call per glyph.
-#include "app/state.h"
+#include "core/state.h"
 #include "text/bookcode.h"
 
 constexpr uint16_t kUnbuiltFirst = 0xFFFF;

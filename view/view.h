@@ -1,7 +1,7 @@
 // The reading view: a chapter laid out into display lines in the main window's text area,
 // its font variants, painting, scrolling, the search highlight and the title box.
 #pragma once
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/platform.h"
 #include "book/records.h"
 #include "text/bookcode.h"
@@ -94,6 +94,17 @@ int PaintMatch(ReadingView* view);
 void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
                   const LineEntry* row);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
+
+// screen.cpp: the main window's paint requests, a set of bits.
+constexpr uint32_t PaintText = 0x001;    // paint the reading view
+constexpr uint32_t PaintErase = 0x100;   // erase the text area first
+constexpr uint32_t PaintAll = 0x1FF;
+// Paints the main window through `dc`, or through BeginPaint/EndPaint when dc is null.
+void PaintMain(HDC dc, HWND window, uint32_t request);
+// Repaints the reading view at once (window null: the main window) and updates the scroll bar.
+void RefreshView(HWND window, uint32_t request);
+// Pushes the view's position and range to the main window's scroll bar, when it has one.
+void UpdateScrollBar(HWND window);
 
 // titlebox.cpp
 void DrawTitleBox(ReadingView* view);

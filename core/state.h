@@ -8,10 +8,16 @@ constexpr int kFaceNameUnits = 32;
 constexpr int kPatternBytes = 34;
 constexpr uint16_t kChapterCount = 187;
 
+// Where a font places the Hebrew letters (FontAsciiBase): the code of its first letter.
+constexpr int32_t kBaseUnicode = 1488;
+constexpr int32_t kBaseHigh = 128;
+constexpr int32_t kBase224 = 224;
+constexpr int32_t kBaseLatin = 97;
+
 struct FontSettings {
     WCHAR FaceName[kFaceNameUnits];   // empty: none chosen yet
     int32_t Height;                   // 0: the font's default
-    int32_t FontAsciiBase;            // 97, 128, 224 or 1488
+    int32_t FontAsciiBase;            // kBaseLatin, kBaseHigh, kBase224 or kBaseUnicode
 };
 
 // Where a view draws, in its window's client coordinates: the reading view's and the outline's.
@@ -56,3 +62,6 @@ struct AppStateRec {
 };
 
 extern AppStateRec AppState;
+
+// Makes `chapter` current and starts it at its top; 0 takes chapter 1 when none is current yet.
+void SetCurrentChapter(uint16_t chapter);

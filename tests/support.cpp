@@ -1,0 +1,105 @@
+#include "support.h"
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+std::string g_root;
+pid_t g_rootOwner = 0;
+int g_nextDir = 0;
+}  // namespace
+
+void MakeTestRoot() {
+    // A test process that the tests start again (a server for the instance channel) shares its
+    // parent's root and leaves its removal to the parent.
+    if (const char* inherited = getenv("VELLORA_TEST_ROOT"); inherited && *inherited) {
+        g_root = inherited;
+        return;
+    }
+    char dir[] = "/tmp/vellora-test-XXXXXX";
+    g_root = mkdtemp(dir) ? dir : "";
+    g_rootOwner = getpid();
+    setenv("VELLORA_TEST_ROOT", g_root.c_str(), 1);
+}
+
+void RemoveTestRoot() {
+    // A forked child that ends must not take its parent's folder with it.
+    if (g_root.empty() || getpid() != g_rootOwner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_root, ignored);
+    g_root.clear();
+}
+
+const std::string& TestRoot() { return g_root; }
+
+std::string MakeTempDir() {
+    std::string dir = g_root + "/tmp-" + std::to_string(getpid()) + "-" + std::to_string(++g_nextDir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+ScopedRegistry::ScopedRegistry() : dir(MakeTempDir()), path(dir + "/registry.reg") {
+    const char* old = getenv("VELLORA_REGISTRY");
+    saved = old ? old : "";
+    setenv("VELLORA_REGISTRY", path.c_str(), 1);
+}
+
+ScopedRegistry::~ScopedRegistry() {
+    setenv("VELLORA_REGISTRY", saved.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::vector<RecordedBox> RecordedBoxes;
+
+int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    RecordedBoxes.push_back({owner, text ? text : u"", caption ? caption : u"", caption != nullptr, type});
+    return IDOK;
+}
+
+DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
+                     const std::string& env) {
+    std::string scriptPath = runtimeDir + "/script.txt";
+    WriteFile(scriptPath, script);
+    std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
+                      "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
+    DriveResult result;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) result.out.append(buf.data(), n);
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string RegistryWith(const std::string& values) {
+    return "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n" + values;
+}
+
+std::string StateLine(const std::string& out, int which) {
+    std::istringstream in(out);
+    std::string line;
+    int seen = 0;
+    while (std::getline(in, line))
+        if (line.rfind("chapter=", 0) == 0 && seen++ == which) return line;
+    return "";
+}

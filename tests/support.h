@@ -1,0 +1,66 @@
+// What many tests share: temporary folders that go away with the test process, a registry file of the
+// test's own, a saved AppState, a message-box recorder, and running the real program under a script.
+#pragma once
+#include <string>
+#include <vector>
+#include "core/state.h"
+#include "platform/platform.h"
+
+// ---- Temporary folders ------------------------------------------------------------------------------
+
+// The test process's own folder under /tmp, made by main() and removed when the process ends; every
+// folder MakeTempDir gives lies inside it.
+void MakeTestRoot();
+void RemoveTestRoot();
+const std::string& TestRoot();
+// A fresh folder inside the test root.
+std::string MakeTempDir();
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+
+// ---- Scopes -----------------------------------------------------------------------------------------
+
+// Points VELLORA_REGISTRY at registry.reg in a fresh folder for as long as it lives.
+struct ScopedRegistry {
+    std::string dir, path, saved;
+    ScopedRegistry();
+    ~ScopedRegistry();
+    ScopedRegistry(const ScopedRegistry&) = delete;
+    ScopedRegistry& operator=(const ScopedRegistry&) = delete;
+};
+
+// Gives AppState back as it was when the scope began.
+struct AppStateScope {
+    AppStateRec saved = AppState;
+    ~AppStateScope() { AppState = saved; }
+};
+
+// ---- Message boxes ----------------------------------------------------------------------------------
+
+struct RecordedBox {
+    HWND owner;
+    std::u16string text;
+    std::u16string caption;
+    bool captionGiven;
+    UINT type;
+};
+// Every box shown since the last clear; RecordBox is a DriverHooks onMessageBox that answers IDOK.
+extern std::vector<RecordedBox> RecordedBoxes;
+int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// ---- The real program under a script ----------------------------------------------------------------
+
+struct DriveResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir,
+// offscreen; env (NAME='value' words) comes last and wins, so it can name another platform.
+DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
+                     const std::string& env = "");
+// A registry file whose settings skip the first-run font dialog: face, chapter and line given.
+std::string RegistryWith(const std::string& values);
+// The which-th `state` line the driver printed, or "".
+std::string StateLine(const std::string& out, int which = 0);
