@@ -19,6 +19,8 @@ constexpr UINT CmdCheckForUpdates = 129;
 constexpr UINT CmdAbout = 40004;
 constexpr UINT CmdExit = 40005;
 constexpr UINT CmdFont = 40006;
+// "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
+constexpr int32_t kGutterAbsent = -1;
 
 // Resource ids.
 constexpr int IdMainIcon = 101;
@@ -41,6 +43,13 @@ int RunMessageLoop();
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 int CreateViewAndLoad(HWND window);
 void ResizeMainWindow(HWND window, int width, int height);
+// Fits the view's text area into a client area of that size with the margin in force; true when the
+// text was laid out again.
+bool FitTextArea(int clientWidth, int clientHeight);
+// Gives the view the font settings of AppState, and the text area the margin of the new font.
+void ApplyViewFont(HWND window);
+// Pixels between the client area's edges and the text.
+int TextMargin();
 bool HitTextArea(const ReadingView* view, int x, int y);
 int TapScroll(HWND window, ReadingView* view, int x, int y);
 RECT ComputeTextArea(int clientWidth, int clientHeight, int commandBarHeight, int gutter);

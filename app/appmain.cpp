@@ -68,7 +68,7 @@ HWND StartInstance(int showCommand) {
         AppState.Font.FaceName[0] = 0;
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
-        if (AppState.View) SetViewFont(AppState.View, &AppState.Font);
+        ApplyViewFont(window);
     }
     return window;
 }
@@ -92,7 +92,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
     InstallAppHooks();
     AppState = AppStateRec{};
     AppState.Instance = instance;
-    AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", 0);
+    AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
     if (!StartInstance(showCommand)) return 0;
     return RunMessageLoop();
 }

@@ -111,8 +111,7 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdAbout: ShowAboutDialog(window); return 0;
     case CmdExit: DestroyWindow(AppState.MainWindow); return 0;
     case CmdFont:
-        if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK && AppState.View)
-            SetViewFont(AppState.View, &AppState.Font);
+        if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK) ApplyViewFont(AppState.MainWindow);
         return 0;
     }
     return 1;

@@ -1,10 +1,29 @@
 // The main window: turns window messages into work on the reading view.
 #include "app/app.h"
+#include <algorithm>
 #include "app/settings.h"
 #include "view/view.h"
 #include "book/store.h"
 #include "search/findnext.h"
 #include "dialogs/about.h"
+
+// The margin around the text: a stored "SurroundingGutter", or without one the larger of 4 pixels and
+// half the reading font's average character width, so the text never touches the frame or the scroll bar.
+int TextMargin() {
+    if (AppState.Gutter >= 0) return AppState.Gutter;
+    int margin = 4;
+    if (ReadingView* view = AppState.View) {
+        HGDIOBJ previous = SelectVariant(view, 1);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(view->Dc, &tm);
+        if (previous) SelectObject(view->Dc, previous);
+        margin = std::max(margin, int(tm.tmAveCharWidth / 2));
+    }
+    return margin;
+}
+
+// The full-screen dialogs leave only a stored gutter free.
+static int DialogGutter() { return std::max(0, int(AppState.Gutter)); }
 
 RECT ComputeTextArea(int width, int height, int barHeight, int gutter) {
     RECT area{0, barHeight, width, height};
@@ -23,12 +42,15 @@ int CreateViewAndLoad(HWND window) {
     HDC dc = GetDC(window);
     RECT client;
     GetClientRect(window, &client);
-    RECT area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), AppState.Gutter);
+    RECT area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), DialogGutter());
     AppState.View = CreateView(dc, area, &AppState.Font, 100);
     if (!AppState.View) {
         ReleaseDC(window, dc);
         return 1;
     }
+    // The default margin is measured in the view's font.
+    area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), TextMargin());
+    AppState.View->TextArea = TextAreaOf(area);
     uint8_t* text = LoadChapter(AppState.CurrentChapter, nullptr);
     if (!text) {
         MessageBoxW(window, u"Resource not found", u"Error", MB_ICONWARNING | MB_OK);
@@ -41,23 +63,37 @@ int CreateViewAndLoad(HWND window) {
 }
 
 void ResizeMainWindow(HWND window, int width, int height) {
-    int g = AppState.Gutter;
-    int w = 2 * g < width ? width - 2 * g : width;
-    int h = 2 * g < height ? height - 2 * g : height;
+    const int g = DialogGutter();
     RECT r;
     GetWindowRect(window, &r);
     int ww = r.right - r.left, wh = r.bottom - r.top;
     AppState.ClientWidth = 2 * g < ww ? r.right - 2 * g : r.right;
     AppState.ClientHeight = 2 * g < wh ? wh - 2 * g : wh;
+    if (FitTextArea(width, height)) UpdateScrollBar(window);
+}
+
+bool FitTextArea(int width, int height) {
     ReadingView* view = AppState.View;
-    if (!view) return;
-    if (w == view->TextArea.Width && h == view->TextArea.Height) return;
-    ResizeView(view, w, h - CommandBar_Height(AppState.CommandBar));
-    UpdateScrollBar(window);
+    if (!view) return false;
+    // The default margin follows the font, so the left and top edges may move too.
+    const int bar = CommandBar_Height(AppState.CommandBar);
+    const TextAreaRec area = TextAreaOf(ComputeTextArea(width, height, bar, TextMargin()));
+    view->TextArea.Left = area.Left;
+    view->TextArea.Top = area.Top;
+    if (area.Width == view->TextArea.Width && area.Height == view->TextArea.Height) return false;
+    return ResizeView(view, area.Width, area.Height) == ViewOk;
+}
+
+void ApplyViewFont(HWND window) {
+    if (!AppState.View) return;
+    SetViewFont(AppState.View, &AppState.Font);
+    RECT client;
+    GetClientRect(window, &client);
+    if (FitTextArea(client.right, client.bottom)) RefreshView(window, PaintAll);
 }
 
 bool HitTextArea(const ReadingView* view, int x, int y) {
-    int g = AppState.Gutter;
+    const int g = TextMargin();
     const auto& a = view->TextArea;
     return a.Left - g <= x && x <= a.Left + a.Width + g && a.Top - g <= y && y <= a.Top + a.Height;
 }

@@ -229,27 +229,34 @@ void DestroyOutlineView(OutlineView* view) {
     free(view);
 }
 
-int32_t ToggleSection(OutlineView* view, uint32_t header) {
+int32_t ToggleSection(OutlineView* view, uint32_t line) {
     OutlineLine* lines = view->Lines;
-    const uint16_t id = lines[header].EntryWord & TocIdMask;
+    // A header whose text wraps is one record over several lines: all of them are the header, which
+    // stays as it is, and its children start below the last of them.
+    const uint16_t word = lines[line].EntryWord;
+    uint32_t header = line;
+    while (header > 0 && lines[header - 1].EntryWord == word) --header;
+    uint32_t after = line + 1;
+    while (!IsEndLine(lines[after]) && lines[after].EntryWord == word) ++after;
+    const uint16_t id = word & TocIdMask;
     const bool collapsing = (lines[header].Style & TocExpanded) != 0;
     const uint16_t shownBefore = view->ShownCount;
-    int32_t childIndent = OutlineIndent(view, &lines[header + 1]);
-    lines[header].Style ^= TocExpanded;
-    for (uint32_t p = header + 1; !IsEndLine(lines[p]); ++p) {
-        int32_t indent = OutlineIndent(view, &lines[p]);
-        if (indent < childIndent) break;
-        // Further lines of a wrapped header: its children start below them.
-        if ((lines[p].EntryWord & TocIdMask) == id && indent == childIndent)
-            childIndent = OutlineIndent(view, &lines[p + 1]);
-        if (collapsing) {
-            if (IsShown(lines[p])) {
-                lines[p].Style &= uint8_t(~TocShown);
-                --view->ShownCount;
+    for (uint32_t p = header; p < after; ++p) lines[p].Style ^= TocExpanded;
+    // Children lie deeper than the header; a header without any has nothing to show or hide.
+    const int32_t childIndent = OutlineIndent(view, &lines[after]);
+    if (!IsEndLine(lines[after]) && childIndent > OutlineIndent(view, &lines[header])) {
+        for (uint32_t p = after; !IsEndLine(lines[p]); ++p) {
+            const int32_t indent = OutlineIndent(view, &lines[p]);
+            if (indent < childIndent) break;
+            if (collapsing) {
+                if (IsShown(lines[p])) {
+                    lines[p].Style &= uint8_t(~TocShown);
+                    --view->ShownCount;
+                }
+            } else if (indent == childIndent && !IsShown(lines[p])) {
+                lines[p].Style |= TocShown;
+                ++view->ShownCount;
             }
-        } else if (indent == childIndent && !IsShown(lines[p])) {
-            lines[p].Style |= TocShown;
-            ++view->ShownCount;
         }
     }
     if (view->ShownCount != shownBefore) UpdateOutlineMaxFirst(view);

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kEntriesPerBlock = 25;
-constexpr int32_t FixedSizes[] = {10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 52, 72};
 constexpr int kSizeTextUnits = 16;
 constexpr int32_t kSmallestFirstHeight = 20;
 constexpr int32_t kLinesPerWindow = 30;   // the first height offered: about a thirtieth of the window
@@ -96,9 +95,9 @@ bool SelectedText(HWND dialog, int id, WCHAR* out, int max) {
 void FillSizeList(HWND dialog, int32_t height) {
     SendDlgItemMessageW(dialog, IdSizeList, LB_RESETCONTENT, 0, 0);
     WCHAR text[kSizeTextUnits];
-    for (size_t i = 0; i < std::size(FixedSizes); ++i) {
-        int32_t b = FixedSizes[i];
-        if (height != 0 && height < b && (i == 0 || FixedSizes[i - 1] < height)) {
+    for (size_t i = 0; i < std::size(FontDialogSizes); ++i) {
+        int32_t b = FontDialogSizes[i];
+        if (height != 0 && height < b && (i == 0 || FontDialogSizes[i - 1] < height)) {
             DecimalText(height, text);
             SendDlgItemMessageW(dialog, IdSizeList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         }

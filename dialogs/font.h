@@ -12,6 +12,9 @@ constexpr int IdSizeList = 1006;
 constexpr int IdChoiceLine = 1007;  // says what the dialog chooses
 constexpr int IdBase128 = 1015;
 
+// The heights the size list offers; a stored height between them is listed as well.
+constexpr int32_t FontDialogSizes[] = {10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 52, 72};
+
 // Flags of UpdateFontChoice.
 constexpr int AcceptChoice = 1;   // OK: write the choice into the record
 constexpr int ListNotified = 2;   // a list notified: a Hebrew face switches the placement to 1488

@@ -8,6 +8,7 @@
 #include "book/records.h"
 #include "book/store.h"
 #include "search/matcher.h"
+#include "text/bookcode.h"
 #include "view/view.h"
 
 namespace {
@@ -28,9 +29,16 @@ uint16_t OffsetBelowMatch(const uint8_t* text, uint16_t matchStart) {
 // The row that holds the match's highest byte becomes the first visible line. A byte in a right-to-left
 // hanging word lies on no row; that word is drawn on the first row below it, which is found by walking
 // down over the word and the spaces after it.
+int LineOfMatch(const ReadingView* view, uint16_t end) {
+    for (uint32_t offset = end;; --offset) {
+        const int line = LineOfOffset(view, uint16_t(offset));
+        if (line >= 0 || offset <= 2) return line;
+    }
+}
+
 void ShowLineOfMatch(ReadingView* view, uint16_t end) {
-    uint32_t offset = end;
-    while (!ShowLineOfOffset(view, uint16_t(offset)) && offset > 2) --offset;
+    const int line = LineOfMatch(view, end);
+    if (line >= 0) view->FirstLine = uint16_t(line);
 }
 
 void ShowMatch(ReadingView* view, uint16_t end, int32_t length) {
@@ -58,11 +66,15 @@ uint16_t SearchStartOffset() {
     }
     const uint32_t s = row->Offset;
     const uint32_t t = s + row->Count;
-    const bool matchOnTopLine = s <= view->MatchEnd && view->MatchEnd <= t;
-    if (view->MatchStart != 0 && (matchOnTopLine || view->FirstLine >= view->MaxFirstLine)) {
-        // A match that begins the top line ends (in reading order) with it: go on with the next row.
-        if (view->MatchStart == s && row->Style != 0 && row[1].Style != 0) return uint16_t(row[1].Offset + row[1].Count);
-        return OffsetBelowMatch(view->Text, view->MatchStart);
+    if (view->MatchStart != 0) {
+        // The reader is still at the match when it ends on the top line, when the view stands where
+        // showing the match put it (a match in a verse number lies on no row), or at its last position.
+        const bool matchOnTopLine = s <= view->MatchEnd && view->MatchEnd <= t;
+        const bool whereShown = LineOfMatch(view, uint16_t(view->MatchEnd - 1)) == view->FirstLine;
+        // The search goes on after the match as a place in the text, whatever row it begins: a row
+        // can end with the match itself (a line broken after a hyphen).
+        if (matchOnTopLine || whereShown || view->FirstLine >= view->MaxFirstLine)
+            return OffsetBelowMatch(view->Text, view->MatchStart);
     }
     return uint16_t(t - 1);
 }
@@ -107,11 +119,28 @@ int32_t FindNext(HWND owner) {
 
 namespace {
 
-// Hebrew points and accents pasted with the letters. The matcher steps over the book's points, so a
-// pattern leaves them out; kept, they would become codes that match nothing.
-bool IsHebrewMark(WCHAR u) {
-    return (u >= 0x0591 && u <= 0x05BD) || u == 0x05BF || u == 0x05C1 || u == 0x05C2 || u == 0x05C4 ||
-           u == 0x05C5 || u == 0x05C7;
+constexpr WCHAR kMaqaf = 0x05BE, kSofPasuq = 0x05C3, kNunHafukha = 0x05C6;
+
+// What pasted Hebrew brings that the book holds no code for, or whose code the matcher steps over:
+// points and accents, paseq and the "|" the book shows for it, geresh and gershayim, and the invisible
+// joiners and direction marks. Left out, they do not stop a word from finding its places.
+bool IsLeftOut(WCHAR u) {
+    return (u >= 0x0591 && u <= 0x05BD) || u == 0x05BF || u == 0x05C0 || u == 0x05C1 || u == 0x05C2 ||
+           u == 0x05C4 || u == 0x05C5 || u == 0x05C7 || u == 0x05F3 || u == 0x05F4 || u == u'|' || u == 0x034F ||
+           (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// The pattern code of one typed unit. Hebrew letters count as letters whatever the encoding, as do
+// the encoding's own letter units: its keys' (FontAsciiBase onwards) and, from 97, those the text is
+// converted to. A unit beyond one byte that means nothing to the book becomes a code that matches
+// nothing, not whatever its low byte is.
+uint8_t PatternCode(WCHAR u, int32_t base) {
+    if (const uint8_t code = CodeOfUnicode(u)) return code;
+    if (u == kMaqaf) return '-';
+    if (u == kSofPasuq) return ':';
+    if (u >= base && u < base + 27) return uint8_t(u - base + kFirstLetterCode);
+    if (base == kBaseLatin && u >= 0xE0 && u <= 0xFA) return uint8_t(u - 0xE0 + kFirstLetterCode);
+    return u < 0x100 ? uint8_t(u) : kMatchesNothing;
 }
 
 }  // namespace
@@ -122,9 +151,17 @@ void ToBookCode(const WCHAR* units) {
     int n = 0;
     for (int i = 0; units[i] != 0 && n < kPatternBytes - 1; ++i) {
         const WCHAR u = units[i];
-        if (IsHebrewMark(u)) continue;
+        if (IsLeftOut(u)) continue;
         if (u == u' ' && units[i + 1] == u' ') continue;   // a run of spaces keeps its last one
-        const uint8_t code = (u >= base && u < base + 27) ? uint8_t(u - base + 0x61) : uint8_t(u & 0xFF);
+        if (u == kNunHafukha) {
+            // The bracketed nun the book shows for it, whole or not at all.
+            if (n + 3 > kPatternBytes - 1) break;
+            pattern[n++] = '[';
+            pattern[n++] = LetterCode(u'\u05E0');
+            pattern[n++] = ']';
+            continue;
+        }
+        const uint8_t code = PatternCode(u, base);
         if (code == 0) break;
         pattern[n++] = code;
     }

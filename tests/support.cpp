@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ const std::string& TestRoot() { return g_root; }
 
 std::string MakeTempDir() {
     std::string dir = g_root + "/tmp-" + std::to_string(getpid()) + "-" + std::to_string(++g_nextDir);
-    std::filesystem::create_directories(dir);
+    mkdir(dir.c_str(), 0700);   // private, as a runtime folder must be
     return dir;
 }
 

@@ -198,7 +198,8 @@ TEST(Drive, SecondStartHandsOverToTheRunningInstance) {
     WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000007\n"));
     std::string out = dir + "/first.out";
     // The first instance waits for the hand-off, then closes the dialog it opened.
-    pid_t first = StartDrive("state\nwait 4000\nstate\nwait 300\ncancel\nwait 300\nclose\n", reg, dir, out);
+    // The close comes well after the dialog, so the first has not yet written when the file is compared.
+    pid_t first = StartDrive("state\nwait 4000\nstate\nwait 300\ncancel\nwait 3000\nclose\n", reg, dir, out);
     ASSERT_TRUE(WaitForText(out, "chapter=", 10000)) << ReadFile(out);
     std::string registryBefore = ReadFile(reg);
 

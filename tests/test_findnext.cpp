@@ -11,6 +11,7 @@
 #include "book/store.h"
 #include "resources/tables.h"
 #include "search/findnext.h"
+#include "search/matcher.h"
 #include "view/view.h"
 
 namespace {
@@ -343,7 +344,7 @@ TEST_F(FindNextTest, SearchStartsAtTheTopLineOrJustAfterTheMatch) {
         {"blank line after a title: the row after it", 1, -1, 0, 0, false, uint16_t(end(rows[1]) - 1)},
         {"blank line after the second title", 3, -1, 0, 0, false, uint16_t(end(rows[2]) - 1)},
         {"match on the top line: just below it", 8, 6, 3, 2, false, belowRow6Start},
-        {"match beginning the top line: the end of the next row", 8, 6, 0, 2, false, end(rows[7])},
+        {"match beginning the top line: just below it too", 8, 6, 0, 2, false, uint16_t(rows[6].Offset - 1)},
         {"scrolled away from the match: the top line", 9, 6, 3, 2, false, uint16_t(end(rows[7]) - 1)},
         {"at the last position, match lower down: just below it", 9, 9, 3, 2, true, uint16_t(rows[9].Offset + 3 - 1)},
     };
@@ -404,6 +405,160 @@ TEST_F(FindNextTest, OnTheRealBookTheBooksNameThenItsFirstVerseThenOnThroughTheB
     EXPECT_EQ(AppState.View->MatchEnd, before.MatchEnd);
 }
 
+// The matching rules read plainly, for the walk below: does a match end at e (its highest byte), and
+// how long is it. Codes that fold to 0 are stepped over; "?" takes one code that does not; "*" takes the
+// shortest run, its part before it found nearest first; the last pattern byte is always literal.
+bool PlainMatchAt(const uint8_t* text, int lower, const std::string& pattern, int e, int* length);
+
+int PlainFindBelow(const uint8_t* text, int lower, const std::string& pattern, int from, int* length) {
+    for (int e = from; e >= lower; --e)
+        if (PlainMatchAt(text, lower, pattern, e, length)) return e;
+    return -1;
+}
+
+bool PlainMatchAt(const uint8_t* text, int lower, const std::string& pattern, int e, int* length) {
+    const int n = int(pattern.size());
+    if (n == 0 || FoldCode(text[e]) == 0 || FoldCode(text[e]) != FoldCode(uint8_t(pattern[n - 1]))) return false;
+    int p = e - 1;
+    for (int k = n - 2; k >= 0; --k) {
+        while (p >= lower && FoldCode(text[p]) == 0) --p;
+        if (p < lower) return false;
+        const uint8_t want = FoldCode(uint8_t(pattern[k]));
+        if (want == '*') {
+            int sub = 0;
+            const int r = PlainFindBelow(text, lower, pattern.substr(0, size_t(k)), p, &sub);
+            if (r < 0) return false;
+            *length = (e - r) + sub;
+            return true;
+        }
+        if (want != '?' && want != FoldCode(text[p])) return false;
+        --p;
+    }
+    while (p >= lower && FoldCode(text[p]) == 0) --p;
+    *length = e - p;
+    return true;
+}
+
+struct Hit {
+    int chapter, start, end;   // MatchStart and MatchEnd
+    bool operator==(const Hit&) const = default;
+};
+void PrintTo(const Hit& h, std::ostream* os) { *os << h.chapter << ":" << h.start << "-" << h.end; }
+
+// Every match of the book in reading order from the start of `first`: chapter after chapter with
+// wrap-around, record after record, and within a record from its last byte down, each next search
+// starting just below the match before.
+std::vector<Hit> PlainWalk(const std::map<int, std::vector<uint8_t>>& chapters, int first, const std::string& pattern) {
+    std::vector<Hit> hits;
+    auto from = chapters.find(first);
+    for (size_t i = 0; i < chapters.size(); ++i, ++from) {
+        if (from == chapters.end()) from = chapters.begin();
+        const uint8_t* text = from->second.data();
+        for (const uint8_t* r = text; !IsStreamEnd(r); r = NextRecord(r)) {
+            const int lower = RecordOffset(text, RecordText(r));
+            int length = 0;
+            for (int pos = lower + int(RecordTextLength(r)) - 1; pos >= lower;) {
+                const int e = PlainFindBelow(text, lower, pattern, pos, &length);
+                if (e < 0) break;
+                hits.push_back({from->first, e - length + 1, e + 1});
+                pos = e - length;
+            }
+        }
+    }
+    return hits;
+}
+
+// Verses of words joined by spaces and hyphens, so that lines break after hyphens at every place of
+// the line, each verse ending in its number; made the same way on every run.
+std::vector<std::string> HyphenatedVerses(unsigned seed, int count) {
+    std::vector<std::string> verses;
+    unsigned x = seed;
+    auto next = [&x](unsigned n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % n;
+    };
+    const char* numbers[] = {"n", "na", "ab", "g", "nd"};
+    for (int v = 0; v < count; ++v) {
+        std::string verse;
+        for (int w = 0, words = 6 + int(next(9)); w < words; ++w) {
+            if (w) verse += next(10) < 4 ? '-' : ' ';
+            for (int l = 0, letters = 1 + int(next(5)); l < letters; ++l) verse += "abcdeg^"[next(7)];
+        }
+        verses.push_back(verse + " " + numbers[next(5)]);
+    }
+    return verses;
+}
+
+// Search Again goes on from the end of the current match as a place in the text: its whole cycle,
+// from the top of a chapter round the book and back to the first hit, is the plain walk, whatever row
+// a match begins or ends (a line broken after the hyphen it found, a verse number).
+TEST_F(FindNextTest, SearchAgainWalksEveryMatchOnceRoundTheBook) {
+    const std::map<int, std::vector<std::string>> book = {
+        {3, HyphenatedVerses(3, 14)},
+        {4, HyphenatedVerses(4, 9)},
+        {90, HyphenatedVerses(90, 20)},
+        {187, HyphenatedVerses(187, 6)}};
+    std::map<int, std::vector<uint8_t>> texts;
+    for (const auto& [n, verses] : book) texts[n] = ChapterBytes(verses);
+    Install(book);
+    for (const char* pattern : {"-", "ab", "a-b", "a?c", "b*d", "n", "-a"}) {
+        SCOPED_TRACE(pattern);
+        const std::vector<Hit> expected = PlainWalk(texts, 90, pattern);
+        ASSERT_GT(expected.size(), 3u);
+        Open(90);
+        SetPattern(pattern);
+        std::vector<Hit> walked;
+        for (size_t i = 0; i <= expected.size(); ++i) {
+            ASSERT_EQ(FindNext(host_), 1);
+            walked.push_back({AppState.CurrentChapter, AppState.View->MatchStart, AppState.View->MatchEnd});
+        }
+        EXPECT_EQ(walked.back(), expected.front()) << "the cycle closes on the first hit";
+        walked.pop_back();
+        EXPECT_EQ(walked, expected);
+    }
+    // The lines of chapter 90 do break after hyphens: the walk above went past such line ends.
+    Open(90);
+    int brokenAtHyphen = 0;
+    for (const LineEntry* row = AppState.View->Lines; row->Style; ++row)
+        brokenAtHyphen += row->Count > 0 && AppState.View->Text[row->Offset] == '-';
+    EXPECT_GT(brokenAtHyphen, 3);
+}
+
+// Unicode marks typed or pasted find what the book shows for them, and Hebrew typed on the computer's
+// keyboard finds the same places in every encoding.
+TEST_F(FindNextTest, UnicodeMarksAndTypedHebrewFindWhatTheBookShows) {
+    // Stored display order: "[q]" is the bracketed nun, "|" the paseq, "-" the maqaf, ":" the sof pasuq.
+    Install({{12, {"def gh-ab n", "xy | ab: [q] c n"}}});
+    struct Case {
+        const char* what;
+        std::u16string typed;
+        const char* codes;   // the same pattern written as the book's codes
+    } cases[] = {
+        {"maqaf", u"\u05D6\u05D7\u05BE\u05D0\u05D1", "gh-ab"},
+        {"sof pasuq", u"\u05D0\u05D1\u05C3", "ab:"},
+        {"paseq between spaces", u"\u05E7\u05E8 \u05C0 \u05D0", "xy  a"},
+        {"the bar the book shows for it", u"\u05E7\u05E8 | \u05D0", "xy  a"},
+        {"nun hafukha", u"\u05C6 \u05D2", "[q] c"},
+        {"geresh and a direction mark", u"\u200F\u05D6\u05F3\u05D7", "gh"},
+        {"a letter with dagesh in its precomposed form", u"\u05D0\uFB31", "ab"},
+    };
+    for (const Case& c : cases) {
+        for (int32_t base : {kBaseUnicode, kBaseHigh, kBase224, kBaseLatin}) {
+            SCOPED_TRACE(testing::Message() << c.what << " base " << base);
+            AppState.Font.FontAsciiBase = base;
+            Open(12);
+            SetPattern(c.codes);
+            ASSERT_EQ(FindNext(host_), 1);
+            const Where expected = Match();
+            Open(12);
+            ToBookCode(reinterpret_cast<const WCHAR*>(c.typed.c_str()));
+            ASSERT_EQ(FindNext(host_), 1);
+            EXPECT_EQ(Match(), expected);
+        }
+    }
+    EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST(ToBookCode, TypedUnitsBecomeThePattern) {
     struct Case {
         int32_t base;
@@ -418,8 +573,22 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
         {97, u"ba{", {0x62, 0x61, 0x7B}},
         {1488, u"\u05D0  \u05D1   \u05D2 ", {0x61, 0x20, 0x62, 0x20, 0x63, 0x20}},
         {1488, u"*?09 ", {'*', '?', '0', '9', ' '}},
-        {1488, u"\u05D0\u0100\u05D1", {0x61}},   // a unit whose low byte is 0 ends the pattern
-        {224, u"\u05D0", {0xD0}},                // outside the encoding's letters: the low byte
+        {1488, u"\u05D0\u0561\u05D1", {0x61, 0x7F, 0x62}},   // a unit beyond a byte that means nothing
+        {1488, u"\u05D0\u0120\u05D1", {0x61, 0x7F, 0x62}},   // is no letter or space by its low byte
+        {1488, u"\u05D0\u0005\u05D1", {0x61, 0x05, 0x62}},
+        // Hebrew typed on the computer's keyboard is Hebrew in every encoding; from 97 the letters
+        // the text is converted to count as well, so the pattern survives a reopened dialog.
+        {224, u"\u05D1\u05D0", {0x62, 0x61}},
+        {128, u"\u05D1\u05D0", {0x62, 0x61}},
+        {97, u"\u05D1\u05D0", {0x62, 0x61}},
+        {97, u"\u00E1\u00E0", {0x62, 0x61}},
+        {1488, u"\u00E1", {0xE1}},
+        // marks the book shows in its own way, and those it does not hold
+        {1488, u"\u05D0\u05BE\u05D1\u05C3", {0x61, '-', 0x62, ':'}},
+        {1488, u"\u05D0 \u05C0 \u05D1|", {0x61, ' ', ' ', 0x62}},
+        {224, u"\u05C6", {'[', 0x71, ']'}},
+        {1488, u"\u05D0\u05F3\u05D1\u05F4\u200F\u202B\u2067\u034F", {0x61, 0x62}},
+        {1488, u"\uFB2A\uFB4B\uFB1D", {0x41, 0x58, 0x7F}},
         // pasted points and accents are left out, in every encoding
         {1488, u"\u05D1\u05BC\u05B0\u05D0\u0591\u05C7", {0x62, 0x61}},
         {224, u"\u00E1\u05B8\u00E0\u05C1", {0x62, 0x61}},
@@ -437,6 +606,10 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
     const std::u16string many(40, u'\u05D0');
     ToBookCode(reinterpret_cast<const WCHAR*>(many.c_str()));
     EXPECT_EQ(strlen(reinterpret_cast<char*>(AppState.SearchPattern)), 33u);
+    // A bracketed nun that does not fit whole is left off.
+    const std::u16string nearlyFull = std::u16string(31, u'\u05D0') + u"\u05C6";
+    ToBookCode(reinterpret_cast<const WCHAR*>(nearlyFull.c_str()));
+    EXPECT_EQ(strlen(reinterpret_cast<char*>(AppState.SearchPattern)), 31u);
 }
 
 }  // namespace

@@ -173,6 +173,93 @@ TEST_F(Glyphs, GlyphRunPlacesLettersFromTheRightAndPointsInTheirCells) {
     }
 }
 
+// With Reverse on, a glyph run is mirrored as a whole string is: its first letter lands against the
+// right edge, every letter keeps the points stored before it, and brackets turn round. Drawn reversed it
+// is pixel for pixel the run of its letters in the other order, drawn as it stands.
+TEST_F(Glyphs, ReverseMirrorsAGlyphRunLetterByLetter) {
+    const WidthTable wide = WideLetters();
+    struct Case {
+        const char* codes;
+        const char* mirrored;   // the same letters right to left, each with its points, brackets turned
+    } cases[] = {
+        {"ab", "ba"},
+        {"\x1f" "ab", "b\x1f" "a"},              // the holam stays at its letter's left edge
+        {"\x16\x1b" "a" "\x59" "c", "c\x59\x16\x1b" "a"},
+        {"(a]", "[a)"},
+        {"a\x15", "\x15" "a"},                     // a point after the last letter is drawn first
+    };
+    for (int32_t base : {kBaseUnicode, kBaseHigh}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << base << " " << testing::PrintToString(std::string(c.codes)));
+            AppState.Font.FontAsciiBase = base;
+            Canvas reversed(100, 20), plain(100, 20);
+            HFONT oldReversed = SelectFixedFace(reversed.dc);
+            HGDIOBJ oldPlain = SelectObject(plain.dc, font);
+            RECT a{0, 0, 100, 20}, b{0, 0, 100, 20};
+            AppState.Flags = ReverseBit;
+            DrawGlyphRun(reversed.dc, &wide, Codes(c.codes), int32_t(strlen(c.codes)), &a);
+            AppState.Flags = 0;
+            DrawGlyphRun(plain.dc, &wide, Codes(c.mirrored), int32_t(strlen(c.mirrored)), &b);
+            int differ = 0;
+            for (int y = 0; y < 20; y++)
+                for (int x = 0; x < 100; x++) differ += GetPixel(reversed.dc, x, y) != GetPixel(plain.dc, x, y);
+            EXPECT_EQ(differ, 0);
+            EXPECT_TRUE(reversed.HasInk(0, 0, 100, 20));
+            SelectObject(reversed.dc, oldReversed);
+            SelectObject(plain.dc, oldPlain);
+            DeleteObject(font);
+        }
+    }
+    // Under 97 nothing is reversed.
+    AppState.Font.FontAsciiBase = kBaseLatin;
+    AppState.Flags = ReverseBit;
+    EXPECT_FALSE(IsDisplayReversed());
+}
+
+// A real face draws the same run the same way whether it goes glyph by glyph (the body text) or as one
+// string (titles, the outline), with Reverse on and off: every piece of the screen reads one way.
+TEST_F(Glyphs, GlyphRunsAndWholeStringsReadTheSameWayInARealFace) {
+    const std::u16string face = u"DejaVu Sans";
+    LOGFONTW lf{};
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    lf.lfHeight = -40;
+    HFONT real = CreateFontIndirectW(&lf);
+    ASSERT_NE(real, nullptr);
+    Canvas probe(10, 10);
+    HGDIOBJ oldProbe = SelectObject(probe.dc, real);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(probe.dc, &tm);
+    SelectObject(probe.dc, oldProbe);
+    if (tm.tmCharSet != HEBREW_CHARSET) {
+        DeleteObject(real);
+        GTEST_SKIP() << "no face with Hebrew letters is installed (fonts-dejavu-core)";
+    }
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+    const char* run = "cm(b";   // gimel, lamed, a bracket, bet
+    for (uint32_t flags : {0u, ReverseBit}) {
+        SCOPED_TRACE(flags);
+        AppState.Flags = flags;
+        Canvas glyphs(200, 60), whole(200, 60);
+        HGDIOBJ oldGlyphs = SelectObject(glyphs.dc, real);
+        HGDIOBJ oldWhole = SelectObject(whole.dc, real);
+        WidthTable widths{};
+        BuildWidthTable(glyphs.dc, &widths, 1);
+        int32_t w = 0x7FFF, n = 4;
+        MeasureByTable(&widths, Codes(run), &w, &n);
+        RECT cell{20, 0, 20 + w, 60};
+        DrawGlyphRun(glyphs.dc, &widths, Codes(run), 4, &cell);
+        DrawWholeText(whole.dc, Codes(run), 4, 20, 0, w, 60);
+        int differ = 0;
+        for (int y = 0; y < 60; y++)
+            for (int x = 0; x < 200; x++) differ += GetPixel(glyphs.dc, x, y) != GetPixel(whole.dc, x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_TRUE(glyphs.HasInk(0, 0, 200, 60));
+        SelectObject(glyphs.dc, oldGlyphs);
+        SelectObject(whole.dc, oldWhole);
+    }
+    DeleteObject(real);
+}
+
 TEST_F(Glyphs, WithoutPointsTheRunIsDrawnWholeAndCentred) {
     const WidthTable wide = WideLetters();
     for (int32_t base : {224, 97}) {

@@ -12,31 +12,68 @@ protected:
 };
 
 TEST_F(Layout, BodyParagraphHangsItsFirstWordAndKeepsOneRightEdge) {
-    struct Case {
-        uint8_t second;
-        int hang;
-        int edge;   // right edge of every line's measured part
-    } cases[] = {{64, 10, 190}, {69, 10, 185}, {128, 15, 185}, {192, 20, 180}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.second);
+    // "aaaa" hangs: 40 px and a space of 4 make the hanging area, wider than any hang count asks for.
+    for (uint8_t second : {uint8_t(64), uint8_t(69), uint8_t(128), uint8_t(192)}) {
+        SCOPED_TRACE(int(second));
+        const int edge = 200 - (second & 0x3F) - 44;   // right edge of every line's measured part
         ViewOnCanvas v(0, 0, 200, 100);
         Chapter ch;
-        ch.Rtl(0x31, c.second, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj");
+        ch.Rtl(0x31, second, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj");
         ASSERT_EQ(v.Layout(ch), 0);
-        ASSERT_EQ(v.view->LineCount, 3);
-        const char* lines[] = {"bbbb cccc dddd eeee", "ffff gggg hhhh iiii", "jjjj"};
-        for (int i = 0; i < 3; i++) {
-            EXPECT_EQ(RowReading(v.view, v.Row(i)), lines[i]);
-            EXPECT_EQ(v.Row(i).X + v.Row(i).Width, c.edge);
-            EXPECT_EQ(v.Row(i).Hang, i == 0 ? c.hang : 0);
+        std::vector<std::string> rows;
+        for (int i = 0; i < v.view->LineCount; i++) {
+            rows.push_back(RowReading(v.view, v.Row(i)));
+            EXPECT_EQ(v.Row(i).X + v.Row(i).Width, edge);
+            EXPECT_EQ(v.Row(i).Hang, i == 0 ? 44 : 0);
             EXPECT_EQ(v.Row(i).Height, 12);
         }
-        EXPECT_EQ(v.Row(0).Width, 172);
+        EXPECT_EQ(rows.front().substr(0, 4), "bbbb");
+        EXPECT_EQ(rows.back().substr(rows.back().size() - 4), "jjjj");
         // The hanging word is what follows the first row's measured part in stored order.
         const LineEntry& first = v.Row(0);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.view->Text) + first.Offset + first.Count), " aaaa");
-        EXPECT_EQ(v.Row(3).Style, 0);
+        EXPECT_EQ(v.Row(v.view->LineCount).Style, 0);
     }
+}
+
+int WideW(WCHAR u) { return u == u'W' ? 60 : Advance(u); }
+
+// The hanging area is measured when the chapter is laid out: the widest hanging word of the chapter
+// with a space after it, the same for every paragraph, never narrower than the hang count asks for
+// and widened by a word to at most half the area.
+TEST_F(Layout, TheHangingAreaFitsTheWidestHangingWordAndASpace) {
+    struct Case {
+        const char* what;
+        int (*advance)(WCHAR);
+        int width;
+        uint8_t second;
+        int hang;
+    } cases[] = {
+        {"two letters and a space", Advance, 200, 64, 24},
+        {"the hang count asks for more", WideW, 200, 64, 60},
+        {"two maximum widths", WideW, 200, 192, 60 * 2},
+        {"a word wider than half the area", Advance, 40, 64, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFixedTestFontMetrics(12, c.advance);
+        ViewOnCanvas v(0, 0, c.width, 300);
+        Chapter ch;
+        ch.Titles().Rtl(0x31, c.second, "a bbb cc").Rtl(0x31, c.second, "ab cc dd").Rtl(0xB1, c.second, "b cc");
+        ASSERT_EQ(v.Layout(ch), 0);
+        int firstRows = 0;
+        for (int i = 2; i < v.view->LineCount; i++) {
+            const LineEntry& row = v.Row(i);
+            if (row.Hang == 0) continue;
+            firstRows++;
+            EXPECT_EQ(row.Hang, c.hang) << "row " << i;
+            // One edge for every first line: the verses start at one indent.
+            EXPECT_EQ(row.X + row.Width + row.Hang, c.width) << "row " << i;
+        }
+        EXPECT_EQ(firstRows, 3);
+        EXPECT_EQ(v.Row(0).Hang, 0);   // titles have no hanging word
+    }
+    SetFixedTestFontMetrics(12, Advance);
 }
 
 TEST_F(Layout, LeftToRightBreaksAtSpacesAndHyphensButNotAtTheFirstCode) {
@@ -69,14 +106,15 @@ TEST_F(Layout, LeftToRightBreaksAtSpacesAndHyphensButNotAtTheFirstCode) {
 TEST_F(Layout, ContinuationRecordStartsAtTheRunningIndentWithoutHangingWord) {
     ViewOnCanvas v(0, 0, 200, 100);
     Chapter ch;
-    ch.Rtl(0x31, 64, "aaaa bbbb").Stored(0x31, 66, " dddd cccc");
+    // The continuation's first word is no hanging word: "a" and a space make the hanging area.
+    ch.Rtl(0x31, 64, "a bbbb").Stored(0x31, 66, " eeeeeee dddd cccc");
     ASSERT_EQ(v.Layout(ch), 0);
     ASSERT_EQ(v.view->LineCount, 2);
-    EXPECT_EQ(v.Row(0).Hang, 10);
-    EXPECT_EQ(v.Row(0).X + v.Row(0).Width, 190);
+    EXPECT_EQ(v.Row(0).Hang, 14);
+    EXPECT_EQ(v.Row(0).X + v.Row(0).Width, 186);
     EXPECT_EQ(v.Row(1).Hang, 0);
-    // Running indent 10 (hanging area) shifted by 2 - 0.
-    EXPECT_EQ(v.Row(1).X + v.Row(1).Width, 188);
+    // Running indent 14 (hanging area) shifted by 2 - 0.
+    EXPECT_EQ(v.Row(1).X + v.Row(1).Width, 184);
     EXPECT_NE(RowReading(v.view, v.Row(1)).find("cccc dddd"), std::string::npos);
 }
 

@@ -144,8 +144,12 @@ TEST_F(MainWindow, ScrollBarCodes) {
 }
 
 TEST_F(MainWindow, TapsPageByZone) {
-    Start("\"Lesson\"=dword:00000001\n", 4);
+  // A stored gutter of 4, and without one the default margin of 5: taps in either scroll.
+  for (int gutter : {4, int(kGutterAbsent)}) {
+    SCOPED_TRACE(gutter);
+    Start("\"Lesson\"=dword:00000001\n", gutter);
     const auto& a = View()->TextArea;
+    ASSERT_EQ(a.Left, gutter < 0 ? 5 : 4);
     int midY = a.Top + a.Height / 2, midX = a.Left + a.Width / 2;
     struct Case { uint32_t flags; int x, y; int want; const char* what; } cases[] = {
         {0xD1140040, midX, a.Top + 2, 10 - 8, "upper half pages back"},
@@ -164,6 +168,47 @@ TEST_F(MainWindow, TapsPageByZone) {
         View()->VisibleLines = 9;
         SendMessageW(window, WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(c.x), WORD(c.y)));
         EXPECT_EQ(View()->FirstLine, c.want) << c.what;
+    }
+    TearDown();
+    window = nullptr;
+  }
+}
+
+int WideX(WCHAR u) { return u == u'x' ? 30 : 10; }
+
+// Without a stored "SurroundingGutter" the text keeps a margin from the frame and the scroll bar: the
+// larger of 4 pixels and half the font's average character width, following the font. The dialogs
+// still cover the whole window. A stored gutter, 0 included, is the margin instead.
+TEST_F(MainWindow, DefaultMarginInsetsOnlyTheText) {
+    struct Case { int gutter; int margin; } cases[] = {{kGutterAbsent, 5}, {0, 0}, {7, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gutter);
+        Start("\"Lesson\"=dword:00000001\n", c.gutter);
+        RECT client, frame;
+        GetClientRect(window, &client);
+        GetWindowRect(window, &frame);
+        const int bar = CommandBar_Height(AppState.CommandBar);
+        const TextAreaRec& a = View()->TextArea;
+        EXPECT_EQ(a.Left, c.margin);
+        EXPECT_EQ(a.Top, bar + c.margin);
+        EXPECT_EQ(a.Width, client.right - 2 * c.margin);
+        EXPECT_EQ(a.Height, client.bottom - bar - 2 * c.margin);
+        const int dialogGutter = c.gutter < 0 ? 0 : c.gutter;
+        EXPECT_EQ(AppState.ClientWidth, frame.right - 2 * dialogGutter);
+        EXPECT_EQ(AppState.ClientHeight, frame.bottom - frame.top - 2 * dialogGutter);
+        if (c.gutter < 0) {
+            // A font with a wider average character widens the margin, and the text is laid out again.
+            SetFixedTestFontMetrics(10, WideX);
+            ApplyViewFont(window);
+            EXPECT_EQ(a.Left, 15);
+            EXPECT_EQ(a.Top, bar + 15);
+            EXPECT_EQ(a.Width, client.right - 30);
+            for (const LineEntry* row = View()->Lines; row->Style; ++row)
+                EXPECT_LE(row->X + row->Width + row->Hang, client.right - 15);
+            SetFixedTestFontMetrics(10, TenPixels);
+        }
+        TearDown();
+        window = nullptr;
     }
 }
 

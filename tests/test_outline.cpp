@@ -239,19 +239,40 @@ TEST(OutlineTree, ExpandingShowsDirectChildrenAndCollapsingHidesEveryDepth) {
     EXPECT_TRUE(view->Lines[group2].Style & TocExpanded);
 }
 
-TEST(OutlineTree, AWrappedHeaderHidesItsFurtherLinesAndKeepsThemHiddenOnExpanding) {
+// A header whose text wraps keeps all its lines through collapsing and expanding, whichever of them
+// is tapped; its children are the lines below the last of them. A header without children hides none
+// of its neighbours.
+TEST(OutlineTree, AWrappedHeaderKeepsItsFurtherLines) {
     Canvas canvas(240, 400);
     TocBuilder toc;
     toc.Add(0x8101, 0xC1, 1, "abcd efgh").Add(0x4001, 0x81, 2, "a").Add(0x4002, 0x81, 2, "b").Add(0x8102, 0x81, 1, "c");
+    toc.Add(0x8103, 0xC1, 1, "d").Add(0x8104, 0x81, 1, "e");
     RECT area{0, 0, 60, 300};
     ViewHolder view(LaidOut(canvas.dc, toc, area));
-    ASSERT_EQ(view->LineCount, 5);   // the header takes two lines
-    EXPECT_EQ(ToggleSection(view.view, 0), -0x101);
-    EXPECT_EQ(ShownWords(view.view), (std::vector<uint16_t>{0x8101, 0x8102}));
-    EXPECT_EQ(view->ShownCount, 2);
-    ToggleSection(view.view, 0);
-    EXPECT_EQ(ShownWords(view.view), (std::vector<uint16_t>{0x8101, 0x4001, 0x4002, 0x8102}));
-    EXPECT_FALSE(view->Lines[1].Style & TocShown);
+    ASSERT_EQ(view->LineCount, 7);   // the first header takes two lines
+    const std::vector<uint16_t> all{0x8101, 0x8101, 0x4001, 0x4002, 0x8102, 0x8103, 0x8104};
+    const std::vector<uint16_t> collapsed{0x8101, 0x8101, 0x8102, 0x8103, 0x8104};
+    auto shownLines = [&] {
+        std::vector<uint16_t> words;
+        for (int i = 0; i < view->LineCount; ++i)
+            if (view->Lines[i].Style & TocShown) words.push_back(view->Lines[i].EntryWord);
+        return words;
+    };
+    ASSERT_EQ(shownLines(), all);
+    for (uint32_t tapped : {0u, 1u}) {
+        SCOPED_TRACE(tapped);
+        EXPECT_EQ(ToggleSection(view.view, tapped), -0x101);
+        EXPECT_EQ(shownLines(), collapsed);
+        EXPECT_EQ(view->ShownCount, 5);
+        EXPECT_FALSE(view->Lines[0].Style & TocExpanded);
+        EXPECT_FALSE(view->Lines[1].Style & TocExpanded);
+        ToggleSection(view.view, tapped);
+        EXPECT_EQ(shownLines(), all);
+        EXPECT_TRUE(view->Lines[0].Style & TocExpanded);
+        EXPECT_TRUE(view->Lines[1].Style & TocExpanded);
+    }
+    EXPECT_EQ(ToggleSection(view.view, 5), -0x103);
+    EXPECT_EQ(shownLines(), all);
 }
 
 TEST(OutlineTree, TapsHitEntriesTextAndIconsAndToggleHeaders) {

@@ -1,6 +1,8 @@
 // Painting, the match highlight and scrolling, read back from a memory canvas. The fixed test face
 // draws each letter as a solid box of its advance (10) over the line's height (12), so ink says
 // exactly where a glyph went and in which colour.
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include "tests/view_fixture.h"
 
@@ -72,8 +74,9 @@ TEST_F(Paint, FirstTitleIsBlueAndTheRestBlack) {
     EXPECT_EQ(Columns(v.canvas, 250, 10, 22, ColourBlue), std::make_pair(90, 130));
     EXPECT_EQ(Columns(v.canvas, 250, 10, 22), std::make_pair(90, 130));
     EXPECT_EQ(Columns(v.canvas, 250, 34, 46, ColourBlack), std::make_pair(85, 135));
-    // Body: "bbbb" ends at the hanging area's edge (200), the verse word fills 200..210.
-    EXPECT_EQ(Columns(v.canvas, 250, 58, 70, ColourBlack), std::make_pair(160, 210));
+    // Body: "bbbb" ends at the hanging area's edge (196: "a" and a space), the verse word fills 200..210.
+    EXPECT_EQ(Columns(v.canvas, 250, 58, 70, ColourBlack), std::make_pair(156, 210));
+    EXPECT_FALSE(v.canvas.HasInk(196, 58, 200, 70));
     EXPECT_FALSE(v.canvas.HasColour(0, 22, 250, 200, ColourBlue));
 }
 
@@ -84,8 +87,8 @@ TEST_F(Paint, HangingWordsSitBesideTheFirstLine) {
     } cases[] = {
         // One right-to-left word: the row has no measured part, the word shows in the hanging area.
         {Chapter().Rtl(0x31, 64, "a"), {200, 210}},
-        // Left to right: the word before the line, in the area reserved at the left.
-        {Chapter().Stored(0x01, 64, "a bc"), {10, 40}},
+        // Left to right: the word before the line, in the area reserved at the left (the word and a space).
+        {Chapter().Stored(0x01, 64, "a bc"), {10, 44}},
     };
     for (const Case& c : cases) {
         ViewOnCanvas v(10, 10, 200, 100);
@@ -128,7 +131,8 @@ TEST_F(Paint, EraseOnlyWhenAskedAndTheDcIsLeftAsItWas) {
 }
 
 // Stored "gggg ffff eeee dddd cccc bbbb a": the first line shows bbbb..eeee (stored offsets 10..28)
-// from x 28 to 200 with "a" hanging at 200..210, the second ffff gggg (stored 0..8) from 116 to 200.
+// from x 24 to 196 with "a" hanging at 200..210 (the hanging area is "a" and a space), the second
+// ffff gggg (stored 0..8) from 112 to 196.
 struct MatchCase {
     int start, end;                 // stored offsets within the record's text
     std::pair<int, int> firstBox;   // yellow columns on the first line's top border row; {0,0}: none
@@ -141,16 +145,16 @@ TEST_F(Paint, MatchIsBoxedInYellowWithBlueTextOnEveryLineItMeets) {
     ch.Rtl(0x31, 64, "a bbbb cccc dddd eeee ffff gggg");
     const uint16_t text = ch.TextOffset(0);
     const MatchCase cases[] = {
-        {15, 19, {72, 112}, {0, 0}, true},    // "dddd": 44 px right of the line's left edge
-        {5, 14, {28, 68}, {160, 200}, true},  // "ffff eeee" across the break, each line to its own end
-        {0, 4, {0, 0}, {116, 156}, false},    // "gggg", on the second line only
+        {15, 19, {68, 108}, {0, 0}, true},    // "dddd": 44 px right of the line's left edge
+        {5, 14, {24, 64}, {156, 196}, true},  // "ffff eeee" across the break, each line to its own end
+        {0, 4, {0, 0}, {112, 152}, false},    // "gggg", on the second line only
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
         ViewOnCanvas v(10, 10, 200, 100);
         ASSERT_EQ(v.Layout(ch), 0);
-        ASSERT_EQ(v.Row(0).X, 28);
-        ASSERT_EQ(v.Row(1).X, 116);
+        ASSERT_EQ(v.Row(0).X, 24);
+        ASSERT_EQ(v.Row(1).X, 112);
         v.view->MatchStart = uint16_t(text + c.start);
         v.view->MatchEnd = uint16_t(text + c.end);
         ASSERT_EQ(PaintView(v.view, 1), 0);
@@ -167,6 +171,78 @@ TEST_F(Paint, MatchIsBoxedInYellowWithBlueTextOnEveryLineItMeets) {
         }
         EXPECT_EQ(v.canvas.HasColour(200, 10, 210, 22, ColourBlue), c.verseBlue);
         EXPECT_EQ(v.canvas.HasColour(200, 10, 210, 22, ColourBlack), !c.verseBlue);
+    }
+}
+
+// With Reverse on every line is mirrored in its place, so the match's box is too: "dddd" lies 44 px
+// left of the first line's right edge (196) instead of 44 px right of its left edge (24).
+TEST_F(Paint, ReversedMatchIsBoxedWhereTheMirroredLineShowsIt) {
+    Chapter ch;
+    ch.Rtl(0x31, 64, "a bbbb cccc dddd eeee ffff gggg");
+    const uint16_t text = ch.TextOffset(0);
+    for (int32_t base : {kBaseUnicode, kBase224}) {
+        SCOPED_TRACE(base);
+        AppState.Font.FontAsciiBase = base;
+        AppState.Flags = ReverseBit;
+        ViewOnCanvas v(10, 10, 200, 100);
+        ASSERT_EQ(v.Layout(ch), 0);
+        v.view->MatchStart = uint16_t(text + 15);
+        v.view->MatchEnd = uint16_t(text + 19);
+        ASSERT_EQ(PaintView(v.view, 1), 0);
+        EXPECT_EQ(Columns(v.canvas, 250, 9, 10, ColourYellow), std::make_pair(112, 152));
+        EXPECT_EQ(Columns(v.canvas, 250, 10, 21, ColourBlue), std::make_pair(112, 210));   // and the verse
+        EXPECT_EQ(Columns(v.canvas, 250, 10, 21, ColourBlack), std::make_pair(24, 196));
+        AppState.Flags = 0;
+    }
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+}
+
+// Every piece of text is drawn once, in its final colour: a highlighted verse number and a matched
+// word in a real face show no trace of black under their blue, with Reverse on and off. Blue drawn
+// over white gives red = green and full blue; over yellow red = green and red + blue full.
+TEST_F(Paint, HighlightedTextIsDrawnOnceInARealFace) {
+    AppState.Font = FontSettings{};
+    const std::u16string face = u"DejaVu Sans";
+    std::copy(face.begin(), face.end(), AppState.Font.FaceName);
+    AppState.Font.Height = 32;
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+    Chapter ch;
+    ch.Rtl(0x31, 64, "jb \x45\x1b" "x\x18" "a\x41\x15" "j{ \x45\x16" "x\x16" "a");
+    for (uint32_t flags : {0u, ReverseBit}) {
+        SCOPED_TRACE(flags);
+        AppState.Flags = flags;
+        ViewOnCanvas v(10, 10, 400, 100);
+        SelectVariant(v.view, 1);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(v.view->Dc, &tm);
+        if (tm.tmCharSet != HEBREW_CHARSET)
+            GTEST_SKIP() << "no face with Hebrew letters is installed (fonts-dejavu-core)";
+        ASSERT_EQ(v.Layout(ch), 0);
+        const LineEntry& row = v.Row(0);
+        // The match: the first word of the verse, the highest codes of the measured part.
+        v.view->MatchStart = uint16_t(row.Offset + row.Count - 9);
+        v.view->MatchEnd = uint16_t(row.Offset + row.Count);
+        ASSERT_EQ(PaintView(v.view, 1), 0);
+        const std::pair<int, int> box = Columns(v.canvas, 450, 9, 10, ColourYellow);
+        ASSERT_LT(box.first, box.second);
+        int blue = 0, onYellow = 0, stained = 0;
+        for (int y = 10; y < 10 + row.Height; y++)
+            for (int x = 0; x < 450; x++) {
+                const COLORREF p = GetPixel(v.canvas.dc, x, y);
+                const int r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+                const bool grey = std::abs(r - g) <= 2;
+                if (x >= row.X + row.Width && p != 0x00FFFFFF) {   // the hanging area
+                    if (grey && b >= 253) blue++;
+                    else stained++;
+                }
+                if (x >= box.first && x < box.second && p != ColourYellow) {
+                    if (grey && std::abs(r + b - 255) <= 4) onYellow++;
+                    else stained++;
+                }
+            }
+        EXPECT_GT(blue, 0) << "the verse number";
+        EXPECT_GT(onYellow, 0) << "the matched word";
+        EXPECT_EQ(stained, 0) << "black under blue";
     }
 }
 

@@ -102,6 +102,14 @@ const uint16_t (&UnicodePairTable)[kTableCodes][2] = kTables.unicode;
 const uint16_t (&BytePairTable)[kTableCodes][2] = kTables.high;
 const uint8_t (&SingleByteTable)[kTableCodes] = kTables.single;
 
+uint8_t CodeOfUnicode(WCHAR unit) {
+    if (unit >= 0x05D0 && unit <= 0x05EA) return LetterCode(unit);
+    if (unit < 0xFB1D || unit > 0xFB4F) return 0;
+    for (int i = 0; i < kTableCodes; ++i)
+        if (UnicodePairTable[i][0] == unit && UnicodePairTable[i][1] == 0) return uint8_t(kFirstTableCode + i);
+    return 0;
+}
+
 void FreeConversionBuffer(ConversionBuffer* buffer) {
     free(buffer->buffer);
     buffer->buffer = nullptr;
@@ -153,7 +161,7 @@ WCHAR* ToUnicodeText(const uint8_t* codes, ConversionBuffer* buffer, int32_t cou
     return out;
 }
 
-static WCHAR Mirrored(WCHAR unit) {
+WCHAR MirroredUnit(WCHAR unit) {
     switch (unit) {
         case u'(': return u')';
         case u')': return u'(';
@@ -168,8 +176,8 @@ static WCHAR Mirrored(WCHAR unit) {
 // Reversed in place: no working memory is needed, so it cannot fail.
 int ReverseUnits(WCHAR* units, int32_t n) {
     for (int32_t i = 0, j = n - 1; i <= j; ++i, --j) {
-        WCHAR left = Mirrored(units[i]);
-        units[i] = Mirrored(units[j]);
+        WCHAR left = MirroredUnit(units[i]);
+        units[i] = MirroredUnit(units[j]);
         units[j] = left;
     }
     return 0;

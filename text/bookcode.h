@@ -33,6 +33,13 @@ constexpr uint8_t kShinShinDot = 0x41, kShinSinDot = 0x42, kShinDageshShinDot = 
 // The letter code of a Hebrew letter U+05D0..U+05EA.
 constexpr uint8_t LetterCode(char16_t letter) { return uint8_t(kFirstLetterCode + (letter - u'\u05D0')); }
 
+// The code of a Unicode Hebrew letter, or of a precomposed letter the Unicode table holds; 0 for any
+// other unit.
+uint8_t CodeOfUnicode(WCHAR unit);
+// A code no text holds and the matcher never compares: what a pattern gets for a character that
+// means nothing to the book.
+constexpr uint8_t kMatchesNothing = 0x7F;
+
 // Glyph tables, entry i for code 0x10 + i. Pair tables give the first and second unit (second 0 except
 // for the six two-glyph codes, whose first unit is the point and second the letter); the single-byte table
 // gives one byte, 0 for no glyph.
@@ -57,6 +64,8 @@ WCHAR* ToUnicodeText(const uint8_t* codes, ConversionBuffer* buffer, int32_t cou
 // Reverses n units in place, swapping ( ) [ ] { } so that brackets still face their contents.
 // Returns 0, or 1 when no working memory was available (the units stay as they were).
 int ReverseUnits(WCHAR* units, int32_t n);
+// A bracket's partner ( ) [ ] { }, which faces the other way; any other unit is itself.
+WCHAR MirroredUnit(WCHAR unit);
 
 // Advance widths in pixels for codes 16..127 (entry i for code 16 + i) under one font and FontAsciiBase.
 constexpr int kWidthCodes = 112;

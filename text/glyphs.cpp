@@ -43,8 +43,7 @@ void MeasureText(HDC dc, const uint8_t* codes, int32_t* limit, int32_t* count) {
     int32_t extra = 0;
     const WCHAR* units = ToUnicodeText(codes, &g_conversion, n, &extra);
     if (!units) return;
-    const int32_t base = AppState.Font.FontAsciiBase;
-    const bool reversed = (AppState.Flags & ReverseBit) && base != kBaseLatin && n > 0;
+    const bool reversed = IsDisplayReversed() && n > 0;
     if (extra == 0 && !reversed) {
         // One unit per code in stored order: the platform's fit is the number of codes.
         int fit = 0;
@@ -108,48 +107,82 @@ void DrawTextRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t
     }
 }
 
+namespace {
+
+bool IsPointCode(int code) { return code >= 21 && code <= 31; }
+
+// The state of a glyph-by-glyph run: the cell of the glyph drawn last and its advance.
+struct GlyphPen {
+    HDC dc;
+    const WidthTable* widths;
+    RECT* cell;
+    int advance;
+    WCHAR holam;
+    bool unicode;
+    bool mirrored;
+};
+
+// Draws one code to the left of the glyph drawn before it; a point goes into that glyph's cell.
+void DrawGlyph(GlyphPen& pen, int k) {
+    RECT* cell = pen.cell;
+    if (k >= 21 && k <= 30) {
+        // A point sits in the cell of the letter drawn just before, to its right.
+        cell->right += pen.advance;
+    } else if (k == 31) {
+        // A lone holam: three pixels at the left edge of the letter to its right.
+        cell->right = cell->left + kHolamCell;
+        pen.advance = kHolamCell;
+    } else {
+        pen.advance = Advance(pen.widths, k);
+        cell->left = cell->right - pen.advance;
+    }
+    WCHAR first = WCHAR(k), second = 0;
+    if (k >= 16 && k <= 123) {
+        const uint16_t* pair = pen.unicode ? UnicodePairTable[k - 16] : BytePairTable[k - 16];
+        first = WCHAR(pair[0]);
+        second = WCHAR(pair[1]);
+        if (second != 0 && first == pen.holam) {
+            first = second;   // the letter first, its holam after it
+            second = pen.holam;
+        }
+    }
+    if (pen.mirrored) first = MirroredUnit(first);
+    DrawTextW(pen.dc, &first, 1, cell, kRunFormat);
+    if (second != 0) {
+        const bool holamAtEdge = second == kHolamUnicode;
+        if (holamAtEdge) {
+            // Straddles the letter's left edge, where a holam belongs.
+            cell->right = cell->left + 1;
+            cell->left -= 2;
+            pen.advance = kHolamCell;
+        }
+        DrawTextW(pen.dc, &second, 1, cell, kRunFormat);
+        if (holamAtEdge) cell->left += 2;
+    }
+    cell->right = cell->left;
+}
+
+}  // namespace
+
+bool IsDisplayReversed() { return (AppState.Flags & ReverseBit) && AppState.Font.FontAsciiBase != kBaseLatin; }
+
 void DrawGlyphRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t count, RECT* cell) {
     SetBkMode(dc, TRANSPARENT);
     const bool unicode = AppState.Font.FontAsciiBase == kBaseUnicode;
-    const WCHAR holam = unicode ? kHolamUnicode : WCHAR(0xC9);
-    int advance = 0;
-    // From the last code, which lands against the right edge, leftwards.
-    for (int32_t i = count - 1; i >= 0; i--) {
-        const int k = codes[i];
-        if (k >= 21 && k <= 30) {
-            // A point sits in the cell of the letter drawn just before, to its right.
-            cell->right += advance;
-        } else if (k == 31) {
-            // A lone holam: three pixels at the left edge of the letter to its right.
-            cell->right = cell->left + kHolamCell;
-            advance = kHolamCell;
-        } else {
-            advance = Advance(widths, k);
-            cell->left = cell->right - advance;
-        }
-        WCHAR first = WCHAR(k), second = 0;
-        if (k >= 16 && k <= 123) {
-            const uint16_t* pair = unicode ? UnicodePairTable[k - 16] : BytePairTable[k - 16];
-            first = WCHAR(pair[0]);
-            second = WCHAR(pair[1]);
-            if (second != 0 && first == holam) {
-                first = second;   // the letter first, its holam after it
-                second = holam;
-            }
-        }
-        DrawTextW(dc, &first, 1, cell, kRunFormat);
-        if (second != 0) {
-            const bool holamAtEdge = second == kHolamUnicode;
-            if (holamAtEdge) {
-                // Straddles the letter's left edge, where a holam belongs.
-                cell->right = cell->left + 1;
-                cell->left -= 2;
-                advance = kHolamCell;
-            }
-            DrawTextW(dc, &second, 1, cell, kRunFormat);
-            if (holamAtEdge) cell->left += 2;
-        }
-        cell->right = cell->left;
+    const bool reversed = IsDisplayReversed();
+    GlyphPen pen{dc, widths, cell, 0, unicode ? kHolamUnicode : WCHAR(0xC9), unicode, reversed};
+    if (!reversed) {
+        // From the last code, which lands against the right edge, leftwards.
+        for (int32_t i = count - 1; i >= 0; i--) DrawGlyph(pen, codes[i]);
+        return;
+    }
+    // Reversed as whole strings are: the first letter lands against the right edge, and each letter
+    // keeps the points stored before it.
+    for (int32_t start = 0; start < count;) {
+        int32_t letter = start;
+        while (letter < count - 1 && IsPointCode(codes[letter])) letter++;
+        for (int32_t i = letter; i >= start; i--) DrawGlyph(pen, codes[i]);
+        start = letter + 1;
     }
 }
 

@@ -10,6 +10,10 @@ constexpr UINT kRunFormat = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER
 void MeasureText(HDC dc, const uint8_t* codes, int32_t* limit, int32_t* count);
 void MeasureByTable(const WidthTable* widths, const uint8_t* codes, int32_t* limit, int32_t* count);
 
+// Whether text is drawn mirrored: the Reverse option, in every encoding but 97. Whole strings are
+// reversed by their conversion; glyph runs place their letters from the other end.
+bool IsDisplayReversed();
+
 // Glyph by glyph for the encodings that carry points, as one string for the others.
 void DrawTextRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t count, int x, int y, int w, int h);
 // Places each glyph itself from the right edge of rect leftwards; rect is moved along.

@@ -1,4 +1,5 @@
 // Breaking a chapter into display lines: alignment, indents, hanging verse words, rules, blank lines.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include "text/glyphs.h"
@@ -16,6 +17,7 @@ struct LayoutState {
     uint8_t key;          // style of the variant in force
     int height;           // its tmHeight
     int maxCharWidth;     // its tmMaxCharWidth
+    int hang;             // the hanging area of every paragraph with a hanging word
     int n;                // rows made
     int blankLines;
 };
@@ -75,6 +77,63 @@ bool OnlySpacesFrom(const uint8_t* codes) {
     return *codes == 0;
 }
 
+// The codes of a record's hanging word, its first word in reading order: for right-to-left text the
+// last word stored. Spaces around it are not part of it.
+const uint8_t* HangingWord(const uint8_t* body, bool rightToLeft, int32_t* length) {
+    const int32_t total = int32_t(strlen(reinterpret_cast<const char*>(body)));
+    int32_t first = 0, end = total;
+    if (rightToLeft) {
+        while (end > 0 && body[end - 1] == kSpace) end--;
+        first = end;
+        while (first > 0 && body[first - 1] != kSpace) first--;
+    } else {
+        while (first < total && body[first] == kSpace) first++;
+        end = first;
+        while (end < total && body[end] != kSpace) end++;
+    }
+    *length = end - first;
+    return body + first;
+}
+
+// True when a record is laid out as a line: a rule with a length, or text that is not all spaces.
+bool MakesARow(const uint8_t* record) {
+    if (IsRuleRecord(record[0])) return record[1] != 0;
+    return !OnlySpacesFrom(record + 2);
+}
+
+// The hanging area shared by every paragraph of the chapter, measured before the layout: the widest
+// hanging word in its record's font with a space after it, so that a verse number always shows whole
+// and apart from the first word, and never narrower than the record's hang count asks for. A word
+// wider than half the area widens it no further than that.
+int ChapterHangWidth(LayoutState& s) {
+    ReadingView* view = s.view;
+    int partWidth = 0, measured = 0;
+    bool rowsBefore = false;
+    for (const uint8_t* record = s.text; record[0] != 0; record = NextRecord(record)) {
+        const uint8_t style = record[0], e = record[1];
+        const int hangCount = e >> 6;
+        const bool continuation = record[2] == kSpace && rowsBefore;
+        rowsBefore = rowsBefore || MakesARow(record);
+        if (IsRuleRecord(style) || hangCount == 0 || continuation) continue;
+        if ((s.key & StyleKeyMask) != (style & StyleKeyMask)) {
+            SelectVariant(view, style);
+            TakeMetrics(s);
+            s.key = style;
+        }
+        const bool rightToLeft = (style & StyleRightToLeft) != 0;
+        int32_t count = 0;
+        const uint8_t* word = HangingWord(record + 2, rightToLeft, &count);
+        int32_t width = 0x7FFF;
+        Measure(view, rightToLeft, word, &width, &count);
+        static const uint8_t kOneSpace[] = {kSpace, 0};
+        int32_t space = 0x7FFF, one = 1;
+        Measure(view, rightToLeft, kOneSpace, &space, &one);
+        partWidth = std::max(partWidth, ((hangCount + 1) * s.maxCharWidth) / 2);
+        measured = std::max(measured, int(width + space));
+    }
+    return std::max(partWidth, std::min(measured, view->TextArea.Width / 2));
+}
+
 bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
     ReadingView* view = s.view;
     const uint8_t style = record[0], e = record[1];
@@ -88,7 +147,7 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
     int hang = 0;
     if (hangCount != 0) {
         s.indent = e & 0x3F;
-        hang = ((hangCount + 1) * s.maxCharWidth) / 2;
+        hang = s.hang;
     }
     const bool rightToLeft = (style & StyleRightToLeft) != 0;
     // Right-to-left text is stored leftmost first; lines are filled from its logical start.
@@ -224,6 +283,12 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
     HGDIOBJ previous = SelectVariant(view, 1);
     TakeMetrics(s);
     s.key = 1;
+    s.hang = ChapterHangWidth(s);
+    if (s.key != 1) {
+        SelectVariant(view, 1);
+        TakeMetrics(s);
+        s.key = 1;
+    }
     uint8_t previousSecond = 0;
     const uint8_t* record = text;
     while (record[0] != 0) {
@@ -283,15 +348,19 @@ int ComputeMaxFirstLine(ReadingView* view) {
     return view->MaxFirstLine;
 }
 
-int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
-    if (!view || !view->Lines) return 0;
+int LineOfOffset(const ReadingView* view, uint16_t offset) {
+    if (!view || !view->Lines) return -1;
     int d = 0;
     for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
-        if (row->Offset <= offset && offset <= row->Offset + row->Count) {
-            view->FirstLine = uint16_t(d < view->MaxFirstLine ? d : view->MaxFirstLine);
-            return 1;
-        }
+        if (row->Offset <= offset && offset <= row->Offset + row->Count) return std::min<int>(d, view->MaxFirstLine);
         d += (row->Style & StyleExtraLine) ? 2 : 1;
     }
-    return 0;
+    return -1;
+}
+
+int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
+    const int line = LineOfOffset(view, offset);
+    if (line < 0) return 0;
+    view->FirstLine = uint16_t(line);
+    return 1;
 }

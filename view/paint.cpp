@@ -1,4 +1,5 @@
 // Painting the visible display lines, the search highlight, and scrolling by display lines.
+#include <algorithm>
 #include <cstring>
 #include "text/glyphs.h"
 #include "view/view.h"
@@ -64,138 +65,126 @@ void PaintRule(ReadingView* view, const LineEntry& row, int y) {
     SelectObject(view->Dc, oldBrush);
 }
 
+// Whether a row meets the match, both of its ends included.
+bool MeetsMatch(const ReadingView* view, const LineEntry& row) {
+    if (view->MatchStart == 0 && view->MatchEnd == 0) return false;
+    return view->MatchEnd >= row.Offset && row.Offset + row.Count >= view->MatchStart;
+}
+
+int32_t TableWidth(const ReadingView* view, const uint8_t* codes, int32_t count) {
+    int32_t w = kNoLimit, n = count;
+    MeasureByTable(view->Widths, codes, &w, &n);
+    return w;
+}
+
+// Where codes [from, from + count) of a run that fills [x, x + w) are drawn: counted from the left,
+// or from the right when the display is reversed, as the whole run places them.
+int PartX(const ReadingView* view, const uint8_t* run, int x, int w, int32_t from, int32_t count) {
+    if (IsDisplayReversed()) return x + w - TableWidth(view, run, from + count);
+    return x + TableWidth(view, run, from);
+}
+
+// Draws count codes of a run into [x, x + w) in the DC's text colour; with highlight, the codes
+// inside the match go blue on a yellow box one pixel beyond the line above and below. Each code is
+// drawn once, at the place the whole run gives it.
+void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y, int w, int h, bool highlight) {
+    HDC dc = view->Dc;
+    int32_t s = 0, e = 0;   // the matched codes [s, e) of the run
+    if (highlight) {
+        const ptrdiff_t at = run - view->Text;
+        s = int32_t(std::clamp<ptrdiff_t>(view->MatchStart - at, 0, count));
+        e = int32_t(std::clamp<ptrdiff_t>(view->MatchEnd - at, 0, count));
+    }
+    if (e <= s) {
+        DrawTextRun(dc, view->Widths, run, count, x, y, w, h);
+        return;
+    }
+    const int matchX = PartX(view, run, x, w, s, e - s);
+    const int matchW = TableWidth(view, run + s, e - s);
+    if (HBRUSH yellow = CreateSolidBrush(ColourYellow)) {
+        RECT box{matchX, y - 1, matchX + matchW, y + h + 1};
+        FillRect(dc, &box, yellow);
+        DeleteObject(yellow);
+    }
+    if (s > 0) DrawTextRun(dc, view->Widths, run, s, PartX(view, run, x, w, 0, s), y, TableWidth(view, run, s), h);
+    if (e < count)
+        DrawTextRun(dc, view->Widths, run + e, count - e, PartX(view, run, x, w, e, count - e), y,
+                    TableWidth(view, run + e, count - e), h);
+    const COLORREF oldText = SetTextColor(dc, ColourBlue);
+    DrawTextRun(dc, view->Widths, run + s, e - s, matchX, y, matchW, h);
+    SetTextColor(dc, oldText);
+}
+
+// A row's text: its hanging word (blue when the row meets the match) and its measured part.
 void PaintTextRow(ReadingView* view, const LineEntry& row, int y) {
     HDC dc = view->Dc;
+    const bool meets = MeetsMatch(view, row);
     const uint8_t* start = view->Text + row.Offset;
-    if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
+    if (row.Hang != 0) {
+        const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
         int32_t count = 0;
-        const uint8_t* word = RightHangingWord(view, row, &count);
+        const uint8_t* word = rightToLeft ? RightHangingWord(view, row, &count) : start;
+        if (!rightToLeft) count = WordLength(start);
         int32_t w = row.Hang;
-        MeasureByTable(view->Widths, word, &w, &count);
-        DrawTextRun(dc, view->Widths, word, count, row.X + row.Width + row.Hang - w, y, w, row.Height);
-        DrawTextRun(dc, view->Widths, start, row.Count, row.X, y, row.Width, row.Height);
-    } else if (row.Hang != 0) {
-        int32_t count = WordLength(start);
-        int32_t w = row.Hang;
-        const uint8_t* rest = SkipSpaces(start + count);
-        MeasureText(dc, start, &w, &count);
-        DrawWholeText(dc, start, count, row.X - row.Hang, y, w, row.Height);
-        DrawTextRun(dc, view->Widths, rest, row.Count, row.X, y, row.Width, row.Height);
-    } else {
-        DrawTextRun(dc, view->Widths, start, row.Count, row.X, y, row.Width, row.Height);
+        if (rightToLeft) MeasureByTable(view->Widths, word, &w, &count);
+        else MeasureText(dc, word, &w, &count);
+        // Right to left: right-aligned in the hanging area; left to right: at its start.
+        const int x = rightToLeft ? row.X + row.Width + row.Hang - w : row.X - row.Hang;
+        const COLORREF oldText = meets ? SetTextColor(dc, ColourBlue) : 0;
+        DrawTextRun(dc, view->Widths, word, count, x, y, w, row.Height);
+        if (meets) SetTextColor(dc, oldText);
+        if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
     }
+    DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, meets);
 }
 
-void HighlightRow(ReadingView* view, const LineEntry& row, int y) {
-    const uint8_t* start = view->Text + row.Offset;
-    if (row.Hang != 0 && (row.Style & StyleRightToLeft)) {
-        int32_t count = 0;
-        const uint8_t* word = RightHangingWord(view, row, &count);
-        int32_t w = row.Hang;
-        MeasureByTable(view->Widths, word, &w, &count);
-        DrawColoredText(view->Dc, word, count, row.X + row.Width + row.Hang - w, y, w, row.Height, ColourBlue,
-                        ColourYellow);
-        HighlightRun(view, view->Text, start, row.Count, row.X, y, &row);
-    } else if (row.Hang != 0) {
-        const int32_t wordLength = WordLength(start);
-        HighlightRun(view, view->Text, start, wordLength, row.X - row.Hang, y, &row);
-        HighlightRun(view, view->Text, SkipSpaces(start + wordLength), row.Count, row.X, y, &row);
-    } else {
-        HighlightRun(view, view->Text, start, row.Count, row.X, y, &row);
-    }
-}
-
-}  // namespace
-
-int PaintView(ReadingView* view, int erase) {
+// The visible rows from FirstLine down, each drawn once with the match highlighted in it. With
+// onlyMatch, just the rows that meet the match are drawn again, each over its own line erased first.
+int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     if (!view || !view->Text || !view->Lines) return ViewMissing;
-    view->VisibleLines = 0;
+    HDC dc = view->Dc;
+    if (!onlyMatch) view->VisibleLines = 0;
     FirstVisible first = FindFirstVisible(view);
     const int style = StartingStyle(*first.row);
     uint8_t key = uint8_t(style & StyleKeyMask);
-    const COLORREF oldColour = GetTextColor(view->Dc);
+    const COLORREF oldColour = GetTextColor(dc);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectVariant(view, style | VariantSetsColour);
-    if (erase) FillTextArea(view->Dc, &view->TextArea, WHITE_BRUSH);
+    if (erase) FillTextArea(dc, &view->TextArea, WHITE_BRUSH);
     int y = first.y, room = first.room;
     // Only whole rows are drawn: the first that does not fit ends the paint.
     for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
-        if (IsRuleRecord(row->Style)) {
+        const bool rule = IsRuleRecord(row->Style);
+        if (!onlyMatch && rule) {
             PaintRule(view, *row, y);
-        } else {
+        } else if (!rule && (!onlyMatch || MeetsMatch(view, *row))) {
             if ((row->Style & StyleKeyMask) != key) {
                 SelectVariant(view, row->Style | VariantSetsColour);
                 key = row->Style & StyleKeyMask;
             }
+            if (onlyMatch) {
+                const TextAreaRec line{view->TextArea.Left, y, view->TextArea.Width, row->Height};
+                FillTextArea(dc, &line, WHITE_BRUSH);
+            }
             PaintTextRow(view, *row, y);
         }
         for (int i = 0; i < DisplayLinesOf(*row); i++) {
-            view->VisibleLines++;
+            if (!onlyMatch) view->VisibleLines++;
             y += row->Height;
             room -= row->Height;
         }
     }
-    SelectObject(view->Dc, previous);
-    SetTextColor(view->Dc, oldColour);
-    if (view->MatchStart != 0 || view->MatchEnd != 0) return PaintMatch(view);
+    SelectObject(dc, previous);
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
     return ViewOk;
 }
 
-int PaintMatch(ReadingView* view) {
-    if (!view || !view->Text || !view->Lines) return ViewMissing;
-    FirstVisible first = FindFirstVisible(view);
-    const int style = StartingStyle(*first.row);
-    uint8_t key = uint8_t(style & StyleKeyMask);
-    HGDIOBJ previous = SelectVariant(view, style);
-    int y = first.y, room = first.room;
-    for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
-        const bool meets = view->MatchEnd >= row->Offset && row->Offset + row->Count >= view->MatchStart;
-        if (!IsRuleRecord(row->Style) && meets) {
-            if ((row->Style & StyleKeyMask) != key) {
-                SelectVariant(view, row->Style);
-                key = row->Style & StyleKeyMask;
-            }
-            HighlightRow(view, *row, y);
-        }
-        y += DisplayLinesOf(*row) * row->Height;
-        room -= DisplayLinesOf(*row) * row->Height;
-    }
-    SelectObject(view->Dc, previous);
-    return ViewOk;
-}
+}  // namespace
 
-void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
-                  const LineEntry* row) {
-    // Match offsets count codes in stored order, which is left to right on screen for both directions.
-    const ptrdiff_t before = (text + view->MatchStart) - run;
-    if (before >= 0) {
-        if (count < before) {
-            count = 0;
-        } else {
-            int32_t w = kNoLimit, n = int32_t(before);
-            MeasureByTable(view->Widths, run, &w, &n);
-            x += w;
-            run += before;
-            count -= int(before);
-        }
-    }
-    const ptrdiff_t end = (text + view->MatchEnd) - run;
-    if (end < count) count = int(end);
-    if (count <= 0) return;
-    int32_t w = kNoLimit, n = count;
-    MeasureByTable(view->Widths, run, &w, &n);
-    HBRUSH yellow = CreateSolidBrush(ColourYellow);
-    if (yellow) {
-        // One pixel beyond the line above and below.
-        RECT box{x, y - 1, x + w, y + row->Height + 1};
-        FillRect(view->Dc, &box, yellow);
-    }
-    const COLORREF oldText = SetTextColor(view->Dc, ColourBlue);
-    const COLORREF oldBack = SetBkColor(view->Dc, ColourYellow);
-    DrawTextRun(view->Dc, view->Widths, run, count, x, y, w, row->Height);
-    SetBkColor(view->Dc, oldBack);
-    SetTextColor(view->Dc, oldText);
-    if (yellow) DeleteObject(yellow);
-}
+int PaintView(ReadingView* view, int erase) { return PaintRows(view, erase != 0, false); }
+
+int PaintMatch(ReadingView* view) { return PaintRows(view, false, true); }
 
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {
     if (!view) return ViewMissing;

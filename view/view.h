@@ -87,12 +87,13 @@ void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject);
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace);
 int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
+// The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
+int LineOfOffset(const ReadingView* view, uint16_t offset);
 
 // paint.cpp
 int PaintView(ReadingView* view, int erase);
+// Draws the visible rows that meet the match again, each over its own line erased first.
 int PaintMatch(ReadingView* view);
-void HighlightRun(ReadingView* view, const uint8_t* text, const uint8_t* run, int count, int x, int y,
-                  const LineEntry* row);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
 
 // screen.cpp: the main window's paint requests, a set of bits.
