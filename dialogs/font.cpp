@@ -282,8 +282,8 @@ std::u16string FirstGoodHebrewFace() {
 // The offered height nearest to a thirtieth of the window, at least 20.
 int32_t FirstHeight() {
     const int32_t want = std::max(kSmallestFirstHeight, AppState.ClientHeight / kLinesPerWindow);
-    int32_t best = FixedSizes[0];
-    for (int32_t size : FixedSizes)
+    int32_t best = FontDialogSizes[0];
+    for (int32_t size : FontDialogSizes)
         if (std::abs(size - want) < std::abs(best - want)) best = size;
     return best;
 }
