@@ -151,6 +151,12 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font) {
+    // Asked again while open (another start of the program): the open dialog comes to the front; a second
+    // one over it would take the state record from under it.
+    if (ChooseArticleState.Dialog && IsWindow(ChooseArticleState.Dialog)) {
+        SetForegroundWindow(ChooseArticleState.Dialog);
+        return chapter;
+    }
     ChooseArticleState = ChooseArticleStateRec{};
     if (font) ChooseArticleState.Font = *font;
     ChooseArticleState.Result = chapter;
@@ -158,5 +164,6 @@ uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, con
     HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
     const auto* dialogTemplate = static_cast<const DialogTemplate*>(data ? LockResource(data) : nullptr);
     if (dialogTemplate) DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, 0);
+    ChooseArticleState.Dialog = nullptr;
     return ChooseArticleState.Result;
 }

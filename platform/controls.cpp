@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "platform/bidiedit.h"
 #include "platform/controls.h"
 #include "platform/edit.h"
 #include "platform/internal.h"
@@ -631,4 +632,5 @@ void RegisterStandardControls() {
     RegisterControlClass(u"BUTTON", ButtonProc, 0);
     RegisterControlClass(u"STATIC", StaticProc, 0);
     RegisterEditClass();
+    RegisterBidiEditClass();
 }

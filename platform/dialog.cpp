@@ -31,8 +31,9 @@ struct DialogRec {
 
 bool IsInputMessage(UINT msg) {
     switch (msg) {
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_MOUSEWHEEL:
+    case WM_XBUTTONDOWN: case WM_XBUTTONUP:
         return true;
     default:
         return false;
@@ -366,6 +367,9 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
         PlatformBeginModal(dialog);
         if (t->style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
     }
+    // The owner is disabled while the dialog is open and enabled again as it ends.
+    const bool disabledOwner = IsWindow(dialog) && !rec.ended && IsWindowEnabled(ownerTop);
+    if (disabledOwner) EnableWindow(ownerTop, FALSE);
     const DriverHooks* hooks = PlatformDriverHooks();
     if (hooks && hooks->onDialogOpen) hooks->onDialogOpen(dialog, caption.c_str());
 
@@ -398,6 +402,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     PlatformEndModal(dialog);
     hooks = PlatformDriverHooks();
     if (hooks && hooks->onDialogClose) hooks->onDialogClose(dialog, caption.c_str(), result);
+    if (disabledOwner) EnableWindow(ownerTop, TRUE);
     if (IsWindow(dialog)) {
         ShowWindow(dialog, SW_HIDE);
         DestroyWindow(dialog);

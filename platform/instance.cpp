@@ -249,8 +249,10 @@ void FreeConnection(ConnectionRec* c) {
     delete c;
 }
 
-// Only values cross between processes: a command with no control handle, or the close message.
-bool IsDeliverable(UINT msg, LPARAM lp) {
+// Only values cross between processes: a command with no control handle, the close message, or a
+// place as two 16-bit numbers.
+bool IsDeliverable(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == MsgOpenPlace) return wp <= 0xFFFF && lp >= 0 && lp <= 0xFFFF;
     return (msg == WM_COMMAND && lp == 0) || msg == MsgCloseProgram;
 }
 
@@ -280,7 +282,7 @@ std::string HandleRequest(ConnectionRec* c, const std::string& line) {
         unsigned long long msg = 0, wp = 0;
         long long lp = 0;
         if (target != server->window || !IsWindow(target) || !ParseUnsigned(w[2], &msg) || msg > 0xFFFFFFFFull ||
-            !ParseUnsigned(w[3], &wp) || !ParseSigned(w[4], &lp) || !IsDeliverable(UINT(msg), LPARAM(lp)))
+            !ParseUnsigned(w[3], &wp) || !ParseSigned(w[4], &lp) || !IsDeliverable(UINT(msg), WPARAM(wp), LPARAM(lp)))
             return "NO";
         LRESULT result = SendMessageW(target, UINT(msg), WPARAM(wp), LPARAM(lp));
         return "OK " + std::to_string(static_cast<long long>(result));

@@ -166,8 +166,11 @@ QColor PlatformColour(COLORREF c);
 COLORREF PlatformColorRef(QRgb rgb);
 
 // ---- Message boxes (messagebox.cpp) -------------------------------------------------------------
-// The box MessageBoxW shows (the caller owns it), and the least width that keeps its caption whole in the
-// title bar and its lines beside its icon.
+// Shows the real box and waits for the answer, whatever the driver or the display (MessageBoxW decides
+// whether a box can be shown at all).
+int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// The box PlatformRunMessageBox shows (the caller owns it), and the least width that keeps its caption
+// whole in the title bar and its lines beside its icon.
 class QMessageBox;
 QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int MessageBoxMinimumWidth(const QString& caption, const QString& text, const QFont& font);

@@ -39,6 +39,18 @@ size_t DefaultChoice(UINT type, const std::vector<Choice>& choices) {
 
 }  // namespace
 
+int MessageBoxEscapeResult(UINT type) {
+    const std::vector<Choice> choices = ChoicesOf(type);
+    auto has = [&choices](int result) {
+        for (const Choice& c : choices)
+            if (c.result == result) return true;
+        return false;
+    };
+    if ((type & MB_ESCAPENO) && has(IDNO)) return IDNO;
+    if (has(IDCANCEL)) return IDCANCEL;
+    return choices.size() == 1 ? IDOK : IDNO;
+}
+
 int MessageBoxMinimumWidth(const QString& caption, const QString& text, const QFont& font) {
     QFont bold(font);
     bold.setBold(true);   // title bars mostly set the caption in bold
@@ -60,9 +72,10 @@ QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type
     std::vector<Choice> choices = ChoicesOf(type);
     for (const Choice& c : choices) box->addButton(c.button);
     box->setDefaultButton(choices[DefaultChoice(type, choices)].button);
-    // Escape and the close button give Cancel where there is one, else the only (OK) button.
+    // Escape and the close box give the same button.
+    const int escape = MessageBoxEscapeResult(type);
     for (const Choice& c : choices)
-        if (c.result == IDCANCEL || choices.size() == 1) box->setEscapeButton(c.button);
+        if (c.result == escape) box->setEscapeButton(c.button);
     // What a box says (an address, a file name) can be selected and copied.
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // A short text would make a box narrower than its caption, which the title bar then cuts short. A long
@@ -72,6 +85,22 @@ QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type
         grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     return box;
+}
+
+int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    std::vector<Choice> choices = ChoicesOf(type);
+    std::unique_ptr<QMessageBox> box(MakeMessageBox(owner, text, caption, type));
+    // The owner's window takes no input while the box is open, as under a dialog.
+    WindowRec* top = PlatformWindow(owner);
+    while (top && top->parent) top = PlatformWindow(top->parent);
+    const bool disabledOwner = top && IsWindowEnabled(top);
+    if (disabledOwner) EnableWindow(top, FALSE);
+    box->exec();
+    if (disabledOwner && PlatformWindow(top)) EnableWindow(top, TRUE);
+    auto clicked = box->standardButton(box->clickedButton());
+    for (const Choice& c : choices)
+        if (c.button == clicked) return c.result;
+    return MessageBoxEscapeResult(type);
 }
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
@@ -86,12 +115,5 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         fprintf(stderr, "%s: %s\n", captionText.toLocal8Bit().constData(), bodyText.toLocal8Bit().constData());
         return choices[def].result;
     }
-    std::unique_ptr<QMessageBox> box(MakeMessageBox(owner, text, caption, type));
-    box->exec();
-    auto clicked = box->standardButton(box->clickedButton());
-    for (const Choice& c : choices)
-        if (c.button == clicked) return c.result;
-    for (const Choice& c : choices)
-        if (c.result == IDCANCEL) return IDCANCEL;
-    return choices.size() == 1 ? IDOK : IDNO;
+    return PlatformRunMessageBox(owner, text, caption, type);
 }

@@ -1,8 +1,10 @@
-// Dialog templates 103 (About) and 105 (Choose Font), in dialog units, and the logo, bitmap 113.
+// Dialog templates 103 (About), 105 (Choose Font) and 121 (Go To), in dialog units, and the logo, bitmap 113.
 #include "resources/dialog_resources.h"
 #include <array>
 #include "dialogs/about.h"
 #include "dialogs/font.h"
+#include "dialogs/goto.h"
+#include "platform/bidiedit.h"
 
 namespace {
 
@@ -24,6 +26,17 @@ const DialogItemTemplate kFontItems[] = {
 const DialogTemplate kFontTemplate = {
     kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"Choose Font", u"System", 8,
     int(std::size(kFontItems)), kFontItems,
+};
+
+// Go To: a label and the reference box, which shows Hebrew and digits in reading order.
+const DialogItemTemplate kGoToItems[] = {
+    {u"STATIC", u"Book, chapter and verse, such as Genesis 3:5:", -1, SS_LEFT | SS_NOPREFIX, 7, 7, 166, 8},
+    {kBidiEditClass, u"", IdReferenceBox, WS_BORDER | WS_TABSTOP, 7, 19, 166, 14},
+};
+
+const DialogTemplate kGoToTemplate = {
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"Go To", u"System", 8,
+    int(std::size(kGoToItems)), kGoToItems,
 };
 
 // The link shows the home page as a person reads it: without its scheme and closing slash.
@@ -91,6 +104,7 @@ const char* const kLogoXpm[] = {
 const ResourceEntry kDialogResources[] = {
     {uint16_t(RT_DIALOG), uint16_t(AboutDialogTemplate), &kAboutTemplate, sizeof kAboutTemplate},
     {uint16_t(RT_DIALOG), uint16_t(FontDialogTemplate), &kFontTemplate, sizeof kFontTemplate},
+    {uint16_t(RT_DIALOG), uint16_t(GoToDialogTemplate), &kGoToTemplate, sizeof kGoToTemplate},
     {uint16_t(RT_BITMAP), uint16_t(LogoBitmap), kLogoXpm, sizeof kLogoXpm / sizeof kLogoXpm[0]},
 };
 const size_t kDialogResourceCount = std::size(kDialogResources);

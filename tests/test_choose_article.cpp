@@ -185,3 +185,23 @@ TEST(OutlineWithoutContents, HoldsOnlyTheBookmarksHeader) {
     EXPECT_EQ(HitTestOutline(view, 199, 5), -2167);
     DestroyOutlineView(view);
 }
+
+// Another start of the program asks for the dialog while it is open: the one dialog stays, and works.
+TEST_F(ChooseArticle, AskedForAgainWhileOpenItKeepsTheOneDialogWorking) {
+    HWND first = nullptr;
+    uint16_t again = 0;
+    const uint16_t result = Run(15, {
+        [&](HWND d) {
+            first = d;
+            FontSettings font = TestFont();
+            again = ShowChooseArticle(AppState.Instance, AppState.MainWindow, 15, &font);
+        },
+        [&](HWND d) { EXPECT_EQ(d, first) << "no second dialog over the first"; },
+        Key(VK_DOWN),
+        Key(VK_UP),
+        Tap(kEntryText, 35),
+    });
+    EXPECT_EQ(again, 15) << "the request changes nothing";
+    EXPECT_EQ(result, 16) << "the open dialog still takes taps";
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Section", "closed: Choose Section 1"}));
+}

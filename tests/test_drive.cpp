@@ -129,8 +129,9 @@ TEST(Drive, AFontWithoutHebrewIsRefused) {
     EXPECT_EQ(FontOf(StateLine(r.out, 1)), "\"DejaVu Sans\",24,1488");
 }
 
-// Exit and the close box both write the settings, and the next start opens the same chapter at the same line.
-TEST(Drive, ExitAndCloseBoxKeepChapterAndLine) {
+// Exit and the close box both write the settings, and the next start opens the same chapter at the same
+// place: two pages down went past the last screen, so the next start shows the last screen.
+TEST(Drive, ExitAndCloseBoxKeepChapterAndPlace) {
     for (const char* ending : {"command 40005", "close"}) {
         std::string dir = MakeTempDir();
         std::string reg = dir + "/registry.reg";
@@ -145,7 +146,9 @@ TEST(Drive, ExitAndCloseBoxKeepChapterAndLine) {
         ASSERT_EQ(second.exitCode, 0);
         std::string after = StateLine(second.out);
         EXPECT_EQ(Field(after, "chapter"), "3") << ending;
-        EXPECT_EQ(Field(after, "first"), Field(before, "first")) << ending;
+        EXPECT_EQ(Field(after, "place"), Field(before, "place")) << ending;
+        ASSERT_GT(std::stoi(Field(before, "first")), std::stoi(Field(before, "max"))) << before;
+        EXPECT_EQ(Field(after, "first"), Field(after, "max")) << ending;
         EXPECT_EQ(second.out.find("dialog: Choose Font"), std::string::npos);
     }
 }
@@ -233,4 +236,125 @@ TEST(Drive, DifferentRuntimeFoldersDoNotSeeEachOther) {
     EXPECT_EQ(ReadFile(out).find("dialog:"), std::string::npos);
     int status = 0;
     waitpid(first, &status, 0);
+}
+
+// The record at the top of the state line's place (the verse, for a chapter's body).
+static std::string TopRecord(const std::string& state) {
+    std::string place = Field(state, "place");
+    return place.substr(0, place.find('.'));
+}
+
+static std::string StoredText(const std::string& file, const std::string& name) {
+    std::smatch m;
+    std::regex re("\"" + name + "\"=(\\S*)");
+    return std::regex_search(file, m, re) ? m[1].str() : "<missing>";
+}
+
+// The reader's place is text, not a line number: a new width or height, a restart and a restart at twice
+// the scale all bring back the verse that was at the top.
+TEST(Drive, TheVerseAtTheTopSurvivesResizesRestartsAndTheScale) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000018\n"));   // chapter 24
+    DriveResult first = RunDrive("resize 420 560\nkey Next\nstate\nresize 640 560\nstate\n"
+                                 "resize 640 400\nstate\nclose\n",
+                                 reg, dir);
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    const std::string read = StateLine(first.out, 0), wider = StateLine(first.out, 1),
+                      lower = StateLine(first.out, 2);
+    const std::string verse = TopRecord(read);
+    ASSERT_GT(std::stoi(verse), 2) << "a page on, a verse is at the top: " << read;
+    EXPECT_EQ(TopRecord(wider), verse) << wider;
+    EXPECT_NE(Field(wider, "first"), Field(read, "first")) << "the lines did change";
+    EXPECT_EQ(TopRecord(lower), verse) << lower;
+    EXPECT_NE(Field(read, "first"), Field(read, "max")) << "not on the last screen";
+
+    const std::string file = ReadFile(reg);
+    EXPECT_NE(StoredText(file, "LastPlace"), "<missing>") << file;
+    EXPECT_NE(StoredText(file, "LastPosition"), "<missing>") << "still written as before";
+
+    DriveResult again = RunDrive("state\nclose\n", reg, dir);
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    const std::string restarted = StateLine(again.out);
+    EXPECT_EQ(TopRecord(restarted), verse) << restarted;
+    EXPECT_EQ(Field(restarted, "window"), Field(lower, "window")) << "the size comes back as well";
+
+    DriveResult scaled = RunDrive("state\nclose\n", reg, dir, "QT_SCALE_FACTOR=2");
+    ASSERT_EQ(scaled.exitCode, 0) << scaled.out;
+    EXPECT_EQ(TopRecord(StateLine(scaled.out)), verse) << StateLine(scaled.out);
+}
+
+// The size and maximised state come back, with the reading place, and are written back; a value that is
+// not a placement leaves the first start's portrait page.
+TEST(Drive, WindowPlacementComesBackMaximisedAndBadValuesAreIgnored) {
+    struct Case {
+        std::string stored, window, written;
+    } cases[] = {
+        {"\"30,20,400,300,1\"", "30,20,400,300,maximised", "\"30,20,400,300,1\""},
+        {"\"30,20,400,300,0\"", "30,20,400,300,normal", "\"30,20,400,300,0\""},
+        {"\"30,20,0,300,1\"", "", ""},
+        {"\"30,20,400\"", "", ""},
+        {"dword:00000005", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::string dir = MakeTempDir();
+        std::string reg = dir + "/registry.reg";
+        WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000018\n"
+                                    "\"LastPosition\"=dword:00000005\n\"LastPlace\"=dword:00140000\n"
+                                    "\"WindowPlacement\"=" + c.stored + "\n"));
+        DriveResult r = RunDrive("state\nclose\n", reg, dir);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const std::string state = StateLine(r.out);
+        EXPECT_EQ(Field(state, "place"), "20.0") << "LastPlace wins over LastPosition: " << state;
+        const std::string written = StoredText(ReadFile(reg), "WindowPlacement");
+        if (!c.window.empty()) {
+            EXPECT_EQ(Field(state, "window"), c.window);
+            EXPECT_EQ(written, c.written);
+        } else {
+            // The first start's window: a portrait page of 2 by 3.
+            std::smatch m;
+            const std::string window = Field(state, "window");
+            ASSERT_TRUE(std::regex_match(window, m, std::regex("-?\\d+,-?\\d+,(\\d+),(\\d+),normal"))) << window;
+            EXPECT_EQ(std::stoi(m[1]) * 3, std::stoi(m[2]) * 2) << window;
+            EXPECT_NE(written.find(m[1].str() + "," + m[2].str() + ",0"), std::string::npos) << written;
+        }
+    }
+}
+
+// A second start brings the running window back from minimised (and opens no dialog in it).
+TEST(Drive, SecondStartBringsBackAMinimisedWindow) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
+    std::string out = dir + "/first.out";
+    pid_t first = StartDrive("minimise\nstate\nwait 4000\nstate\nclose\n", reg, dir, out);
+    ASSERT_TRUE(WaitForText(out, "minimised", 10000)) << ReadFile(out);
+    EXPECT_EQ(RunSecondStart(reg, dir), 0);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string firstOut = ReadFile(out);
+    EXPECT_NE(Field(StateLine(firstOut, 0), "window").find(",minimised"), std::string::npos) << firstOut;
+    EXPECT_NE(Field(StateLine(firstOut, 1), "window").find(",normal"), std::string::npos) << firstOut;
+    EXPECT_EQ(firstOut.find("dialog:"), std::string::npos) << firstOut;
+}
+
+// Escape (or the close box) in the remove-bookmark question keeps the bookmark, and the question comes
+// back the next time; Cancel stays a button that removes and stops asking.
+TEST(Drive, EscapeInTheRemoveBookmarkQuestionKeepsIt) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000007\n"));
+    DriveResult r = RunDrive("command 123\nanswer escape\ncommand 123\nstate\nanswer cancel\ncommand 123\nstate\n"
+                             "command 123\ncommand 123\nstate\nclose\n",
+                             reg, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Field(StateLine(r.out, 0), "bookmarks"), "7") << r.out;
+    EXPECT_EQ(Field(StateLine(r.out, 1), "bookmarks"), "") << r.out;
+    EXPECT_EQ(Field(StateLine(r.out, 2), "bookmarks"), "") << "removed again without asking: " << r.out;
+    size_t asked = 0;
+    for (size_t at = 0; (at = r.out.find("messagebox: Bookmark: Remove Bookmark?", at)) != std::string::npos; ++at)
+        ++asked;
+    EXPECT_EQ(asked, 2u) << r.out;
 }

@@ -248,6 +248,7 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
     if (!view) return ViewMissing;
     view->MatchStart = view->MatchEnd = 0;
+    view->MarkedWord = 0;
     view->DisplayLines = view->MaxFirstLine = 0;
     if (!text) {
         if (replace) {
@@ -262,6 +263,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
         if (own) free(text);
         return ViewMalformed;
     }
+    if (own) view->HoldsPlace = false;   // a place in another text means nothing here
     if (replace && own) {
         free(view->Text);
         view->Text = nullptr;
@@ -362,5 +364,24 @@ int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
     const int line = LineOfOffset(view, offset);
     if (line < 0) return 0;
     view->FirstLine = uint16_t(line);
+    view->HoldsPlace = false;
+    view->MarkedWord = 0;
     return 1;
+}
+
+int ShowRecordAtTop(ReadingView* view, uint16_t first, uint16_t last) {
+    if (!view || !view->Lines) return 0;
+    view->MarkedWord = 0;
+    view->HoldsPlace = false;
+    int d = 0;
+    // Rows come in display order, so the first one inside the record is its top line, whichever
+    // end of the stored text it holds.
+    for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
+        if (first <= row->Offset && row->Offset <= last) {
+            view->FirstLine = uint16_t(d < view->MaxFirstLine ? d : view->MaxFirstLine);
+            return 1;
+        }
+        d += (row->Style & StyleExtraLine) ? 2 : 1;
+    }
+    return 0;
 }
