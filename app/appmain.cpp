@@ -19,12 +19,15 @@
 #include "dialogs/font.h"
 #include "book/reference.h"
 #include "core/hooks.h"
+#include "text/coverage.h"
 #include <cstdio>
 
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
 // one the user works with, else brings it to the front. A start with a place sends the place instead
-// of opening the dialog (the running instance takes it now, or when its open dialog closes).
+// of opening the dialog (the running instance takes it now, or when its open dialog closes). Where the
+// window system will not bring the running instance to the front (a Wayland compositor without an
+// activation token), a start without a place still opens its dialog, so the start is not lost.
 static void HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
     HWND top = foreground;
@@ -35,10 +38,14 @@ static void HandOff(HWND running) {
             AppState.ExitCode = 1;
             return;
         }
-    } else if (running == foreground) {
-        SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+        if (running != top) SetForegroundWindow(running);
+        return;
     }
-    if (running != top) SetForegroundWindow(running);
+    if (running == foreground) {
+        SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+        return;
+    }
+    if (running != top && !SetForegroundWindow(running)) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
 }
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
@@ -69,6 +76,10 @@ HWND StartInstance(int showCommand) {
     if (AppState.SavedPlacement.showCmd) SetWindowPlacement(window, &AppState.SavedPlacement);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
+    // A face that cannot show the text in its encoding would leave the page blank: it goes, and the
+    // dialog offers a good one as at the first start.
+    if (AppState.Font.FaceName[0] != 0 && !FaceShowsEncoding(AppState.Font.FaceName, AppState.Font.FontAsciiBase))
+        AppState.Font.FaceName[0] = 0;
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
         ApplyViewFont(window);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     if (code != kContinueStart) return code;
     int platformArgc = 1;   // the arguments are the reader's, not the platform's
     HINSTANCE instance = PlatformInit(platformArgc, argv);
+    PlatformSetDesktopId(VELLORA_APP_ID);
     const LPCWSTR commandLine = reference.empty() ? nullptr : reference.c_str();
     if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, commandLine, SW_SHOWNORMAL);
     const char* temp = getenv("TMPDIR");

@@ -83,7 +83,7 @@ Start TimeToFirstLine(const std::string& command) {
 
 std::string ReaderCommand(const std::string& display) {
     const std::string where = display.empty() ? "QT_QPA_PLATFORM=offscreen"
-                                              : "VELLORA_DRIVE_ON_DISPLAY=1 QT_QPA_PLATFORM=xcb DISPLAY=" + display;
+                                              : "QT_QPA_PLATFORM=xcb DISPLAY=" + display;
     return where + " " + VELLORA_DRIVE_EXE + " " + g_dir + "/close.txt";
 }
 

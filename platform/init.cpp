@@ -38,6 +38,10 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
 
 bool PlatformIsOffscreen() { return g_startedOffscreen; }
 
+void PlatformSetDesktopId(const char* id) {
+    if (id && *id) QGuiApplication::setDesktopFileName(QString::fromUtf8(id));
+}
+
 // Under LeakSanitizer: fontconfig, which Qt's font database runs on, keeps allocations it never frees.
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";

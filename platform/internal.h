@@ -156,6 +156,11 @@ const ClassRec* PlatformFindClass(LPCWSTR name);
 void PlatformBeginModal(HWND dialog);
 void PlatformEndModal(HWND dialog);
 HWND PlatformTopModal();
+// SetForegroundWindow with the activation token a second start brought (Wayland's way of letting a window
+// come to the front); FALSE when the window system will not raise the window.
+BOOL PlatformActivate(HWND hwnd, const char* token);
+// The activation token the last hand-off brought, empty when it brought none.
+const std::string& PlatformLastActivationToken();
 // The driver hooks, or nullptr when none are set (the dialog code calls onDialogOpen/onDialogClose).
 const DriverHooks* PlatformDriverHooks();
 // Re-reads the widget's size after a geometry change: resizes the backing image, places the scroll
@@ -189,10 +194,15 @@ void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour)
 QColor PlatformColour(COLORREF c);
 COLORREF PlatformColorRef(QRgb rgb);
 
-// ---- Message boxes (messagebox.cpp) ---------------------------------------------------------------
+// ---- Message boxes (messagebox.cpp) -------------------------------------------------------------
 // Shows the real box and waits for the answer, whatever the driver or the display (MessageBoxW decides
 // whether a box can be shown at all).
 int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// The box PlatformRunMessageBox shows (the caller owns it), and the least width that keeps its caption
+// whole in the title bar and its lines beside its icon.
+class QMessageBox;
+QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+int MessageBoxMinimumWidth(const QString& caption, const QString& text, const QFont& font);
 
 // ---- Command bar (commandbar.cpp) ---------------------------------------------------------------
 int PlatformCommandBarHeight(HWND bar);

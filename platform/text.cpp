@@ -351,6 +351,24 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR unit
     return TRUE;
 }
 
+DWORD GetGlyphIndicesW(HDC dc, LPCWSTR units, int n, WORD* indices, DWORD flags) {
+    if (!dc || n < 0 || (n > 0 && (!units || !indices))) return GDI_ERROR;
+    const FontData& f = FontOf(dc);
+    for (int i = 0; i < n; ++i) {
+        quint32 glyph = 0;
+        if (f.fixedTest) {
+            glyph = units[i];   // the test face has every glyph
+        } else {
+            QChar c(units[i]);
+            int count = 1;
+            if (!c.isSurrogate()) f.raw.glyphIndexesForChars(&c, 1, &glyph, &count);
+        }
+        // Glyph 0 is the font's "missing" box.
+        indices[i] = glyph == 0 && (flags & GGI_MARK_NONEXISTING_GLYPHS) ? WORD(0xFFFF) : WORD(glyph);
+    }
+    return DWORD(n);
+}
+
 // ---- Enumeration --------------------------------------------------------------------------------------
 
 int EnumFontsW(HDC, LPCWSTR face, FONTENUMPROCW proc, LPARAM param) {

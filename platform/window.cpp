@@ -692,16 +692,31 @@ HWND GetForegroundWindow() {
 
 BOOL SetForegroundWindow(HWND hwnd) {
     if (hwnd && !g_windowSet.count(hwnd) && IsRemoteWindow(hwnd)) return RemoteSetForeground(hwnd);
+    return PlatformActivate(hwnd, nullptr);
+}
+
+// On Wayland a client cannot raise its own window: the compositor does, for an activation token that came
+// with the person's action (a second start brings the one it was started with). Without one, or when the
+// compositor takes none, the window stays where it is and the caller hears so.
+BOOL PlatformActivate(HWND hwnd, const char* token) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* top = w->widget->window();
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    bool raised = !wayland || (token && *token);
+    if (wayland && raised) qputenv("XDG_ACTIVATION_TOKEN", token);
     // A window brought to the front comes back from the task bar first, maximised if it was.
     if (top->isMinimized()) top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
     if (!PlatformIsOffscreen()) top->raise();
     top->activateWindow();
+    if (wayland && raised && qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) {
+        // The window system used the token, which takes it away; one still here went unused.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        raised = false;
+    }
     while (w->parent) w = w->parent;
     g_active = w;
-    return TRUE;
+    return raised ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hwnd) {

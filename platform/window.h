@@ -43,6 +43,9 @@ HINSTANCE PlatformInit(int& argc, char** argv);
 HINSTANCE ProgramModule();
 // True when the program runs without a display (offscreen), by choice or because none was found.
 bool PlatformIsOffscreen();
+// The name of the program's desktop entry (without ".desktop"): desktops take the window's icon and
+// name from it (on Wayland it is the window's application id).
+void PlatformSetDesktopId(const char* id);
 
 BOOL RegisterClassW(const WNDCLASSW* wc);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD style, int x, int y, int w, int h,

@@ -96,8 +96,8 @@ DriveResult RunDrive(const std::string& script, const std::string& registryPath,
                      const std::string& env) {
     std::string scriptPath = runtimeDir + "/script.txt";
     WriteFile(scriptPath, script);
-    std::string cmd = env + " VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
-                      "' QT_QPA_PLATFORM=offscreen '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
+    std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
+                      "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
     return RunCommand(cmd);
 }
 

@@ -56,8 +56,8 @@ struct DriveResult {
     std::string out;
 };
 
-// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir;
-// env adds NAME=value words to its environment.
+// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir,
+// offscreen; env (NAME=value words) comes last and wins, so it can also name another platform.
 DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
                      const std::string& env = "");
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.
