@@ -19,6 +19,9 @@ constexpr UINT CmdCheckForUpdates = 129;
 constexpr UINT CmdAbout = 40004;
 constexpr UINT CmdExit = 40005;
 constexpr UINT CmdFont = 40006;
+constexpr UINT CmdGoTo = 40007;
+constexpr UINT CmdBack = 40008;
+constexpr UINT CmdForward = 40009;
 // "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
 constexpr int32_t kGutterAbsent = -1;
 
@@ -62,3 +65,23 @@ void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
+// Shows a chapter without a repaint: loads it into the view unless the view holds it already.
+// 1 when it could not be loaded (nothing changed), else 0.
+int OpenChapter(uint16_t chapter);
+
+// Places (places.cpp): where the reader is, Back and Forward, references and the window title.
+struct ReferenceRec;
+PlaceRec CurrentPlace();
+// After a jump from `before`: remembers it for Back, unless the reader stands where he stood.
+void RecordJump(PlaceRec before);
+int GoToPlace(HWND window, PlaceRec place);
+void GoBack(HWND window);
+void GoForward(HWND window);
+// Opens a looked-up reference with its verse on top (or the last screen) and the verse number marked.
+int GoToReference(HWND window, const ReferenceRec* reference);
+// MsgOpenPlace: goes there now, or when the open dialog has closed. 1 when taken.
+LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse);
+// "בראשית ג – Vellora" for the current chapter, "Vellora" when it has no name.
+void UpdateTitle();
+// Another chapter is on screen: the menu's check marks and the title follow it.
+void ChapterShown();

@@ -17,17 +17,35 @@
 #include "app/settings.h"
 #include "view/view.h"
 #include "dialogs/font.h"
+#include "book/reference.h"
 #include "core/hooks.h"
+#include "text/coverage.h"
+#include <cstdio>
 
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
-// one the user works with, else brings it to the front.
+// one the user works with, else brings it to the front. A start with a place sends the place instead
+// of opening the dialog (the running instance takes it now, or when its open dialog closes). Where the
+// window system will not bring the running instance to the front (a Wayland compositor without an
+// activation token), a start without a place still opens its dialog, so the start is not lost.
 static void HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
     HWND top = foreground;
     for (HWND p = top ? GetParent(top) : nullptr; p; p = GetParent(p)) top = p;
-    if (running == foreground) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
-    if (running != top) SetForegroundWindow(running);
+    if (AppState.PendingChapter) {
+        if (SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse) != 1) {
+            fprintf(stderr, "vellora: the running reader did not take the place\n");
+            AppState.ExitCode = 1;
+            return;
+        }
+        if (running != top) SetForegroundWindow(running);
+        return;
+    }
+    if (running == foreground) {
+        SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+        return;
+    }
+    if (running != top && !SetForegroundWindow(running)) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
 }
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
@@ -50,17 +68,28 @@ HWND StartInstance(int showCommand) {
     LoadSettings();
     SetCurrentChapter(0);
     RegisterMainClass(AppState.Instance, kMainClassName);
-    DWORD style = WS_VISIBLE | ((AppState.Flags & ScrollBarBits) ? WS_VSCROLL : 0);
+    // Made hidden and shown once it stands where it stood at the last exit, so it does not jump.
+    DWORD style = (AppState.Flags & ScrollBarBits) ? WS_VSCROLL : 0;
     HWND window = CreateWindowExW(WS_EX_WINDOWEDGE, kMainClassName, kMainCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppState.Instance, nullptr);
     if (!window) return nullptr;
+    if (AppState.SavedPlacement.showCmd) SetWindowPlacement(window, &AppState.SavedPlacement);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     ShowSettingsNotices();   // a damaged or refused settings file, told once the window is up
+    // A face that cannot show the text in its encoding would leave the page blank: it goes, and the
+    // dialog offers a good one as at the first start.
+    if (AppState.Font.FaceName[0] != 0 && !FaceShowsEncoding(AppState.Font.FaceName, AppState.Font.FontAsciiBase))
+        AppState.Font.FaceName[0] = 0;
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
         ApplyViewFont(window);
         if (AppState.Font.FaceName[0] != 0) SaveSettingsNow();
+    }
+    if (AppState.PendingChapter) {
+        const uint16_t chapter = AppState.PendingChapter, verse = AppState.PendingVerse;
+        AppState.PendingChapter = AppState.PendingVerse = 0;
+        OpenPlaceRequest(window, chapter, verse);
     }
     return window;
 }
@@ -92,10 +121,11 @@ static BOOL OnEndSignal(DWORD) {
 
 void InstallAppHooks() {
     AppHooks.EndProgram = Shutdown;
-    AppHooks.ChapterShown = UpdateBookmarkCheck;
+    AppHooks.ChapterShown = ChapterShown;
 }
 
-int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
+// The command line is a reference already checked by ParseCommandLine, or empty.
+int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand) {
     InstallAppHooks();
     AppState = AppStateRec{};
     AppState.Instance = instance;
@@ -103,7 +133,12 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR, int showCommand) {
     RegistryLoad();   // the settings file is read once, here
     SetConsoleCtrlHandler(OnEndSignal, TRUE);
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
-    int code = StartInstance(showCommand) ? RunMessageLoop() : 0;
+    ReferenceRec reference;
+    if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
+        AppState.PendingChapter = reference.Chapter;
+        AppState.PendingVerse = reference.Verse;
+    }
+    int code = StartInstance(showCommand) ? RunMessageLoop() : AppState.ExitCode;
     SetConsoleCtrlHandler(OnEndSignal, FALSE);
     return code;
 }

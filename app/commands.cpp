@@ -10,6 +10,8 @@
 #include "search/dialog.h"
 #include "dialogs/font.h"
 #include "dialogs/about.h"
+#include "dialogs/goto.h"
+#include "book/reference.h"
 
 static const LPCWSTR kToolTips[] = {
     u"", u"Previous Article", u"Choose Article", u"Next Article", u"Choose Font", u"Search", u"Search Again",
@@ -61,7 +63,8 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags &= ~ReverseBit;
 }
 
-int GoToChapter(HWND window, uint16_t chapter) {
+// The view takes the chapter's text; when it cannot be loaded, the chapter and Flags stay as they were.
+static bool LoadIntoView(uint16_t chapter) {
     uint16_t oldChapter = AppState.CurrentChapter;
     uint32_t oldFlags = AppState.Flags;
     SetCurrentChapter(chapter);
@@ -70,13 +73,23 @@ int GoToChapter(HWND window, uint16_t chapter) {
         free(text);
         AppState.CurrentChapter = oldChapter;
         AppState.Flags = oldFlags;
-        return 1;
+        return false;
     }
     LayoutChapter(AppState.View, text, true);
+    return true;
+}
+
+int GoToChapter(HWND window, uint16_t chapter) {
+    if (!LoadIntoView(chapter)) return 1;
     AppState.View->FirstLine = 0;
     RefreshView(window, PaintAll);
-    UpdateBookmarkCheck();
+    ChapterShown();
     return 0;
+}
+
+int OpenChapter(uint16_t chapter) {
+    if (AppState.View && AppState.View->Text && chapter == AppState.CurrentChapter) return 0;
+    return LoadIntoView(chapter) ? 0 : 1;
 }
 
 int StepChapter(HWND window, int delta) {
@@ -89,8 +102,14 @@ int StepChapter(HWND window, int delta) {
 }
 
 static void ChooseArticle(HWND window) {
+    const PlaceRec before = CurrentPlace();
     uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font);
-    if (chosen != 0 && chosen != AppState.CurrentChapter) GoToChapter(window, chosen);
+    if (chosen != 0 && chosen != AppState.CurrentChapter && GoToChapter(window, chosen) == 0) RecordJump(before);
+}
+
+static void GoToCommand(HWND window) {
+    ReferenceRec reference;
+    if (ShowGoToDialog(AppState.MainWindow, &reference) == IDOK) GoToReference(window, &reference);
 }
 
 int DispatchCommand(HWND window, UINT command) {
@@ -100,13 +119,23 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdNextArticle: StepChapter(window, +1); return 0;
     case CmdPreviousArticle: StepChapter(window, -1); return 0;
     case CmdSearch: {
-        uint8_t before[kPatternBytes];
-        memcpy(before, AppState.SearchPattern, sizeof before);
+        const PlaceRec before = CurrentPlace();
+        uint8_t pattern[kPatternBytes];
+        memcpy(pattern, AppState.SearchPattern, sizeof pattern);
         ShowSearchDialog(AppState.MainWindow);
-        if (memcmp(before, AppState.SearchPattern, sizeof before) != 0) SaveSettingsNow();
+        RecordJump(before);
+        if (memcmp(pattern, AppState.SearchPattern, sizeof pattern) != 0) SaveSettingsNow();
         return 0;
     }
-    case CmdSearchAgain: FindNext(AppState.MainWindow); return 0;
+    case CmdSearchAgain: {
+        const PlaceRec before = CurrentPlace();
+        FindNext(AppState.MainWindow);
+        RecordJump(before);
+        return 0;
+    }
+    case CmdGoTo: GoToCommand(window); return 0;
+    case CmdBack: GoBack(window); return 0;
+    case CmdForward: GoForward(window); return 0;
     case CmdReverse:
         UpdateReverseCheck(true);
         if (AppState.View) PaintView(AppState.View, 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 #include "app/app.h"
+#include "book/reference.h"
 #include "view/view.h"
 
 namespace {
@@ -76,9 +77,13 @@ int DefaultButton(UINT type) {
     }
 }
 
+constexpr int kEscape = -1;   // the answer Escape or the close box gives
+
 int OnMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     Say("messagebox: " + Utf8(caption) + ": " + Utf8(text));
-    int answer = g_run.pendingAnswer ? g_run.pendingAnswer : DefaultButton(type);
+    int answer = g_run.pendingAnswer == kEscape ? MessageBoxEscapeResult(type)
+                 : g_run.pendingAnswer          ? g_run.pendingAnswer
+                                                : DefaultButton(type);
     g_run.pendingAnswer = 0;
     return answer;
 }
@@ -102,6 +107,22 @@ std::string Hex(const uint8_t* bytes) {
     return out;
 }
 
+// The verse of the record that holds an offset of the view's text, or of the record at an index; 0 for
+// titles and no text.
+uint16_t VerseAt(const ReadingView* v, uint16_t offset) {
+    if (!v || !v->Text) return 0;
+    for (const uint8_t* r = v->Text; !IsStreamEnd(r); r = NextRecord(r))
+        if (offset < RecordOffset(v->Text, NextRecord(r))) return VerseOfRecord(r);
+    return 0;
+}
+
+uint16_t VerseOfRecordAt(const ReadingView* v, uint32_t index) {
+    if (!v || !v->Text) return 0;
+    const uint8_t* r = v->Text;
+    for (uint32_t i = 0; i < index && !IsStreamEnd(r); ++i) r = NextRecord(r);
+    return IsStreamEnd(r) ? 0 : VerseOfRecord(r);
+}
+
 std::string StateLine() {
     const ReadingView* v = AppState.View;
     std::ostringstream s;
@@ -109,12 +130,22 @@ std::string StateLine() {
       << " max=" << (v ? v->MaxFirstLine : 0) << " visible=" << (v ? v->VisibleLines : 0)
       << " lines=" << (v ? v->DisplayLines : 0) << " match=" << (v ? v->MatchStart : 0) << "-"
       << (v ? v->MatchEnd : 0);
+    const uint32_t place = v ? TopPlace(v) : 0;
+    s << " place=" << (place >> 16) << "." << (place & 0xFFFF);
+    WINDOWPLACEMENT w{};
+    if (AppState.MainWindow && GetWindowPlacement(AppState.MainWindow, &w)) {
+        const RECT& r = w.rcNormalPosition;
+        s << " window=" << r.left << "," << r.top << "," << (r.right - r.left) << "," << (r.bottom - r.top) << ","
+          << (IsIconic(AppState.MainWindow) ? "minimised" : IsZoomed(AppState.MainWindow) ? "maximised" : "normal");
+    }
+    // The verse on the first line shown, and the verse whose number is marked (Go To), 0 for none.
+    s << " verse=" << VerseOfRecordAt(v, place >> 16) << " mark=" << (v && v->MarkedWord ? VerseAt(v, v->MarkedWord) : 0);
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
     s << " flags=" << flags << " bookmarks=";
     for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i) s << (i ? "," : "") << AppState.BookmarkList[i];
     s << " pattern=" << Hex(AppState.SearchPattern) << " font=\"" << Utf8(AppState.Font.FaceName) << "\","
-      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;
+      << AppState.Font.Height << "," << AppState.Font.FontAsciiBase;   // last: a face may hold spaces
     return s.str();
 }
 
@@ -123,6 +154,26 @@ const struct { const char* name; UINT key; } kKeys[] = {
     {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Home", VK_HOME}, {"End", VK_END}, {"Back", VK_BACK},
     {"Delete", VK_DELETE}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
 };
+
+// "Ctrl+G" and "Alt+Left": a key with one modifier, as the platform delivers it from a keyboard: Ctrl
+// with a letter types its control character after the key, and keys with Alt are system keys.
+bool PostModifiedKey(HWND active, const std::string& name) {
+    const size_t plus = name.find('+');
+    if (plus == std::string::npos) return false;
+    const std::string modifier = name.substr(0, plus), key = name.substr(plus + 1);
+    if (modifier == "Ctrl" && key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
+        PostMessageW(active, WM_KEYDOWN, UINT(key[0]), 1);
+        PostMessageW(active, WM_CHAR, WPARAM(key[0] - 'A' + 1), 1);
+        return true;
+    }
+    if (modifier != "Alt") return false;
+    for (const auto& k : kKeys)
+        if (key == k.name) {
+            PostMessageW(active, WM_SYSKEYDOWN, k.key, 1 | (1 << 29));
+            return true;
+        }
+    return false;
+}
 
 [[noreturn]] void BadLine(const std::string& line) {
     fflush(stdout);
@@ -166,7 +217,12 @@ void RunLine(const std::string& line) {
                 PostMessageW(active, WM_KEYDOWN, k.key, 0);
                 return;
             }
-        BadLine(line);
+        if (!PostModifiedKey(active, rest)) BadLine(line);
+    } else if (verb == "xbutton") {
+        if (rest != "1" && rest != "2") BadLine(line);
+        const WORD button = rest == "1" ? XBUTTON1 : XBUTTON2;
+        PostMessageW(active, WM_XBUTTONDOWN, MAKEWPARAM(0, button), 0);
+        PostMessageW(active, WM_XBUTTONUP, MAKEWPARAM(0, button), 0);
     } else if (verb == "tap") {
         int x, y;
         if (sscanf(rest.c_str(), "%d %d", &x, &y) != 2) BadLine(line);
@@ -188,6 +244,7 @@ void RunLine(const std::string& line) {
         else if (rest == "no") g_run.pendingAnswer = IDNO;
         else if (rest == "cancel") g_run.pendingAnswer = IDCANCEL;
         else if (rest == "ok") g_run.pendingAnswer = IDOK;
+        else if (rest == "escape") g_run.pendingAnswer = kEscape;
         else BadLine(line);
     } else if (verb == "select") {
         std::istringstream args(rest);
@@ -202,10 +259,30 @@ void RunLine(const std::string& line) {
         if (index == LB_ERR) BadLine(line);
         SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0);
         PostMessageW(active, WM_COMMAND, MAKEWPARAM(WORD(id), WORD(LBN_SELCHANGE)), LPARAM(list));
+    } else if (verb == "resize") {
+        // The main window's size, as a person dragging its edge leaves it (no longer maximised).
+        int width = 0, height = 0;
+        char extra = 0;
+        if (sscanf(rest.c_str(), "%d %d %c", &width, &height, &extra) != 2 || width <= 0 || height <= 0) BadLine(line);
+        WINDOWPLACEMENT w{};
+        w.length = sizeof w;
+        if (!GetWindowPlacement(AppState.MainWindow, &w)) BadLine(line);
+        w.showCmd = SW_SHOWNORMAL;
+        w.flags = 0;
+        w.rcNormalPosition.right = w.rcNormalPosition.left + width;
+        w.rcNormalPosition.bottom = w.rcNormalPosition.top + height;
+        SetWindowPlacement(AppState.MainWindow, &w);
+    } else if (verb == "minimise" || verb == "maximise") {
+        if (!rest.empty()) BadLine(line);
+        ShowWindow(AppState.MainWindow, verb == "minimise" ? SW_MINIMIZE : SW_MAXIMIZE);
     } else if (verb == "snapshot") {
         if (rest.empty() || !SaveSnapshot(rest.c_str())) BadLine(line);
     } else if (verb == "state") {
         Say(StateLine());
+    } else if (verb == "title") {
+        WCHAR caption[256] = {};
+        GetWindowTextW(AppState.MainWindow, caption, 256);
+        Say("title: " + Utf8(caption));
     } else if (verb == "close") {
         g_run.finished = true;
         PostMessageW(AppState.MainWindow, WM_CLOSE, 0, 0);
@@ -238,11 +315,11 @@ const DriverHooks kHooks = {OnIdle, OnMessageBox, OnDialogOpen, OnDialogClose, O
 
 }  // namespace
 
-int RunDriven(void* instance, const std::vector<std::string>& lines) {
+int RunDriven(void* instance, const std::vector<std::string>& lines, const char16_t* commandLine) {
     g_run = DriverRun{};
     g_run.lines = lines;
     SetDriverHooks(&kHooks);
-    int code = AppMain(static_cast<HINSTANCE>(instance), nullptr, nullptr, SW_SHOWNORMAL);
+    int code = AppMain(static_cast<HINSTANCE>(instance), nullptr, commandLine, SW_SHOWNORMAL);
     SetDriverHooks(nullptr);
     return code;
 }

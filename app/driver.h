@@ -3,5 +3,6 @@
 #include <string>
 #include <vector>
 
-// Runs the program under the script; returns its exit code, or 2 for a bad script line.
-int RunDriven(void* instance, const std::vector<std::string>& lines);
+// Runs the program under the script, started with the command line given (a reference, or nullptr);
+// returns its exit code, or 2 for a bad script line.
+int RunDriven(void* instance, const std::vector<std::string>& lines, const char16_t* commandLine = nullptr);

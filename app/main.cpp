@@ -1,5 +1,6 @@
-// The reader's entry point. With no display at all it runs offscreen, saves its first screen as a PNG in a
-// folder of the user's own, says where, and ends as a person closing the window would.
+// The reader's entry point. The command line is read first, before the platform starts. With no display
+// at all the reader runs offscreen, saves its first screen as a PNG in a folder of the user's own, says
+// where, and ends as a person closing the window would.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include "app/app.h"
+#include "app/commandline.h"
 #include "app/driver.h"
 #include "app/settings.h"
 #include "platform/platform.h"
@@ -37,10 +39,16 @@ static void SaveOnExit() {
 }
 
 int main(int argc, char** argv) {
-    HINSTANCE instance = PlatformInit(argc, argv);
-    atexit(SaveOnExit);
     RegisterProgramResources();
-    if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, nullptr, SW_SHOWNORMAL);
+    std::u16string reference;
+    const int code = ParseCommandLine(argc, argv, &reference);
+    if (code != kContinueStart) return code;
+    int platformArgc = 1;   // the arguments are the reader's, not the platform's
+    HINSTANCE instance = PlatformInit(platformArgc, argv);
+    PlatformSetDesktopId(VELLORA_APP_ID);
+    atexit(SaveOnExit);
+    const LPCWSTR commandLine = reference.empty() ? nullptr : reference.c_str();
+    if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, commandLine, SW_SHOWNORMAL);
     std::string png = NewFirstScreenFile();
     if (png.empty()) {
         fprintf(stderr, "vellora: no display found, and no private folder to save the first screen in\n");
@@ -48,5 +56,5 @@ int main(int argc, char** argv) {
     }
     printf("vellora: no display found; running offscreen. First screen saved to %s\n", png.c_str());
     fflush(stdout);
-    return RunDriven(instance, {"snapshot " + png});
+    return RunDriven(instance, {"snapshot " + png}, commandLine);
 }

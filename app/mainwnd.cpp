@@ -57,7 +57,10 @@ int CreateViewAndLoad(HWND window) {
         return 0;
     }
     LayoutChapter(AppState.View, text, false);
-    AppState.View->FirstLine = AppState.SavedFirstLine;
+    if (AppState.HasSavedPlace)
+        ShowPlace(AppState.View, AppState.SavedPlace);
+    else
+        AppState.View->FirstLine = AppState.SavedFirstLine;
     UpdateScrollBar(window);
     return 0;
 }
@@ -123,7 +126,11 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     switch (key) {
     case VK_RETURN:
     case VK_F3:   // the desktop's find-again key
-        if (AppState.SearchPattern[0]) FindNext(window);
+        if (AppState.SearchPattern[0]) {
+            const PlaceRec before = CurrentPlace();
+            FindNext(window);
+            RecordJump(before);
+        }
         return 0;
     case VK_HOME:   // the top of the chapter, and its last screen
     case VK_END:
@@ -197,7 +204,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         BuildCommandBar();
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);
-        UpdateBookmarkCheck();
+        ChapterShown();
         return 0;
     case WM_DESTROY:
         if (AppState.View) ReleaseDC(window, AppState.View->Dc);
@@ -225,6 +232,24 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         return OnKeyDown(window, wp);
     case WM_CHAR:
         if (wp == 0x06) DispatchCommand(window, CmdSearch);   // Ctrl+F, as desktop programs find
+        if (wp == 0x07) DispatchCommand(window, CmdGoTo);     // Ctrl+G
+        return 0;
+    case WM_SYSKEYDOWN:   // Alt+Left and Alt+Right: back and forward, as in a browser
+        if (wp == VK_LEFT) return DispatchCommand(window, CmdBack);
+        if (wp == VK_RIGHT) return DispatchCommand(window, CmdForward);
+        return DefWindowProcW(window, message, wp, lp);
+    case WM_XBUTTONUP:   // the mouse's back and forward buttons
+        if (HIWORD(wp) == XBUTTON1) DispatchCommand(window, CmdBack);
+        if (HIWORD(wp) == XBUTTON2) DispatchCommand(window, CmdForward);
+        return TRUE;
+    case MsgOpenPlace:
+        return OpenPlaceRequest(window, uint16_t(wp), uint16_t(lp));
+    case WM_ENABLE:
+        // A dialog has closed: a place asked for meanwhile is taken up once its command has finished.
+        if (wp && AppState.PendingChapter) {
+            PostMessageW(window, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
+            AppState.PendingChapter = AppState.PendingVerse = 0;
+        }
         return 0;
     case WM_COMMAND:
         if (DispatchCommand(window, LOWORD(wp)) == 1) return DefWindowProcW(window, message, wp, lp);

@@ -12,6 +12,57 @@ static bool g_inShutdown = false;
 // Set when Shutdown ran while the settings were still being loaded: they must then never be written.
 static bool g_loadAbandoned = false;
 
+bool ParseWindowPlacement(const WCHAR* text, WINDOWPLACEMENT* placement) {
+    if (!text) return false;
+    long long v[5];
+    const WCHAR* p = text;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0 && *p++ != u',') return false;
+        const bool negative = *p == u'-';
+        if (negative) ++p;
+        if (*p < u'0' || *p > u'9') return false;
+        long long n = 0;
+        for (int digits = 0; *p >= u'0' && *p <= u'9'; ++p)
+            if (++digits > 6) return false;   // no screen is a million pixels across
+            else n = n * 10 + (*p - u'0');
+        v[i] = negative ? -n : n;
+    }
+    if (*p != 0 || v[2] <= 0 || v[3] <= 0 || (v[4] != 0 && v[4] != 1)) return false;
+    *placement = WINDOWPLACEMENT{};
+    placement->length = sizeof *placement;
+    placement->showCmd = v[4] ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->rcNormalPosition = RECT{LONG(v[0]), LONG(v[1]), LONG(v[0] + v[2]), LONG(v[1] + v[3])};
+    return true;
+}
+
+void FormatWindowPlacement(const WINDOWPLACEMENT& placement, WCHAR* out, size_t units) {
+    const RECT& r = placement.rcNormalPosition;
+    // Minimised counts as the state it comes back to; full screen is not a placement at all.
+    const bool maximised = placement.showCmd == UINT(SW_SHOWMAXIMIZED) ||
+                           (placement.showCmd == UINT(SW_SHOWMINIMIZED) && (placement.flags & WPF_RESTORETOMAXIMIZED));
+    char text[80];
+    snprintf(text, sizeof text, "%d,%d,%d,%d,%d", int(r.left), int(r.top), int(r.right - r.left),
+             int(r.bottom - r.top), maximised ? 1 : 0);
+    size_t n = 0;
+    for (; text[n] && n + 1 < units; ++n) out[n] = WCHAR(text[n]);
+    if (units) out[n] = 0;
+}
+
+// The place of the top line to store: the view's, or the one read at start when no chapter could be shown.
+static uint32_t PlaceToStore() {
+    const ReadingView* view = AppState.View;
+    return view->Text ? TopPlace(view) : AppState.SavedPlace;
+}
+
+static void WriteWindowPlacement() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!AppState.MainWindow || !GetWindowPlacement(AppState.MainWindow, &placement)) return;
+    WCHAR text[80];
+    FormatWindowPlacement(placement, text, 80);
+    WriteTextSetting(u"WindowPlacement", text);
+}
+
 void LoadSettings() {
     g_loadAbandoned = false;
     AppState.SettingsLoaded = false;
@@ -32,6 +83,14 @@ void LoadSettings() {
     AppState.Font.Height = ReadIntSetting(u"FontSize", 0);
     AppState.Font.FontAsciiBase = ReadIntSetting(u"FontAsciiBase", kBaseUnicode);
     AppState.SavedFirstLine = uint16_t(ReadIntSetting(u"LastPosition", 0));
+    // No place is 0xFFFF lines into record 0xFFFF: that value stands for none stored.
+    const int32_t place = ReadIntSetting(u"LastPlace", -1);
+    AppState.HasSavedPlace = place != -1;
+    AppState.SavedPlace = AppState.HasSavedPlace ? uint32_t(place) : 0;
+    if (WCHAR* placement = ReadTextSetting(u"WindowPlacement")) {
+        ParseWindowPlacement(placement, &AppState.SavedPlacement);
+        free(placement);
+    }
     AppState.Flags = uint32_t(ReadIntSetting(u"Flags", int32_t(kDefaultFlags)));
     AppState.CurrentChapter = uint16_t(ReadIntSetting(u"Lesson", 0));
     AppState.CollapsedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(201));
@@ -48,7 +107,11 @@ static void WriteSettingValues() {
     if (AppState.Font.FaceName[0]) WriteTextSetting(u"FontName", AppState.Font.FaceName);
     if (AppState.Font.Height != 0) WriteIntSetting(u"FontSize", AppState.Font.Height);
     if (AppState.Font.FontAsciiBase != 0) WriteIntSetting(u"FontAsciiBase", AppState.Font.FontAsciiBase);
-    if (AppState.View) WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
+    if (AppState.View) {
+        WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
+        WriteIntSetting(u"LastPlace", int32_t(PlaceToStore()));
+    }
+    WriteWindowPlacement();
     WriteIntSetting(u"Flags", int32_t(AppState.Flags));
     if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);
     SaveBookmarks();

@@ -3,6 +3,11 @@
 #pragma once
 #include "core/settings.h"
 
+// "WindowPlacement": "x,y,width,height,maximised" in logical pixels. Parsing fails (and leaves the
+// placement alone) for anything but five whole numbers with a positive size and 0 or 1 last.
+bool ParseWindowPlacement(const WCHAR* text, WINDOWPLACEMENT* placement);
+void FormatWindowPlacement(const WINDOWPLACEMENT& placement, WCHAR* out, size_t units);
+
 void LoadSettings();
 void Shutdown();
 // Writes every kept value in one save of the settings file (nothing when none changed), and shows what the

@@ -95,8 +95,9 @@ void ToggleBookmark(bool isBookmarked) {
         RemoveBookmark();
         return;
     }
+    // Cancel removes and stops asking, so Escape and the close box must not be Cancel: they keep it.
     int answer = MessageBoxW(AppState.MainWindow, u"Remove Bookmark?\n\nCancel - Don't ask again", u"Bookmark",
-                             MB_YESNOCANCEL);
+                             MB_YESNOCANCEL | MB_ESCAPENO);
     if (answer == IDCANCEL) AppState.BookmarkPrompt |= 1;
     if (answer == IDYES || answer == IDCANCEL) RemoveBookmark();
 }
@@ -108,13 +109,56 @@ static size_t TocRecordsSize(const uint8_t* stream) {
     return size_t(r - stream);
 }
 
-// The first record of the stream that is the entry of this chapter, or null.
-static const uint8_t* FindChapterRecord(const uint8_t* stream, uint16_t chapter) {
-    if (!stream) return nullptr;
+// A bookmark's record: the chapter's entry in the table of contents and the name of its book.
+struct BookmarkSource {
+    const uint8_t* entry;   // null when the chapter has no entry
+    const uint8_t* book;    // the text of the level-1 header above the entry, or null
+};
+
+static bool IsBookHeader(const uint8_t* record) {
+    return (TocEntryWord(record) & TocSection) && TocIndentLevel(record) == 1;
+}
+
+static BookmarkSource FindChapterRecord(const uint8_t* stream, uint16_t chapter) {
+    BookmarkSource found{nullptr, nullptr};
+    if (!stream) return found;
     const uint16_t word = uint16_t(chapter | TocChapter);
-    for (const uint8_t* r = stream; !IsTocEnd(r); r = NextTocRecord(r))
-        if (TocEntryWord(r) == word) return r;
-    return nullptr;
+    for (const uint8_t* r = stream; !IsTocEnd(r); r = NextTocRecord(r)) {
+        if (IsBookHeader(r)) found.book = TocText(r);
+        if (TocEntryWord(r) == word) {
+            found.entry = r;
+            return found;
+        }
+    }
+    return BookmarkSource{nullptr, nullptr};
+}
+
+static size_t TextLength(const uint8_t* text) { return text ? strlen(reinterpret_cast<const char*>(text)) : 0; }
+
+// Bytes of a bookmark's record: its text is the entry's and, when there is one, a space and the book's name.
+static size_t BookmarkRecordSize(const BookmarkSource& source) {
+    return TocRecordOverhead + TextLength(TocText(source.entry)) + (source.book ? 1 + TextLength(source.book) : 0);
+}
+
+// Texts are stored in display order, leftmost first: the book's name, read first, goes last.
+static uint8_t* PutBookmarkRecord(uint8_t* out, const BookmarkSource& source) {
+    const uint16_t word = TocEntryWord(source.entry);
+    out[0] = uint8_t(word & 0xFF);
+    out[1] = uint8_t(word >> 8);
+    out[2] = kBookmarkEntryStyle;
+    out[3] = 2;
+    uint8_t* text = out + 4;
+    const size_t entryLength = TextLength(TocText(source.entry));
+    memcpy(text, TocText(source.entry), entryLength);
+    text += entryLength;
+    if (source.book) {
+        *text++ = ' ';
+        const size_t bookLength = TextLength(source.book);
+        memcpy(text, source.book, bookLength);
+        text += bookLength;
+    }
+    *text++ = 0;
+    return text;
 }
 
 static uint8_t* PutRecord(uint8_t* out, uint16_t word, uint8_t style, uint8_t level, const uint8_t* text) {
@@ -133,8 +177,7 @@ uint8_t* MergeBookmarksIntoToc(uint8_t* stream) {
 
     size_t sectionSize = sizeof kBookmarkHeaderText + 4;
     for (const uint16_t* b = list; *b; ++b)
-        if (const uint8_t* r = FindChapterRecord(stream, *b))
-            sectionSize += size_t(NextTocRecord(r) - r);
+        if (BookmarkSource source = FindChapterRecord(stream, *b); source.entry) sectionSize += BookmarkRecordSize(source);
     size_t streamSize = stream ? TocRecordsSize(stream) : 0;
     size_t total = sectionSize + streamSize + TocRecordOverhead;
     // Outline lines address the stream with 16-bit offsets: a larger stream is shown without bookmarks,
@@ -145,8 +188,7 @@ uint8_t* MergeBookmarksIntoToc(uint8_t* stream) {
 
     uint8_t* out = PutRecord(merged, TocSection | BookmarksSectionId, kBookmarkHeaderStyle, 1, kBookmarkHeaderText);
     for (const uint16_t* b = list; *b; ++b)
-        if (const uint8_t* r = FindChapterRecord(stream, *b))
-            out = PutRecord(out, TocEntryWord(r), kBookmarkEntryStyle, 2, TocText(r));
+        if (BookmarkSource source = FindChapterRecord(stream, *b); source.entry) out = PutBookmarkRecord(out, source);
     if (streamSize) memcpy(out, stream, streamSize);
     memset(out + streamSize, 0, TocRecordOverhead);
     free(stream);

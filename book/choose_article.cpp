@@ -60,7 +60,8 @@ static void ResizeDialogOutline(int32_t width, int32_t height) {
     RestoreExpansion(view, snapshot);
     free(snapshot);
     if (view && view->MaxFirstLine == 0) view->FirstLine = 0;
-    PaintOutline(view, true);
+    // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
+    if (IsWindowVisible(ChooseArticleState.Dialog)) PaintOutline(view, true);
     UpdateOutlineScrollBar();
 }
 
@@ -151,6 +152,12 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font) {
+    // Asked again while open (another start of the program): the open dialog comes to the front; a second
+    // one over it would take the state record from under it.
+    if (ChooseArticleState.Dialog && IsWindow(ChooseArticleState.Dialog)) {
+        SetForegroundWindow(ChooseArticleState.Dialog);
+        return chapter;
+    }
     ChooseArticleState = ChooseArticleStateRec{};
     if (font) ChooseArticleState.Font = *font;
     ChooseArticleState.Result = chapter;
@@ -158,5 +165,6 @@ uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, con
     HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
     const auto* dialogTemplate = static_cast<const DialogTemplate*>(data ? LockResource(data) : nullptr);
     if (dialogTemplate) DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, 0);
+    ChooseArticleState.Dialog = nullptr;
     return ChooseArticleState.Result;
 }

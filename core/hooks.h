@@ -4,7 +4,7 @@
 
 struct AppHooksRec {
     void (*EndProgram)();            // memory ran out: write back what can be written and stop
-    void (*ChapterShown)();          // a lower layer put another chapter on screen: menu checks follow it
+    void (*ChapterShown)();          // a lower layer put another chapter on screen: menu checks and title follow it
 };
 
 extern AppHooksRec AppHooks;

@@ -10,10 +10,12 @@ void SetCurrentChapter(uint16_t chapter) {
         if (AppState.CurrentChapter == 0) {
             AppState.CurrentChapter = 1;
             AppState.SavedFirstLine = 0;
+            AppState.SavedPlace = 0;
         }
         return;
     }
     if (chapter == AppState.CurrentChapter) return;
     AppState.CurrentChapter = chapter;
     AppState.SavedFirstLine = 0;
+    AppState.SavedPlace = 0;
 }

@@ -36,6 +36,13 @@ struct TextAreaRec {
 };
 inline TextAreaRec TextAreaOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
+// A place in the book: a chapter and the place of its top line in the text (TopPlace of the view).
+struct PlaceRec {
+    uint16_t Chapter;
+    uint32_t Place;
+};
+constexpr int kHistorySize = 32;
+
 constexpr uint32_t kDefaultFlags = 0xD1140040;
 constexpr uint32_t ScrollBarBits = 0x000000C0;
 constexpr uint32_t ReverseBit = 0x00000800;
@@ -66,6 +73,21 @@ struct AppStateRec {
     // Not part of the stored state: set once LoadSettings has filled the record, so a failure
     // before then never writes still-empty fields over what the registry holds.
     bool SettingsLoaded;
+    // The top line as a place in the text ("LastPlace"), restored in preference to SavedFirstLine.
+    uint32_t SavedPlace;
+    bool HasSavedPlace;
+    // The main window's placement at the last exit ("WindowPlacement"); showCmd 0 when none was stored.
+    WINDOWPLACEMENT SavedPlacement;
+    // Places the reader jumped from and to (Go To, search, Choose Article), for Back and Forward:
+    // History[HistoryPos] stands for the place shown now and is brought up to date on leaving it.
+    PlaceRec History[kHistorySize];
+    uint16_t HistoryLength;
+    uint16_t HistoryPos;
+    // A place asked for (command line, another start) that waits until no dialog is open; chapter 0: none.
+    uint16_t PendingChapter;
+    uint16_t PendingVerse;
+    // The exit code of a start that ends at once (0 unless handing a place over failed).
+    int32_t ExitCode;
 };
 
 extern AppStateRec AppState;

@@ -31,8 +31,9 @@ struct DialogRec {
 
 bool IsInputMessage(UINT msg) {
     switch (msg) {
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_MOUSEWHEEL:
+    case WM_XBUTTONDOWN: case WM_XBUTTONUP:
         return true;
     default:
         return false;
@@ -246,6 +247,8 @@ LRESULT DefDialogHandling(WindowRec* w, DialogRec* rec, UINT msg, WPARAM wp, LPA
         Command(w, IDCANCEL);
         return 0;
     case WM_SETFOCUS:
+        // A click on the dialog's background or on a picture gives the dialog the focus: the control that
+        // had it gets it back, so typing still goes where it went.
         if (rec && PlatformWindow(rec->lastFocus) && IsInside(w, rec->lastFocus)) SetFocus(rec->lastFocus);
         return 0;
     case WM_SETFONT:
@@ -356,11 +359,17 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     rec.initialised = true;
     if (proc(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog))
         FocusByDialog(first ? first : dialog);
+    // The control given the focus at opening is the one a click on the dialog gives it back to, also
+    // before any message has reached the dialog.
+    if (HWND focus = GetFocus(); focus && focus != dialog && IsInside(dialog, focus)) rec.lastFocus = focus;
     std::u16string caption = CaptionOf(dialog);
     if (IsWindow(dialog) && !rec.ended) {
         PlatformBeginModal(dialog);
         if (t->style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
     }
+    // The owner is disabled while the dialog is open and enabled again as it ends.
+    const bool disabledOwner = IsWindow(dialog) && !rec.ended && IsWindowEnabled(ownerTop);
+    if (disabledOwner) EnableWindow(ownerTop, FALSE);
     const DriverHooks* hooks = PlatformDriverHooks();
     if (hooks && hooks->onDialogOpen) hooks->onDialogOpen(dialog, caption.c_str());
 
@@ -393,6 +402,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     PlatformEndModal(dialog);
     hooks = PlatformDriverHooks();
     if (hooks && hooks->onDialogClose) hooks->onDialogClose(dialog, caption.c_str(), result);
+    if (disabledOwner) EnableWindow(ownerTop, TRUE);
     if (IsWindow(dialog)) {
         ShowWindow(dialog, SW_HIDE);
         DestroyWindow(dialog);

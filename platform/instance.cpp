@@ -8,7 +8,7 @@
 //   FIND <class> <caption>          -> OK <id> | NO        (class and caption as hex UTF-16 units)
 //   FOREGROUND                      -> OK [<id> ...]        (the active window, then its owners up to the top)
 //   SEND <id> <msg> <wparam> <lparam> -> OK <result> | NO
-//   SETFOREGROUND <id>              -> OK <0|1> | NO
+//   SETFOREGROUND <id> [<token>]    -> OK <0|1> | NO    (token: the asker's activation token, as hex bytes)
 // Ids stand for the running instance's windows; the asking side holds a proxy handle for each.
 #include "platform/names.h"
 #include "platform/instance.h"
@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal.h"
 #include "platform/window.h"
 
 namespace {
@@ -131,6 +132,30 @@ bool FromHex(const std::string& hex, std::u16string* out) {
     return true;
 }
 
+// A token as hex bytes: it travels as one word whatever it holds. Printable ASCII only comes back.
+std::string BytesToHex(const std::string& s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        snprintf(buf, sizeof buf, "%02x", unsigned(c));
+        out += buf;
+    }
+    return out;
+}
+
+bool BytesFromHex(const std::string& hex, std::string* out) {
+    out->clear();
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 512) return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        char* end = nullptr;
+        std::string part = hex.substr(i, 2);
+        unsigned long v = strtoul(part.c_str(), &end, 16);
+        if (*end || v < 0x21 || v > 0x7E) return false;
+        out->push_back(char(v));
+    }
+    return true;
+}
+
 bool SameClass(const std::u16string& a, const std::u16string& b) { return SameNameIgnoringCase(a, b); }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -216,6 +241,7 @@ struct ConnectionRec {
 };
 
 std::vector<ServerRec*> g_servers;
+std::string g_lastToken;
 std::vector<ConnectionRec*> g_connections;
 std::vector<HWND> g_windowIds;   // id - 1 -> window of this process
 
@@ -243,8 +269,10 @@ void FreeConnection(ConnectionRec* c) {
     delete c;
 }
 
-// Only values cross between processes: a command with no control handle, or the close message.
-bool IsDeliverable(UINT msg, LPARAM lp) {
+// Only values cross between processes: a command with no control handle, the close message, or a
+// place as two 16-bit numbers.
+bool IsDeliverable(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == MsgOpenPlace) return wp <= 0xFFFF && lp >= 0 && lp <= 0xFFFF;
     return (msg == WM_COMMAND && lp == 0) || msg == MsgCloseProgram;
 }
 
@@ -274,15 +302,18 @@ std::string HandleRequest(ConnectionRec* c, const std::string& line) {
         unsigned long long msg = 0, wp = 0;
         long long lp = 0;
         if (target != server->window || !IsWindow(target) || !ParseUnsigned(w[2], &msg) || msg > 0xFFFFFFFFull ||
-            !ParseUnsigned(w[3], &wp) || !ParseSigned(w[4], &lp) || !IsDeliverable(UINT(msg), LPARAM(lp)))
+            !ParseUnsigned(w[3], &wp) || !ParseSigned(w[4], &lp) || !IsDeliverable(UINT(msg), WPARAM(wp), LPARAM(lp)))
             return "NO";
         LRESULT result = SendMessageW(target, UINT(msg), WPARAM(wp), LPARAM(lp));
         return "OK " + std::to_string(static_cast<long long>(result));
     }
-    if (w[0] == "SETFOREGROUND" && w.size() == 2) {
+    if (w[0] == "SETFOREGROUND" && (w.size() == 2 || w.size() == 3)) {
         HWND target = WindowOfId(w[1]);
-        if (target != server->window || !IsWindow(target)) return "NO";
-        return "OK " + std::to_string(SetForegroundWindow(target) ? 1 : 0);
+        std::string token;
+        if (target != server->window || !IsWindow(target) || (w.size() == 3 && !BytesFromHex(w[2], &token)))
+            return "NO";
+        g_lastToken = token;
+        return "OK " + std::to_string(PlatformActivate(target, token.c_str()) ? 1 : 0);
     }
     return "NO";
 }
@@ -486,6 +517,7 @@ const char* PrivateRuntimeFolder() {
     }
     return folder.c_str();
 }
+const std::string& PlatformLastActivationToken() { return g_lastToken; }
 
 bool IsRemoteWindow(HWND w) {
     auto* p = reinterpret_cast<ProxyRec*>(w);
@@ -555,6 +587,12 @@ LRESULT RemoteSendMessage(HWND proxy, UINT msg, WPARAM wp, LPARAM lp) {
 BOOL RemoteSetForeground(HWND proxy) {
     ProxyRec* p = LiveProxy(proxy);
     std::vector<std::string> answer;
-    if (!p || !Ask("SETFOREGROUND " + std::to_string(p->id), &answer)) return FALSE;
+    // The token this start was given lets the running instance's window come to the front on Wayland.
+    std::string request = p ? "SETFOREGROUND " + std::to_string(p->id) : std::string();
+    const char* token = getenv("XDG_ACTIVATION_TOKEN");
+    std::string hex = token ? BytesToHex(token) : std::string();
+    std::string back;
+    if (!hex.empty() && BytesFromHex(hex, &back)) request += " " + hex;
+    if (!p || !Ask(request, &answer)) return FALSE;
     return answer.size() == 1 && answer[0] == "1" ? TRUE : FALSE;
 }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,9 +40,11 @@ std::vector<TimerRec> g_timers;
 HWND g_main = nullptr;
 HWND g_active = nullptr;
 HWND g_focus = nullptr;
+void (*g_painted)(HWND) = nullptr;
 int g_depth = 0;   // window procedures on the stack; widgets are only deleted when none is
 
 constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr LPARAM kAltContext = 1 | (1 << 29);   // repeat count 1, the Alt key held
 
 std::u16string Text(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
@@ -131,10 +134,13 @@ protected:
             w->inPaint = true;
             SendMessageW(w, WM_PAINT, 0, 0);
             w->inPaint = false;
+            if (g_painted) g_painted(w);
         }
         if (!rec_) return;
+        PlatformEndDrawingOn(&rec_->backing);
         QPainter p(this);
         if (!rec_->backing.isNull()) p.drawImage(QPointF(0, 0), rec_->backing);
+        rec_->presented = true;
     }
     void resizeEvent(QResizeEvent*) override {
         if (rec_) PlatformSyncGeometry(rec_);
@@ -142,6 +148,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (!rec_) return;
         UINT vk = VirtualKey(e->key());
+        if (e->modifiers() & Qt::AltModifier) {
+            // With Alt the window system speaks of system keys, and they type nothing.
+            if (vk) PlatformPost(rec_, WM_SYSKEYDOWN, vk, kAltContext);
+            for (QChar c : e->text())
+                if (TypesCharacter(c.unicode())) PlatformPost(rec_, WM_SYSCHAR, c.unicode(), kAltContext);
+            return;
+        }
         if (vk) PlatformPost(rec_, WM_KEYDOWN, vk, 1);
         const QString text = e->text();
         for (QChar c : text)
@@ -152,10 +165,12 @@ protected:
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (!rec_) return;
-        if (UINT vk = VirtualKey(e->key())) PlatformPost(rec_, WM_KEYUP, vk, 1);
+        const bool alt = e->modifiers() & Qt::AltModifier;
+        if (UINT vk = VirtualKey(e->key())) PlatformPost(rec_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, alt ? kAltContext : 1);
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONDOWN, e);
+        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONDOWN, e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (!rec_ || e->button() != Qt::LeftButton) return;
@@ -163,6 +178,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONUP, e);
+        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONUP, e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (rec_ && (e->buttons() & Qt::LeftButton)) PostMouse(WM_MOUSEMOVE, e);
@@ -184,6 +200,11 @@ protected:
     }
 
 private:
+    void PostSideButton(UINT msg, QMouseEvent* e) {
+        QPoint p = e->position().toPoint();
+        PlatformPost(rec_, msg, MAKEWPARAM(0, e->button() == Qt::BackButton ? XBUTTON1 : XBUTTON2),
+                     MAKELPARAM(WORD(SHORT(p.x())), WORD(SHORT(p.y()))));
+    }
     void PostMouse(UINT msg, QMouseEvent* e) {
         QPoint p = e->position().toPoint();
         PlatformPost(rec_, msg, (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0,
@@ -256,6 +277,7 @@ void EnsureBacking(WindowRec* w) {
     qreal dpr = PlatformDevicePixelRatio();
     QSize pixels(qRound(client.width() * dpr), qRound(client.height() * dpr));
     if (w->backing.size() == pixels && w->backing.devicePixelRatio() == dpr) return;
+    PlatformEndDrawingOn(&w->backing);
     QImage next(pixels, QImage::Format_RGB32);
     if (next.isNull()) { w->backing = QImage(); return; }
     next.setDevicePixelRatio(dpr);
@@ -293,6 +315,8 @@ void DropFromParent(WindowRec* w) {
 }
 
 }  // namespace
+
+void PlatformRecordPaints(void (*painted)(HWND window)) { g_painted = painted; }
 
 // ---- Records and lookups ----------------------------------------------------------------------------
 
@@ -411,7 +435,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
     }
     if (!rec->alive) return nullptr;
     if (!child && !rec->owner) {
-        InstanceServerStart(rec, cls->name.c_str(), rec->caption.c_str());
+        // Found by the caption it was created with, whatever the window shows later (WM_CREATE may
+        // already have put a title of its own).
+        InstanceServerStart(rec, cls->name.c_str(), Text(caption).c_str());
         rec->serverStarted = true;
     }
     PlatformSyncGeometry(rec);
@@ -448,12 +474,38 @@ BOOL DestroyWindow(HWND hwnd) {
         w->widget = nullptr;
         w->vscroll = nullptr;
     }
+    PlatformEndDrawingOn(&w->backing);
     w->backing = QImage();
     w->children.clear();
     return TRUE;
 }
 
 BOOL IsWindow(HWND w) { return PlatformWindow(w) ? TRUE : FALSE; }
+
+BOOL IsWindowVisible(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && w->widget && w->widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w) return FALSE;
+    const BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+    if ((enable != FALSE) == (wasDisabled != FALSE)) {
+        if (enable) w->style &= ~WS_DISABLED;
+        else w->style |= WS_DISABLED;
+        // A control greys out. A top-level window keeps its widget as it is: Qt would disable the
+        // dialog it owns along with it, and the modal loop keeps its input away already.
+        if (w->parent && w->widget) w->widget->setEnabled(enable != FALSE);
+        SendMessageW(w, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
     WindowRec* w = PlatformWindow(hwnd);
@@ -462,6 +514,24 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (cmd == SW_HIDE) {
         w->widget->hide();
         return was;
+    }
+    if (w->widget->isWindow()) {
+        QWidget* widget = w->widget;
+        const Qt::WindowStates state = widget->windowState();
+        switch (cmd) {
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            widget->showMinimized();
+            if (g_active == w) g_active = nullptr;
+            return was;
+        case SW_MAXIMIZE: widget->setWindowState((state & ~Qt::WindowMinimized) | Qt::WindowMaximized); break;
+        case SW_RESTORE:
+            // From minimised back to what it was before; from maximised to the normal size.
+            widget->setWindowState(state.testFlag(Qt::WindowMinimized) ? state & ~Qt::WindowMinimized
+                                                                       : state & ~Qt::WindowMaximized);
+            break;
+        default: break;   // the others show the window in the state it has
+        }
     }
     w->widget->show();
     if (w->widget->isWindow()) {
@@ -481,6 +551,7 @@ BOOL UpdateWindow(HWND hwnd) {
     if (w->needsPaint && !w->inPaint) {
         w->needsPaint = false;
         SendMessageW(w, WM_PAINT, 0, 0);
+        if (g_painted) g_painted(w);
         if (w->alive && w->widget) w->widget->update();
     }
     return TRUE;
@@ -510,7 +581,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT:
         w->caption = Text(reinterpret_cast<LPCWSTR>(lp));
         if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(ToQString(w->caption));
-        InvalidateRect(w, nullptr, TRUE);
+        // A control shows its text in its client area; a top-level window's title lies outside it.
+        if (w->parent) InvalidateRect(w, nullptr, TRUE);
         return TRUE;
     case WM_GETTEXT: {
         auto* buf = reinterpret_cast<WCHAR*>(lp);
@@ -555,7 +627,30 @@ BOOL PostMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void PostQuitMessage(int code) { PlatformPost(nullptr, WM_QUIT, WPARAM(code), 0); }
 
+namespace {
+
+// A shown top-level window whose first frame has not reached the screen yet. The driver's idle work
+// waits for it (two seconds at most), so a script line, or a benchmark's "painted", comes after what
+// a person would see; on a real display the frame comes some time after the window is shown.
+bool AwaitingFirstFrame() {
+    static QElapsedTimer waiting;
+    bool awaiting = false;
+    for (const auto& w : g_windows)
+        if (w->alive && w->widget && w->widget->isWindow() && w->widget->isVisible() && !w->presented &&
+            !w->widget->isMinimized() && !w->widget->size().isEmpty())
+            awaiting = true;
+    if (!awaiting) {
+        waiting.invalidate();
+        return false;
+    }
+    if (!waiting.isValid()) waiting.start();
+    return waiting.elapsed() < 2000;
+}
+
+}  // namespace
+
 bool PlatformWaitMessage(MSG* out) {
+    PlatformEndDrawing();   // Qt's events may show, resize or read any image
     for (;;) {
         while (!g_queue.empty()) {
             MSG m = g_queue.front();
@@ -573,6 +668,11 @@ bool PlatformWaitMessage(MSG* out) {
         if (!g_queue.empty()) continue;
         const DriverHooks* hooks = PlatformDriverHooks();
         if (hooks && hooks->onIdle) {
+            if (AwaitingFirstFrame()) {
+                QTimer::singleShot(5, [] {});   // wakes the wait below should the frame never come
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                continue;
+            }
             hooks->onIdle();
             continue;
         }
@@ -638,20 +738,38 @@ BOOL KillTimer(HWND w, UINT_PTR id) {
 HWND FindWindowW(LPCWSTR className, LPCWSTR caption) { return RemoteFindWindow(className, caption); }
 
 HWND GetForegroundWindow() {
-    if (PlatformWindow(g_active)) return g_active;
+    // A minimised window is not the one the user works with, whatever the window system says of it.
+    if (WindowRec* a = PlatformWindow(g_active); a && !(a->widget && a->widget->window()->isMinimized())) return a;
     return RemoteForegroundWindow();
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {
     if (hwnd && !g_windowSet.count(hwnd) && IsRemoteWindow(hwnd)) return RemoteSetForeground(hwnd);
+    return PlatformActivate(hwnd, nullptr);
+}
+
+// On Wayland a client cannot raise its own window: the compositor does, for an activation token that came
+// with the person's action (a second start brings the one it was started with). Without one, or when the
+// compositor takes none, the window stays where it is and the caller hears so.
+BOOL PlatformActivate(HWND hwnd, const char* token) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* top = w->widget->window();
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    bool raised = !wayland || (token && *token);
+    if (wayland && raised) qputenv("XDG_ACTIVATION_TOKEN", token);
+    // A window brought to the front comes back from the task bar first, maximised if it was.
+    if (top->isMinimized()) top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
     if (!PlatformIsOffscreen()) top->raise();
     top->activateWindow();
+    if (wayland && raised && qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) {
+        // The window system used the token, which takes it away; one still here went unused.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        raised = false;
+    }
     while (w->parent) w = w->parent;
     g_active = w;
-    return TRUE;
+    return raised ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hwnd) {
@@ -725,6 +843,93 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (flags & SWP_HIDEWINDOW) ShowWindow(w, SW_HIDE);
     if (!(flags & SWP_NOZORDER) && w->widget && !PlatformIsOffscreen()) w->widget->raise();
     return TRUE;
+}
+
+namespace {
+
+// Whether the window system lets a program place its own windows: X11 does, Wayland does not.
+bool CanPlaceWindows() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name == QLatin1String("offscreen");
+}
+
+// A window's area shrunk and moved so that, with the window manager's frame around it, it lies within
+// the available area of the screen that holds its centre (else the primary screen).
+QRect WithinScreens(QRect r, const QMargins& frame) {
+    QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return r;
+    const QRect avail = screen->availableGeometry().marginsRemoved(frame);
+    r.setSize(r.size().boundedTo(avail.size()));
+    r.moveLeft(std::clamp(r.left(), avail.left(), avail.left() + avail.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), avail.top(), avail.top() + avail.height() - r.height()));
+    return r;
+}
+
+// The frame's width on each side; none is known before the window was first shown.
+QMargins FrameOf(const QWidget* widget) {
+    const QRect inner = widget->geometry(), outer = widget->frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QWidget* TopLevelWidget(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && w->widget && w->widget->isWindow() ? w->widget : nullptr;
+}
+
+}  // namespace
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    if (!widget || !placement) return FALSE;
+    const Qt::WindowStates state = widget->windowState();
+    const bool minimised = state.testFlag(Qt::WindowMinimized), maximised = state.testFlag(Qt::WindowMaximized);
+    QRect normal = widget->geometry();
+    if (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        if (widget->normalGeometry().isValid()) normal = widget->normalGeometry();
+    }
+    *placement = WINDOWPLACEMENT{};
+    placement->length = sizeof *placement;
+    placement->flags = minimised && maximised ? WPF_RESTORETOMAXIMIZED : 0;
+    placement->showCmd = minimised ? SW_SHOWMINIMIZED : maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                       normal.top() + normal.height()};
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    if (!widget || !placement) return FALSE;
+    const RECT& n = placement->rcNormalPosition;
+    const QRect wanted(QPoint(n.left, n.top), QSize(n.right - n.left, n.bottom - n.top));
+    if (wanted.width() <= 0 || wanted.height() <= 0) return FALSE;
+    // The normal rectangle is set in the normal state; the state follows.
+    Qt::WindowStates state = widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (widget->windowState() != state) widget->setWindowState(state);
+    if (CanPlaceWindows()) {
+        widget->setGeometry(WithinScreens(wanted, FrameOf(widget)));
+    } else {
+        widget->resize(WithinScreens(QRect(widget->geometry().topLeft(), wanted.size()), FrameOf(widget)).size());
+    }
+    if (placement->showCmd == UINT(SW_SHOWMAXIMIZED)) state |= Qt::WindowMaximized;
+    if (placement->showCmd == UINT(SW_SHOWMINIMIZED)) {
+        state |= Qt::WindowMinimized;
+        if (placement->flags & WPF_RESTORETOMAXIMIZED) state |= Qt::WindowMaximized;
+    }
+    widget->setWindowState(state);
+    PlatformSyncGeometry(PlatformWindow(hwnd));
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    return widget && widget->isMinimized() ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    QWidget* widget = TopLevelWidget(hwnd);
+    return widget && widget->isMaximized() ? TRUE : FALSE;
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {

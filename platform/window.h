@@ -43,12 +43,21 @@ HINSTANCE PlatformInit(int& argc, char** argv);
 HINSTANCE ProgramModule();
 // True when the program runs without a display (offscreen), by choice or because none was found.
 bool PlatformIsOffscreen();
+// The name of the program's desktop entry (without ".desktop"): desktops take the window's icon and
+// name from it (on Wayland it is the window's application id).
+void PlatformSetDesktopId(const char* id);
 
 BOOL RegisterClassW(const WNDCLASSW* wc);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD style, int x, int y, int w, int h,
                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND w);
 BOOL IsWindow(HWND w);
+// True when the window and every window it sits in are shown.
+BOOL IsWindowVisible(HWND w);
+// WS_DISABLED: a disabled window takes no input. A modal dialog or message box disables its owner
+// while it is open, as the window system always has; WM_ENABLE tells the window of each change.
+BOOL EnableWindow(HWND w, BOOL enable);   // nonzero when the window was disabled before
+BOOL IsWindowEnabled(HWND w);
 BOOL ShowWindow(HWND w, int cmd);
 BOOL UpdateWindow(HWND w);
 LRESULT DefWindowProcW(HWND w, UINT msg, WPARAM wp, LPARAM lp);
@@ -63,7 +72,9 @@ LRESULT DispatchMessageW(const MSG* msg);
 
 // Other processes' main windows (single instance): class and caption.
 HWND FindWindowW(LPCWSTR className, LPCWSTR caption);
+// The window the user works with: none while this program's windows are minimised.
 HWND GetForegroundWindow();
+// Brings a window to the front, back from minimised first (to maximised when it was).
 BOOL SetForegroundWindow(HWND w);
 HWND GetParent(HWND w);
 HWND SetFocus(HWND w);
@@ -73,6 +84,15 @@ BOOL GetClientRect(HWND w, RECT* r);
 BOOL GetWindowRect(HWND w, RECT* r);      // relative to the main window's top-left corner
 BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND w, HWND after, int x, int y, int cx, int cy, UINT flags);
+// A top-level window's state and its normal rectangle in desktop coordinates (logical pixels, the window's
+// own area without the window manager's frame). SetWindowPlacement keeps the rectangle within the current
+// screens; only where the window system lets a program place its windows (X11, offscreen) is the position
+// taken, elsewhere (Wayland) the size and state alone. On a hidden window the state is applied when it is
+// shown.
+BOOL GetWindowPlacement(HWND w, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND w, const WINDOWPLACEMENT* placement);
+BOOL IsIconic(HWND w);   // minimised
+BOOL IsZoomed(HWND w);   // maximised
 BOOL InvalidateRect(HWND w, const RECT* r, BOOL erase);
 int GetWindowTextW(HWND w, LPWSTR buf, int max);
 int GetWindowTextLengthW(HWND w);
@@ -89,6 +109,8 @@ UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND w, UINT_PTR id);
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// What Escape or the close box answers in a message box of this type.
+int MessageBoxEscapeResult(UINT type);
 int GetSystemMetrics(int index);
 
 // Per-window data slot for the program (window procedures keep their own record elsewhere; this is for the platform's tests).

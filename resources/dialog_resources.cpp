@@ -1,18 +1,23 @@
-// Dialog templates 103 (About) and 105 (Choose Font), in dialog units, and the logo, bitmap 113.
+// Dialog templates 103 (About), 105 (Choose Font) and 121 (Go To), in dialog units, and the logo, bitmap 113.
 #include "resources/dialog_resources.h"
 #include <array>
 #include "dialogs/about.h"
 #include "dialogs/font.h"
+#include "dialogs/goto.h"
+#include "platform/bidiedit.h"
 
 namespace {
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT;
 constexpr DWORD kListStyle = WS_BORDER | WS_VSCROLL | WS_GROUP | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
 
+// The face list marks faces that cannot show the text, so the dialog draws its items; the preview is drawn
+// by the dialog through the reader's own text output, points and all.
 const DialogItemTemplate kFontItems[] = {
-    {u"LISTBOX", u"", IdFaceList, kListStyle | LBS_SORT, 7, 7, 107, 94},
+    {u"LISTBOX", u"", IdFaceList, kListStyle | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 7, 7, 107, 94},
     {u"LISTBOX", u"", IdSizeList, kListStyle, 120, 44, 25, 56},
-    {u"EDIT", u"", IdPreviewBox, WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_RIGHT | ES_AUTOVSCROLL, 7, 106, 138, 50},
+    {u"STATIC", u"", IdPreviewBox, SS_OWNERDRAW, 7, 106, 138, 50},
+    {u"STATIC", u"The font for reading the pointed Hebrew text:", IdChoiceLine, SS_LEFT | SS_NOPREFIX, 7, 0, 138, 8},
     {u"BUTTON", u"***", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
     {u"BUTTON", u"224", IdBase224, BS_AUTORADIOBUTTON, 116, 19, 29, 10},
     {u"BUTTON", u"5D0", IdBase1488, BS_AUTORADIOBUTTON, 116, 31, 29, 10},
@@ -21,6 +26,17 @@ const DialogItemTemplate kFontItems[] = {
 const DialogTemplate kFontTemplate = {
     kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"Choose Font", u"System", 8,
     int(std::size(kFontItems)), kFontItems,
+};
+
+// Go To: a label and the reference box, which shows Hebrew and digits in reading order.
+const DialogItemTemplate kGoToItems[] = {
+    {u"STATIC", u"Book, chapter and verse, such as Genesis 3:5:", -1, SS_LEFT | SS_NOPREFIX, 7, 7, 166, 8},
+    {kBidiEditClass, u"", IdReferenceBox, WS_BORDER | WS_TABSTOP, 7, 19, 166, 14},
+};
+
+const DialogTemplate kGoToTemplate = {
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"Go To", u"System", 8,
+    int(std::size(kGoToItems)), kGoToItems,
 };
 
 // The link shows the home page as a person reads it: without its scheme and closing slash.
@@ -88,6 +104,7 @@ const char* const kLogoXpm[] = {
 const ResourceEntry kDialogResources[] = {
     {uint16_t(RT_DIALOG), uint16_t(AboutDialogTemplate), &kAboutTemplate, sizeof kAboutTemplate},
     {uint16_t(RT_DIALOG), uint16_t(FontDialogTemplate), &kFontTemplate, sizeof kFontTemplate},
+    {uint16_t(RT_DIALOG), uint16_t(GoToDialogTemplate), &kGoToTemplate, sizeof kGoToTemplate},
     {uint16_t(RT_BITMAP), uint16_t(LogoBitmap), kLogoXpm, sizeof kLogoXpm / sizeof kLogoXpm[0]},
 };
 const size_t kDialogResourceCount = std::size(kDialogResources);

@@ -1,4 +1,4 @@
-// The dialog resources of the Choose Font and About dialogs: templates 105 and 103 and the logo, bitmap 113.
+// The dialog resources of the Choose Font, About and Go To dialogs: templates 105, 103 and 121 and the logo, bitmap 113.
 #pragma once
 #include "platform/resources.h"
 

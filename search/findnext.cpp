@@ -38,7 +38,9 @@ int LineOfMatch(const ReadingView* view, uint16_t end) {
 
 void ShowLineOfMatch(ReadingView* view, uint16_t end) {
     const int line = LineOfMatch(view, end);
-    if (line >= 0) view->FirstLine = uint16_t(line);
+    if (line < 0) return;
+    view->FirstLine = uint16_t(line);
+    view->HoldsPlace = false;   // the match's line is the place now, not one shown before
 }
 
 void ShowMatch(ReadingView* view, uint16_t end, int32_t length) {

@@ -52,6 +52,8 @@ inline void LocateChapter(int chapter, int& book, int& group) {
     group = (chapter - 1) / 10;
 }
 
+inline std::string BookName(int book) { return {char('a' + book), 'b', 'c', 'd'}; }
+
 inline std::string ChapterText(int chapter) {
     return {char('a' + chapter % 20), char('b' + chapter / 20 % 20), 'k', 'l'};
 }
@@ -60,7 +62,7 @@ inline TocBuilder StoredShapeToc() {
     TocBuilder toc;
     int chapter = 1;
     for (int book = 0; book < 5; ++book) {
-        toc.Add(BookHeaderWord(book), 0x8C, 1, "abcd");
+        toc.Add(BookHeaderWord(book), 0x8C, 1, BookName(book));
         for (int group = 0; group * 10 < kBookChapters[book]; ++group) {
             toc.Add(GroupHeaderWord(book, group), 0x01, 2, "efgh");
             for (int i = group * 10; i < kBookChapters[book] && i < group * 10 + 10; ++i, ++chapter)

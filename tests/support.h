@@ -56,9 +56,21 @@ struct DriveResult {
     std::string out;
 };
 
-// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir.
-DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir);
+// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir,
+// offscreen; env (NAME=value words) comes last and wins, so it can also name another platform.
+DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
+                     const std::string& env = "");
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.
 std::string RegistryWith(const std::string& values);
 // The which-th `state` line the driver printed, or "".
 std::string StateLine(const std::string& out, int which = 0);
+// One field of a state line ("<missing>" when it has none).
+std::string StateFieldOf(const std::string& state, const std::string& name);
+// Starts vellora-drive in the background on a script, its output going to outPath; returns its pid.
+int StartDriveInBackground(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
+                           const std::string& outPath);
+// Waits (at most ms) until the file holds the text.
+bool WaitForFileText(const std::string& path, const std::string& text, int ms);
+// Runs the reader itself (offscreen, its first-screen picture kept in runtimeDir) with the arguments, a
+// shell-quoted string: its output and error output together, and its exit code.
+DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir);

@@ -57,14 +57,17 @@ protected:
 };
 
 // Message boxes answered by the test; each one is noted.
+constexpr int kEscape = -1;   // answered as Escape or the close box would
 struct BoxLog {
     int answer = IDNO;
     std::vector<std::u16string> seen;
+    std::vector<UINT> types;
 };
 BoxLog g_boxes;
 int AnswerBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    g_boxes.seen.push_back(std::u16string(caption) + u"|" + text + u"|" + char16_t(u'0' + type));
-    return g_boxes.answer;
+    g_boxes.seen.push_back(std::u16string(caption) + u"|" + text);
+    g_boxes.types.push_back(type);
+    return g_boxes.answer == kEscape ? MessageBoxEscapeResult(type) : g_boxes.answer;
 }
 const DriverHooks kBoxHooks{nullptr, AnswerBox, nullptr, nullptr, nullptr};
 
@@ -72,7 +75,7 @@ const DriverHooks kBoxHooks{nullptr, AnswerBox, nullptr, nullptr, nullptr};
 
 TEST_F(Bookmarks, AreKeptInOrderAndStoredLittleEndianWithAClosingZero) {
     SetDriverHooks(&kBoxHooks);
-    g_boxes = {IDNO, {}};
+    g_boxes = {IDNO, {}, {}};
     Bookmark({5, 2, 9, 2});   // the second 2 asks to remove it, and the answer is No
     EXPECT_EQ(List(), (std::vector<uint16_t>{5, 2, 9}));
     EXPECT_EQ(AppState.BookmarkCount, 3);
@@ -90,7 +93,7 @@ TEST_F(Bookmarks, AreKeptInOrderAndStoredLittleEndianWithAClosingZero) {
 
 TEST_F(Bookmarks, RemovingTheOnlyOneLeavesAnEmptyListAndNoSection) {
     SetDriverHooks(&kBoxHooks);
-    g_boxes = {IDYES, {}};
+    g_boxes = {IDYES, {}, {}};
     Bookmark({7, 7});
     ASSERT_NE(AppState.BookmarkList, nullptr);
     EXPECT_EQ(AppState.BookmarkList[0], 0);
@@ -120,21 +123,26 @@ TEST_F(Bookmarks, RemovalAsksAndCancelStopsAskingForTheRun) {
     struct Case {
         int answer;
         std::vector<uint16_t> left;
-    } cases[] = {{IDNO, {4, 8}}, {IDYES, {4}}, {IDCANCEL, {4}}};
+        bool asksAgain;
+    } cases[] = {{IDNO, {4, 8}, true}, {kEscape, {4, 8}, true}, {IDYES, {4}, true}, {IDCANCEL, {4}, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
         FreeBookmarks();
         AppState.BookmarkPrompt = 0;
         Bookmark({4, 8});
-        g_boxes = {c.answer, {}};
+        g_boxes = {c.answer, {}, {}};
         Bookmark({8});
-        EXPECT_EQ(List(), c.left) << c.answer;
+        EXPECT_EQ(List(), c.left);
         ASSERT_EQ(g_boxes.seen.size(), 1u);
-        EXPECT_EQ(g_boxes.seen[0], u"Bookmark|Remove Bookmark?\n\nCancel - Don't ask again|3");
+        EXPECT_EQ(g_boxes.seen[0], u"Bookmark|Remove Bookmark?\n\nCancel - Don't ask again");
+        // Yes, No and Cancel are buttons; Escape and the close box mean No, not Cancel.
+        EXPECT_EQ(g_boxes.types[0], MB_YESNOCANCEL | MB_ESCAPENO);
+        // The next removal asks again unless Cancel said not to.
+        g_boxes = {IDNO, {}, {}};
+        Bookmark({4});
+        EXPECT_EQ(g_boxes.seen.size(), c.asksAgain ? 1u : 0u);
     }
-    // After Cancel, a removal asks nothing.
-    g_boxes = {IDNO, {}};
-    Bookmark({4});
-    EXPECT_TRUE(g_boxes.seen.empty());
+    // After Cancel the removal asked nothing and still removed.
     EXPECT_TRUE(List().empty());
 }
 
@@ -180,15 +188,18 @@ TEST_F(Bookmarks, AChapterStoredTwiceIsRemovedEverywhere) {
     EXPECT_EQ(AppState.BookmarkCount, 1);
 }
 
-TEST_F(Bookmarks, SectionPrecedesTheTableInListOrder) {
-    Bookmark({5, 2, 188, 9});   // 188 has no entry, so no record
+// Each entry names its book: the chapter's entry text, then (stored in display order, so read first) the
+// name of the book whose header stands above it.
+TEST_F(Bookmarks, SectionPrecedesTheTableInListOrderAndNamesEachChaptersBook) {
+    Bookmark({5, 92, 188, 2, 51});   // 188 has no entry, so no record; 92 is in the third book, 51 the second
     TocBuilder toc = StoredShapeToc();
     uint8_t* merged = MergeBookmarksIntoToc(toc.Take());
     std::vector<Record> expected = {
         {0x8877, 0xC1, 1, "jiyu"},
-        {ChapterWord(5), 0x81, 2, ChapterText(5)},
-        {ChapterWord(2), 0x81, 2, ChapterText(2)},
-        {ChapterWord(9), 0x81, 2, ChapterText(9)},
+        {ChapterWord(5), 0x81, 2, ChapterText(5) + " " + BookName(0)},
+        {ChapterWord(92), 0x81, 2, ChapterText(92) + " " + BookName(2)},
+        {ChapterWord(2), 0x81, 2, ChapterText(2) + " " + BookName(0)},
+        {ChapterWord(51), 0x81, 2, ChapterText(51) + " " + BookName(1)},
     };
     uint8_t* plain = toc.Take();
     std::vector<Record> table = Records(plain);
@@ -196,6 +207,16 @@ TEST_F(Bookmarks, SectionPrecedesTheTableInListOrder) {
     expected.insert(expected.end(), table.begin(), table.end());
     EXPECT_EQ(Records(merged), expected);
     free(merged);
+    // The stored value is unchanged by what the section shows.
+    SaveBookmarks();
+    EXPECT_EQ(StoredValue(), (std::vector<uint8_t>{5, 0, 92, 0, 188, 0, 2, 0, 51, 0, 0, 0}));
+
+    // A table without book headers: the entry's text alone.
+    TocBuilder flat;
+    flat.Add(ChapterWord(5), 0x01, 3, ChapterText(5));
+    uint8_t* plainMerged = MergeBookmarksIntoToc(flat.Take());
+    EXPECT_EQ(Records(plainMerged)[1], (Record{ChapterWord(5), 0x81, 2, ChapterText(5)}));
+    free(plainMerged);
 
     // Without a table of contents the section is its header alone.
     uint8_t* alone = MergeBookmarksIntoToc(nullptr);

@@ -96,6 +96,19 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
     EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
 }
 
+// Opening does not paint the outline while the dialog is still hidden: the paint that shows it does.
+TEST_F(ChooseArticle, OpensWithTheOutlineDrawn) {
+    bool drawn = false;
+    Run(15, {[&](HWND d) {
+                 UpdateWindow(d);   // whatever paint is still due
+                 HDC dc = GetDC(d);
+                 drawn = GetPixel(dc, ClientWidth(d) - kEntryText, 25) != RGB(255, 255, 255);
+                 ReleaseDC(d, dc);
+             },
+             Command(IDOK)});
+    EXPECT_TRUE(drawn);
+}
+
 TEST_F(ChooseArticle, KeysMoveOneLineAndTheScrollBarByItsCodes) {
     // Opened on chapter 15 with its group expanded, 16 lines are shown, of which Fits(d) fit.
     constexpr int kShown = 16;
@@ -184,4 +197,24 @@ TEST(OutlineWithoutContents, HoldsOnlyTheBookmarksHeader) {
     EXPECT_EQ(view->LineCount, 1);
     EXPECT_EQ(HitTestOutline(view, 199, 5), -2167);
     DestroyOutlineView(view);
+}
+
+// Another start of the program asks for the dialog while it is open: the one dialog stays, and works.
+TEST_F(ChooseArticle, AskedForAgainWhileOpenItKeepsTheOneDialogWorking) {
+    HWND first = nullptr;
+    uint16_t again = 0;
+    const uint16_t result = Run(15, {
+        [&](HWND d) {
+            first = d;
+            FontSettings font = TestFont();
+            again = ShowChooseArticle(AppState.Instance, AppState.MainWindow, 15, &font);
+        },
+        [&](HWND d) { EXPECT_EQ(d, first) << "no second dialog over the first"; },
+        Key(VK_DOWN),
+        Key(VK_UP),
+        Tap(kEntryText, 35),
+    });
+    EXPECT_EQ(again, 15) << "the request changes nothing";
+    EXPECT_EQ(result, 16) << "the open dialog still takes taps";
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Section", "closed: Choose Section 1"}));
 }

@@ -358,3 +358,20 @@ TEST_F(Dialogs, ASnapshotShowsTheOpenDialogOverTheMainWindow) {
 }
 
 }  // namespace
+
+// The owner is disabled while the dialog is open and enabled again after; an owner that was disabled
+// already stays so.
+TEST_F(Dialogs, TheOwnerIsDisabledWhileTheDialogIsOpen) {
+    BOOL during = TRUE;
+    RunWithSteps({[&](HWND d) {
+                     during = IsWindowEnabled(main_);
+                     EndDialog(d, IDOK);
+                 }},
+                 [] { return Open(kTemplate); });
+    EXPECT_FALSE(during);
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EnableWindow(main_, FALSE);
+    RunWithSteps({[&](HWND d) { EndDialog(d, IDOK); }}, [] { return Open(kTemplate); });
+    EXPECT_FALSE(IsWindowEnabled(main_));
+    EnableWindow(main_, TRUE);
+}

@@ -204,11 +204,14 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
 // Ending by a signal when the settings cannot be saved: the reason goes to standard error, not to a box
 // nobody would answer.
 TEST(DriveSettings, ASaveFailingAtASignalIsReportedOnStandardError) {
-    std::string dir = MakeTempDir();
-    WriteFile(dir + "/blocker", "not a folder");
-    std::string reg = dir + "/blocker/registry.reg";
-    Reader r = StartReader("cancel\ncommand 109\nstate\nwait 60000\n", reg, dir);
+    std::string dir = MakeTempDir(), folder = dir + "/settings", reg = folder + "/registry.reg";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    WriteFile(reg, RegistryWith(kLarge));
+    Reader r = StartReader("command 109\nstate\nwait 60000\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
+    // The folder goes and a file takes its name: the save at the signal is the first to fail.
+    ASSERT_EQ(rename(folder.c_str(), (dir + "/gone").c_str()), 0);
+    WriteFile(folder, "not a folder");
     kill(r.pid, SIGTERM);
     EXPECT_EQ(EndOf(r), 0);
     std::string err = ReadFile(r.err);

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
 #include <unistd.h>
+#include <string>
 #include <vector>
 #include "platform/internal.h"
 
@@ -345,4 +347,158 @@ TEST_F(PlatformWindow, TimersPostUntilKilledOrTheWindowEnds) {
     DispatchFor(80);
     EXPECT_EQ(g_procCalls, calls);
     EXPECT_EQ(SetTimer(child, 11, 20, nullptr), 0u) << "no timer for a window that is gone";
+}
+
+namespace {
+
+void LetQtSettle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+WINDOWPLACEMENT Placement(HWND w) {
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    EXPECT_TRUE(GetWindowPlacement(w, &p));
+    return p;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Show(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+}  // namespace
+
+TEST_F(PlatformWindow, PlacementStaysWithinTheScreenAndKeepsItsNormalRectangleThroughEveryState) {
+    ShowWindow(main_, SW_SHOW);
+    // The area the window itself may take: the screen less the window manager's frame around it.
+    const QWidget* widget = ::PlatformWindow(main_)->widget;
+    const QRect s = QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(
+        QMargins(widget->geometry().left() - widget->frameGeometry().left(),
+                 widget->geometry().top() - widget->frameGeometry().top(),
+                 widget->frameGeometry().right() - widget->geometry().right(),
+                 widget->frameGeometry().bottom() - widget->geometry().bottom()));
+    struct Case {
+        RECT asked, got;
+    } cases[] = {
+        {{40, 30, 340, 230}, {40, 30, 340, 230}},                                       // fits: as asked
+        {{s.right() + 500, 40, s.right() + 800, 240}, {s.right() + 1 - 300, 40, s.right() + 1, 240}},   // off the right
+        {{-80, -60, 220, 140}, {s.left(), s.top(), s.left() + 300, s.top() + 200}},      // off the top left
+        {{10, 10, 10 + s.width() + 400, 210}, {s.left(), 10, s.left() + s.width(), 210}},   // wider than the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Show(c.asked));
+        WINDOWPLACEMENT p{sizeof p, 0, UINT(SW_SHOWNORMAL), {}, {}, c.asked};
+        ASSERT_TRUE(SetWindowPlacement(main_, &p));
+        LetQtSettle();
+        WINDOWPLACEMENT got = Placement(main_);
+        EXPECT_EQ(got.showCmd, UINT(SW_SHOWNORMAL));
+        EXPECT_TRUE(SameRect(got.rcNormalPosition, c.got)) << Show(got.rcNormalPosition);
+    }
+
+    // Maximised, minimised from there, brought to the front, restored: the normal rectangle stays.
+    const RECT normal{60, 50, 460, 350};
+    WINDOWPLACEMENT maximised{sizeof maximised, 0, UINT(SW_SHOWMAXIMIZED), {}, {}, normal};
+    ASSERT_TRUE(SetWindowPlacement(main_, &maximised));
+    LetQtSettle();
+    EXPECT_TRUE(IsZoomed(main_));
+    EXPECT_EQ(Placement(main_).showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_TRUE(SameRect(Placement(main_).rcNormalPosition, normal));
+    RECT client;
+    GetClientRect(main_, &client);
+    EXPECT_GT(client.right, 400) << "maximised is larger than the normal rectangle";
+
+    ShowWindow(main_, SW_MINIMIZE);
+    LetQtSettle();
+    EXPECT_TRUE(IsIconic(main_));
+    EXPECT_EQ(Placement(main_).showCmd, UINT(SW_SHOWMINIMIZED));
+    EXPECT_EQ(Placement(main_).flags & WPF_RESTORETOMAXIMIZED, WPF_RESTORETOMAXIMIZED);
+    EXPECT_NE(GetForegroundWindow(), main_) << "a minimised window is not the one the user works with";
+
+    ASSERT_TRUE(SetForegroundWindow(main_));
+    LetQtSettle();
+    EXPECT_FALSE(IsIconic(main_));
+    EXPECT_TRUE(IsZoomed(main_)) << "back as it was before it was minimised";
+    EXPECT_EQ(GetForegroundWindow(), main_);
+
+    ShowWindow(main_, SW_RESTORE);
+    LetQtSettle();
+    EXPECT_FALSE(IsZoomed(main_));
+    EXPECT_TRUE(SameRect(Placement(main_).rcNormalPosition, normal)) << Show(Placement(main_).rcNormalPosition);
+
+    WINDOWPLACEMENT empty{sizeof empty, 0, UINT(SW_SHOWNORMAL), {}, {}, RECT{10, 10, 10, 50}};
+    EXPECT_FALSE(SetWindowPlacement(main_, &empty));
+    EXPECT_FALSE(GetWindowPlacement(nullptr, &empty));
+}
+
+// With Alt held a key is a system key and types nothing; the mouse's side buttons are X buttons.
+TEST_F(PlatformWindow, AltKeysAreSystemKeysAndSideButtonsAreXButtons) {
+    QWidget* widget = main_->widget;
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier, "");
+    QApplication::sendEvent(widget, &left);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+    QApplication::sendEvent(widget, &letter);
+    for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(3, 4), widget->mapToGlobal(QPointF(3, 4)), button, button,
+                         Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(3, 4), widget->mapToGlobal(QPointF(3, 4)), button,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &up);
+    }
+    MSG m;
+    while (!Drain(&m)) DispatchMessageW(&m);
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Seen& s : g_seen)
+        if (s.msg != WM_PAINT && s.msg != WM_ERASEBKGND) got.push_back({s.msg, s.wp});
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_SYSKEYDOWN, VK_LEFT},
+        {WM_SYSKEYDOWN, 'X'},
+        {WM_SYSCHAR, 'x'},
+        {WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON1)},
+        {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1)},
+        {WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON2)},
+        {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2)},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+// A window is found by the caption it was created with, also after its title changed (even in WM_CREATE).
+static LRESULT RetitlingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CREATE) SetWindowTextW(w, u"Chapter 3 - Caption Test");
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST_F(PlatformWindow, FoundByTheCaptionItWasCreatedWith) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RetitlingProc;
+    wc.lpszClassName = u"PlatformCaptionTest";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, u"PlatformCaptionTest", u"Caption Test", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_NE(w, nullptr);
+    WCHAR title[64] = {};
+    GetWindowTextW(w, title, 64);
+    EXPECT_EQ(std::u16string(title), u"Chapter 3 - Caption Test");
+    SetWindowTextW(w, u"Chapter 4 - Caption Test");
+    EXPECT_EQ(FindWindowW(u"PlatformCaptionTest", u"Caption Test"), w);
+    EXPECT_EQ(FindWindowW(u"PlatformCaptionTest", u"Chapter 4 - Caption Test"), nullptr);
+    DestroyWindow(w);
+}
+
+TEST_F(PlatformWindow, EnableWindowSaysWhatItWasAndTellsTheWindowOfChanges) {
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    EXPECT_FALSE(EnableWindow(main_, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(main_));
+    EXPECT_TRUE(EnableWindow(main_, FALSE)) << "already disabled";
+    EXPECT_TRUE(EnableWindow(main_, TRUE));
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    std::vector<WPARAM> enables;
+    for (const Seen& s : g_seen)
+        if (s.msg == WM_ENABLE) enables.push_back(s.wp);
+    EXPECT_EQ(enables, (std::vector<WPARAM>{FALSE, TRUE})) << "one message for each change";
 }

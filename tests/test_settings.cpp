@@ -337,3 +337,71 @@ TEST_F(Settings, SavingNowWritesEverythingAndAFailureIsShownOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Formatted(const WINDOWPLACEMENT& p) {
+    WCHAR text[80];
+    FormatWindowPlacement(p, text, 80);
+    std::string out;
+    for (const WCHAR* u = text; *u; ++u) out += char(*u);
+    return out;
+}
+
+}  // namespace
+
+TEST(WindowPlacementText, ReadsFiveWholeNumbersAndWritesThemBack) {
+    struct Case {
+        std::u16string text;
+        bool taken;
+        std::string written;   // what a placement read from it is written back as
+    } cases[] = {
+        {u"100,39,460,400,0", true, "100,39,460,400,0"},
+        {u"-1280,-20,900,600,1", true, "-1280,-20,900,600,1"},   // a screen left of the primary one
+        {u"0,0,1,1,0", true, "0,0,1,1,0"},
+        {u"", false, ""},
+        {u"100,39,460,400", false, ""},
+        {u"100,39,460,400,0,7", false, ""},
+        {u"100,39,0,400,0", false, ""},
+        {u"100,39,460,-400,0", false, ""},
+        {u"100,39,460,400,2", false, ""},
+        {u"100, 39,460,400,0", false, ""},
+        {u"100,39,4600000,400,0", false, ""},
+        {u"1e2,39,460,400,0", false, ""},
+        {u"--1,39,460,400,0", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        WINDOWPLACEMENT p{};
+        p.showCmd = 77;
+        EXPECT_EQ(ParseWindowPlacement(c.text.c_str(), &p), c.taken);
+        if (c.taken)
+            EXPECT_EQ(Formatted(p), c.written);
+        else
+            EXPECT_EQ(p.showCmd, 77u) << "left alone";
+    }
+    // Minimised is written as what it comes back to.
+    WINDOWPLACEMENT minimised{sizeof minimised, WPF_RESTORETOMAXIMIZED, UINT(SW_SHOWMINIMIZED), {}, {}, {5, 6, 105, 206}};
+    EXPECT_EQ(Formatted(minimised), "5,6,100,200,1");
+    minimised.flags = 0;
+    EXPECT_EQ(Formatted(minimised), "5,6,100,200,0");
+}
+
+TEST_F(Settings, LastPlaceIsReadAndWrittenBackEvenWhenNoChapterCouldBeShown) {
+    WriteFile(path_, StoredFile("\"LastPosition\"=dword:00000021\n\"LastPlace\"=dword:00140023\n"));
+    LoadSettings();
+    EXPECT_TRUE(AppState.HasSavedPlace);
+    EXPECT_EQ(AppState.SavedPlace, 0x00140023u);
+    // A view without a text (the chapter could not be loaded): the place read is kept.
+    HDC dc = CreateCompatibleDC(nullptr);
+    AppState.View = CreateView(dc, nullptr, &AppState.Font, 0);
+    Shutdown();
+    DeleteDC(dc);
+    EXPECT_NE(ReadFile(path_).find("\"LastPlace\"=dword:00140023\n"), std::string::npos) << ReadFile(path_);
+
+    WriteFile(path_, StoredFile("\"LastPosition\"=dword:00000021\n"));
+    ForgetLoaded();
+    RegistryLoad();   // read again, as a new start would
+    LoadSettings();
+    EXPECT_FALSE(AppState.HasSavedPlace) << "none stored: LastPosition is used";
+}

@@ -115,12 +115,21 @@ inline std::string RowReading(const ReadingView* v, const LineEntry& row) {
 struct ViewOnCanvas {
     Canvas canvas;
     ReadingView* view;
+    HGDIOBJ canvasFont;   // what the canvas had selected, so a test's SelectVariant never pins a font
     ViewOnCanvas(int left, int top, int width, int height, int capacity = 100)
         : canvas(left + width + 40, top + height + 40) {
         RECT area{left, top, left + width, top + height};
+        LOGFONTW any{};
+        HFONT probe = CreateFontIndirectW(&any);
+        canvasFont = SelectObject(canvas.dc, probe);
+        SelectObject(canvas.dc, canvasFont);
+        DeleteObject(probe);
         view = CreateView(canvas.dc, &area, &AppState.Font, capacity);
     }
-    ~ViewOnCanvas() { FreeView(view, 1); }
+    ~ViewOnCanvas() {
+        SelectObject(canvas.dc, canvasFont);
+        FreeView(view, 1);
+    }
     int Layout(const Chapter& c) { return LayoutChapter(view, c.Take(), 1); }
     const LineEntry& Row(int i) const { return view->Lines[i]; }
 };

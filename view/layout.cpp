@@ -248,6 +248,7 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
     if (!view) return ViewMissing;
     view->MatchStart = view->MatchEnd = 0;
+    view->MarkedWord = 0;
     view->DisplayLines = view->MaxFirstLine = 0;
     if (!text) {
         if (replace) {
@@ -262,6 +263,7 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
         if (own) free(text);
         return ViewMalformed;
     }
+    if (own) view->HoldsPlace = false;   // a place in another text means nothing here
     if (replace && own) {
         free(view->Text);
         view->Text = nullptr;
@@ -362,5 +364,7 @@ int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
     const int line = LineOfOffset(view, offset);
     if (line < 0) return 0;
     view->FirstLine = uint16_t(line);
+    view->HoldsPlace = false;
+    view->MarkedWord = 0;
     return 1;
 }

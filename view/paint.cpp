@@ -115,7 +115,8 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
     SetTextColor(dc, oldText);
 }
 
-// A row's text: its hanging word (blue when the row meets the match) and its measured part.
+// A row's text: its hanging word (blue when the row meets the match; blue on a yellow box when it is the
+// marked verse number) and its measured part.
 void PaintTextRow(ReadingView* view, const LineEntry& row, int y) {
     HDC dc = view->Dc;
     const bool meets = MeetsMatch(view, row);
@@ -130,9 +131,17 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y) {
         else MeasureText(dc, word, &w, &count);
         // Right to left: right-aligned in the hanging area; left to right: at its start.
         const int x = rightToLeft ? row.X + row.Width + row.Hang - w : row.X - row.Hang;
-        const COLORREF oldText = meets ? SetTextColor(dc, ColourBlue) : 0;
+        const bool marked = view->MarkedWord != 0 && word - view->Text == view->MarkedWord;
+        if (marked) {
+            if (HBRUSH yellow = CreateSolidBrush(ColourYellow)) {
+                RECT box{x, y - 1, x + w, y + row.Height + 1};
+                FillRect(dc, &box, yellow);
+                DeleteObject(yellow);
+            }
+        }
+        const COLORREF oldText = meets || marked ? SetTextColor(dc, ColourBlue) : 0;
         DrawTextRun(dc, view->Widths, word, count, x, y, w, row.Height);
-        if (meets) SetTextColor(dc, oldText);
+        if (meets || marked) SetTextColor(dc, oldText);
         if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
     }
     DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, meets);
@@ -199,7 +208,11 @@ int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {
     }
     if (repaint == 1 && target == view->FirstLine) repaint = 0;
     const bool moved = target != view->FirstLine;
-    if (moved) view->FirstLine = uint16_t(target);
+    if (moved) {
+        view->FirstLine = uint16_t(target);
+        view->HoldsPlace = false;   // the reader moved on from the place last shown
+        view->MarkedWord = 0;   // the mark shows where Go To landed, until the reader moves on
+    }
     if (repaint) return PaintView(view, 1);
     return moved ? ScrollMovedNotPainted : ScrollNothingMoved;
 }

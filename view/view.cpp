@@ -59,7 +59,7 @@ int ResizeView(ReadingView* view, int width, int height) {
     if (width <= 0 || height <= 0) return ViewBadSize;
     view->TextArea.Width = width;
     view->TextArea.Height = height;
-    return LayoutChapter(view, view->Text, 0);
+    return RelayoutKeepingPlace(view);
 }
 
 int SetViewFont(ReadingView* view, const FontSettings* font) {
@@ -76,7 +76,7 @@ int SetViewFont(ReadingView* view, const FontSettings* font) {
         if (v->Font) DeleteObject(v->Font);
         CreateVariantFont(view, v, v->Key);
     }
-    if (LayoutChapter(view, view->Text, 0) != ViewOk) return 1;
+    if (RelayoutKeepingPlace(view) != ViewOk) return 1;
     return PaintView(view, 1);
 }
 

@@ -61,6 +61,14 @@ struct ReadingView {
     uint16_t MaxFirstLine;
     uint16_t MatchStart;
     uint16_t MatchEnd;
+    // The place ShowPlace was given, kept while FirstLine stays where it put it: re-layouts start from
+    // it rather than from the line's start, and it survives a stop at the chapter's last screen.
+    uint32_t HeldPlace;
+    uint16_t HeldFirstLine;
+    bool HoldsPlace;
+    // A hanging word shown in the match colours (the verse number Go To went to): the offset of its
+    // first code, 0 for none. Not a search match: the next scroll or layout takes it away.
+    uint16_t MarkedWord;
 };
 
 // One title at the head of a chapter.
@@ -89,6 +97,15 @@ int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
 // The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
 int LineOfOffset(const ReadingView* view, uint16_t offset);
+
+// place.cpp. A place is the top line's record index << 16 | the number of codes of that record's text
+// before the line in reading order (0 for the record's first line). It outlives any layout of the text.
+uint32_t TopPlace(const ReadingView* view);
+// Brings the line that holds the place to the top, or the chapter's last screen when the place lies on
+// it; 0 when the view has nothing laid out.
+int ShowPlace(ReadingView* view, uint32_t place);
+// Lays the view's own text out again (new size or fonts) with the same place at the top.
+int RelayoutKeepingPlace(ReadingView* view);
 
 // paint.cpp
 int PaintView(ReadingView* view, int erase);

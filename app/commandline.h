@@ -1,0 +1,11 @@
+// The reader's command line, read before the platform starts: --help, --version, or a reference.
+#pragma once
+#include <string>
+
+constexpr int kContinueStart = -1;
+
+// Reads the arguments after the program's name. Returns kContinueStart with the reference (empty when
+// none was given) in *reference when the program is to start; otherwise it has printed what was asked
+// for, or what was wrong, and returns the exit code: 0 after --help and --version, 2 for an unknown
+// option or a reference that names no place in the book. The book's resources must be registered.
+int ParseCommandLine(int argc, char** argv, std::u16string* reference);
