@@ -19,12 +19,15 @@
 #include "dialogs/font.h"
 #include "book/reference.h"
 #include "core/hooks.h"
+#include "text/coverage.h"
 #include <cstdio>
 
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
 // one the user works with, else brings it to the front. A start with a place sends the place instead
-// of opening the dialog (the running instance takes it now, or when its open dialog closes).
+// of opening the dialog (the running instance takes it now, or when its open dialog closes). Where the
+// window system will not bring the running instance to the front (a Wayland compositor without an
+// activation token), a start without a place still opens its dialog, so the start is not lost.
 static void HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
     HWND top = foreground;
@@ -35,10 +38,14 @@ static void HandOff(HWND running) {
             AppState.ExitCode = 1;
             return;
         }
-    } else if (running == foreground) {
-        SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+        if (running != top) SetForegroundWindow(running);
+        return;
     }
-    if (running != top) SetForegroundWindow(running);
+    if (running == foreground) {
+        SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+        return;
+    }
+    if (running != top && !SetForegroundWindow(running)) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
 }
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
@@ -69,9 +76,15 @@ HWND StartInstance(int showCommand) {
     if (AppState.SavedPlacement.showCmd) SetWindowPlacement(window, &AppState.SavedPlacement);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
+    ShowSettingsNotices();   // a damaged or refused settings file, told once the window is up
+    // A face that cannot show the text in its encoding would leave the page blank: it goes, and the
+    // dialog offers a good one as at the first start.
+    if (AppState.Font.FaceName[0] != 0 && !FaceShowsEncoding(AppState.Font.FaceName, AppState.Font.FontAsciiBase))
+        AppState.Font.FaceName[0] = 0;
     if (AppState.Font.FaceName[0] == 0) {
         ShowFontDialog(window, &AppState.Font);
         ApplyViewFont(window);
+        if (AppState.Font.FaceName[0] != 0) SaveSettingsNow();
     }
     if (AppState.PendingChapter) {
         const uint16_t chapter = AppState.PendingChapter, verse = AppState.PendingVerse;
@@ -91,6 +104,21 @@ int RunMessageLoop() {
     return int(msg.wParam);
 }
 
+static bool g_closeAsked = false;
+
+// SIGTERM, SIGINT and SIGHUP, delivered by the message loop: the settings are saved at once and the
+// window closes the way the close box closes it. A message box waiting for an answer holds that close
+// back; a second signal then ends the program, the settings saved once more.
+static BOOL OnEndSignal(DWORD) {
+    if (!AppState.MainWindow || !IsWindow(AppState.MainWindow)) return FALSE;   // nothing to save yet: just end
+    SendSettingsNoticesToStandardError();
+    SaveSettingsNow();
+    if (g_closeAsked) return FALSE;
+    g_closeAsked = true;
+    PostMessageW(AppState.MainWindow, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 void InstallAppHooks() {
     AppHooks.EndProgram = Shutdown;
     AppHooks.ChapterShown = ChapterShown;
@@ -101,12 +129,16 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand)
     InstallAppHooks();
     AppState = AppStateRec{};
     AppState.Instance = instance;
+    g_closeAsked = false;
+    RegistryLoad();   // the settings file is read once, here
+    SetConsoleCtrlHandler(OnEndSignal, TRUE);
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
     ReferenceRec reference;
     if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
         AppState.PendingChapter = reference.Chapter;
         AppState.PendingVerse = reference.Verse;
     }
-    if (!StartInstance(showCommand)) return AppState.ExitCode;
-    return RunMessageLoop();
+    int code = StartInstance(showCommand) ? RunMessageLoop() : AppState.ExitCode;
+    SetConsoleCtrlHandler(OnEndSignal, FALSE);
+    return code;
 }

@@ -1,5 +1,7 @@
 // Commands from the menu bar, the toolbar, keys and other programs; the command bar; chapter navigation.
 #include "app/app.h"
+#include <cstring>
+#include "app/settings.h"
 #include "view/view.h"
 #include "book/store.h"
 #include "book/bookmarks.h"
@@ -122,9 +124,11 @@ static void ApplyZoom(HWND window, int32_t zoom) {
     if (zoom == AppState.Font.Height) zoom = 0;
     if (zoom == AppState.ZoomHeight) return;
     AppState.ZoomHeight = zoom;
-    if (!view) return;
-    ApplyViewFont(window);   // a new layout keeps the reading place on top
-    UpdateScrollBar(window);
+    if (view) {
+        ApplyViewFont(window);   // a new layout keeps the reading place on top
+        UpdateScrollBar(window);
+    }
+    SaveSettingsNow();
 }
 
 void Zoom(HWND window, int step) {
@@ -171,8 +175,11 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdPreviousArticle: StepChapter(window, -1); return 0;
     case CmdSearch: {
         const PlaceRec before = CurrentPlace();
+        uint8_t pattern[kPatternBytes];
+        memcpy(pattern, AppState.SearchPattern, sizeof pattern);
         ShowSearchDialog(AppState.MainWindow);
         RecordJump(before);
+        if (memcmp(pattern, AppState.SearchPattern, sizeof pattern) != 0) SaveSettingsNow();
         return 0;
     }
     case CmdSearchAgain: {
@@ -187,10 +194,12 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdReverse:
         UpdateReverseCheck(true);
         if (AppState.View) PaintView(AppState.View, 1);
+        SaveSettingsNow();
         return 0;
     case CmdBookmark:
         ToggleBookmark(IsBookmarked());
         UpdateBookmarkCheck();
+        SaveSettingsNow();
         return 0;
     case CmdCheckForUpdates: CheckForUpdates(AppState.MainWindow); return 0;
     case CmdAbout: ShowAboutDialog(window); return 0;
@@ -199,6 +208,7 @@ int DispatchCommand(HWND window, UINT command) {
         if (ShowFontDialog(AppState.MainWindow, &AppState.Font) == IDOK) {
             AppState.ZoomHeight = 0;   // the height just chosen is the one to read in
             ApplyViewFont(AppState.MainWindow);
+            SaveSettingsNow();
         }
         return 0;
     case CmdCopy: CopySelection(); return 0;

@@ -26,8 +26,11 @@ int main(int argc, char** argv) {
         }
         while (std::getline(in, line)) lines.push_back(line);
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen unless the caller names a window system (a Wayland or X11 run under a test compositor).
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     HINSTANCE instance = PlatformInit(argc, argv);
+    PlatformSetDesktopId(VELLORA_APP_ID);
     RegisterProgramResources();
     return RunDriven(instance, lines);
 }

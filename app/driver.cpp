@@ -134,12 +134,20 @@ std::string Hex(const uint8_t* bytes) {
     return out;
 }
 
-// The verse of the record that holds an offset of the view's text; 0 for titles and no text.
+// The verse of the record that holds an offset of the view's text, or of the record at an index; 0 for
+// titles and no text.
 uint16_t VerseAt(const ReadingView* v, uint16_t offset) {
     if (!v || !v->Text) return 0;
     for (const uint8_t* r = v->Text; !IsStreamEnd(r); r = NextRecord(r))
         if (offset < RecordOffset(v->Text, NextRecord(r))) return VerseOfRecord(r);
     return 0;
+}
+
+uint16_t VerseOfRecordAt(const ReadingView* v, uint32_t index) {
+    if (!v || !v->Text) return 0;
+    const uint8_t* r = v->Text;
+    for (uint32_t i = 0; i < index && !IsStreamEnd(r); ++i) r = NextRecord(r);
+    return IsStreamEnd(r) ? 0 : VerseOfRecord(r);
 }
 
 std::string StateLine() {
@@ -158,7 +166,7 @@ std::string StateLine() {
           << (IsIconic(AppState.MainWindow) ? "minimised" : IsZoomed(AppState.MainWindow) ? "maximised" : "normal");
     }
     // The verse on the first line shown, and the verse whose number is marked (Go To), 0 for none.
-    s << " verse=" << VerseAt(v, CurrentPlace().Offset) << " mark=" << (v && v->MarkedWord ? VerseAt(v, v->MarkedWord) : 0);
+    s << " verse=" << VerseOfRecordAt(v, place >> 16) << " mark=" << (v && v->MarkedWord ? VerseAt(v, v->MarkedWord) : 0);
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
     s << " flags=" << flags << " bookmarks=";

@@ -1,15 +1,42 @@
 // The reader's entry point. The command line is read first, before the platform starts. With no display
-// at all the reader runs offscreen, saves its first screen as a PNG, says where, and ends as a person
-// closing the window would.
+// at all the reader runs offscreen, saves its first screen as a PNG in a folder of the user's own, says
+// where, and ends as a person closing the window would.
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include "app/app.h"
 #include "app/commandline.h"
 #include "app/driver.h"
+#include "app/settings.h"
 #include "platform/platform.h"
 #include "resources/tables.h"
+
+// Creates the picture's file afresh in the private folder, never through a link or over another file.
+static std::string NewFirstScreenFile() {
+    std::string folder = PrivateRuntimeFolder();
+    if (folder.empty()) return std::string();
+    std::string base = folder + "/vellora-first-screen-" + std::to_string(getpid());
+    for (int n = 0; n < 100; ++n) {
+        std::string path = base + (n ? "-" + std::to_string(n) : std::string()) + ".png";
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+// The display going away ends the program from inside the window system's code, through exit(): what
+// the reader had is saved on that way out too. After a normal end nothing is loaded any more.
+static void SaveOnExit() {
+    SendSettingsNoticesToStandardError();
+    SaveSettingsNow();
+}
 
 int main(int argc, char** argv) {
     RegisterProgramResources();
@@ -18,11 +45,15 @@ int main(int argc, char** argv) {
     if (code != kContinueStart) return code;
     int platformArgc = 1;   // the arguments are the reader's, not the platform's
     HINSTANCE instance = PlatformInit(platformArgc, argv);
+    PlatformSetDesktopId(VELLORA_APP_ID);
+    atexit(SaveOnExit);
     const LPCWSTR commandLine = reference.empty() ? nullptr : reference.c_str();
     if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, commandLine, SW_SHOWNORMAL);
-    const char* temp = getenv("TMPDIR");
-    std::string png = std::string(temp && temp[0] == '/' ? temp : "/tmp") + "/vellora-first-screen-" +
-                      std::to_string(getpid()) + ".png";
+    std::string png = NewFirstScreenFile();
+    if (png.empty()) {
+        fprintf(stderr, "vellora: no display found, and no private folder to save the first screen in\n");
+        return 1;
+    }
     printf("vellora: no display found; running offscreen. First screen saved to %s\n", png.c_str());
     fflush(stdout);
     return RunDriven(instance, {"snapshot " + png}, commandLine);

@@ -248,6 +248,8 @@ static LRESULT OnMouseWheel(HWND window, WPARAM wp) {
 constexpr UINT_PTR TapTimer = 1;
 constexpr UINT_PTR DragScrollTimer = 2;
 constexpr UINT kDragScrollMs = 60;
+constexpr UINT_PTR kSavePlaceTimer = 3;
+constexpr UINT kSavePlaceDelayMs = 1500;
 
 static void ExtendDrag(HWND window, int x, int y) {
     ReadingView* view = AppState.View;
@@ -320,7 +322,10 @@ static void OnDoubleClick(HWND window, int x, int y) {
 }
 
 static void OnTimer(HWND window, WPARAM id) {
-    if (id == TapTimer) {
+    if (id == kSavePlaceTimer) {
+        KillTimer(window, kSavePlaceTimer);
+        SaveSettingsNow();
+    } else if (id == TapTimer) {
         ActOnTap(window);
     } else if (id == DragScrollTimer) {
         ReadingView* view = AppState.View;
@@ -345,7 +350,13 @@ static void OnContextMenu(HWND window, LPARAM lp) {
     if (command) DispatchCommand(window, command);
 }
 
-LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+// The chapter and the top line as one number, to see whether a message moved the reader.
+static uint32_t PlaceMark() {
+    if (!AppState.View) return 0xFFFFFFFFu;
+    return (uint32_t(AppState.CurrentChapter) << 16) | uint16_t(AppState.View->FirstLine);
+}
+
+static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
     case WM_CREATE:
         AppState.MainWindow = window;
@@ -423,6 +434,19 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case MsgCloseProgram:
         DestroyWindow(window);
         return 0;
+    case WM_QUERYENDSESSION:
+        SaveSettingsNow();
+        return TRUE;
     }
     return DefWindowProcW(window, message, wp, lp);
+}
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    uint32_t before = PlaceMark();
+    LRESULT result = HandleMainMessage(window, message, wp, lp);
+    // The place is saved a moment after the reader stops moving, not at every step; each move restarts
+    // the wait. Opening the first chapter is no move.
+    if (before != 0xFFFFFFFFu && PlaceMark() != before && IsWindow(window))
+        SetTimer(window, kSavePlaceTimer, kSavePlaceDelayMs, nullptr);
+    return result;
 }

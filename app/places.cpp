@@ -7,20 +7,9 @@
 #include "book/reference.h"
 #include "view/view.h"
 
-PlaceRec CurrentPlace() {
-    PlaceRec place{AppState.CurrentChapter, 0};
-    const ReadingView* view = AppState.View;
-    if (!view || !view->Text || !view->Lines) return place;
-    // The row at FirstLine; on the blank line after a paragraph, the row below it.
-    const LineEntry* row = view->Lines;
-    for (int remainder = view->FirstLine; remainder > 0 && row->Style != 0; row++)
-        remainder -= (row->Style & StyleExtraLine) ? 2 : 1;
-    if (row->Style == 0 && row != view->Lines) row--;
-    place.Offset = row->Offset;
-    return place;
-}
+PlaceRec CurrentPlace() { return PlaceRec{AppState.CurrentChapter, AppState.View ? TopPlace(AppState.View) : 0}; }
 
-static bool SamePlace(PlaceRec a, PlaceRec b) { return a.Chapter == b.Chapter && a.Offset == b.Offset; }
+static bool SamePlace(PlaceRec a, PlaceRec b) { return a.Chapter == b.Chapter && a.Place == b.Place; }
 
 void RecordJump(PlaceRec before) {
     const PlaceRec now = CurrentPlace();
@@ -40,7 +29,7 @@ void RecordJump(PlaceRec before) {
 int GoToPlace(HWND window, PlaceRec place) {
     if (OpenChapter(place.Chapter) != 0) return 1;
     ReadingView* view = AppState.View;
-    if (!ShowLineOfOffset(view, place.Offset)) view->FirstLine = 0;
+    if (!ShowPlace(view, place.Place)) view->FirstLine = 0;
     RefreshView(window, PaintAll);
     ChapterShown();
     return 0;
@@ -63,17 +52,20 @@ int GoToReference(HWND window, const ReferenceRec* reference) {
     const PlaceRec before = CurrentPlace();
     if (OpenChapter(reference->Chapter) != 0) return 1;
     ReadingView* view = AppState.View;
-    view->FirstLine = 0;
-    view->MarkedWord = 0;
-    if (reference->Verse != 0 && reference->Offset != 0) {
-        const uint8_t* record = view->Text + reference->Offset;
-        if (VerseOfRecord(record) == reference->Verse) {
-            const uint16_t first = RecordOffset(view->Text, RecordText(record));
-            ShowRecordAtTop(view, first, uint16_t(first + RecordTextLength(record)));
-            uint32_t length = 0;
-            if (const uint8_t* word = HangingWordOf(record, &length)) view->MarkedWord = RecordOffset(view->Text, word);
-        }
+    // The verse's record from its start, as the place of the top line; without a verse, the chapter's top.
+    uint32_t record = 0;
+    const uint8_t* verse = nullptr;
+    if (reference->Verse != 0) {
+        for (const uint8_t* r = view->Text; !IsStreamEnd(r); r = NextRecord(r), ++record)
+            if (RecordOffset(view->Text, r) == reference->Offset && VerseOfRecord(r) == reference->Verse) {
+                verse = r;
+                break;
+            }
     }
+    if (!ShowPlace(view, verse ? record << 16 : 0)) view->FirstLine = 0;
+    uint32_t length = 0;
+    const uint8_t* number = verse ? HangingWordOf(verse, &length) : nullptr;
+    view->MarkedWord = number ? RecordOffset(view->Text, number) : 0;
     RefreshView(window, PaintAll);
     ChapterShown();
     RecordJump(before);

@@ -1,8 +1,9 @@
-// The settings store's load at start and write-back at the end.
+// The settings store's load at start, the saves while the program runs and the write-back at the end.
 #include "app/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "book/bookmarks.h"
 #include "view/view.h"
@@ -102,6 +103,74 @@ void LoadSettings() {
     AppState.SettingsLoaded = !g_loadAbandoned;
 }
 
+// Every value the program keeps, in the order a first save adds them to the file.
+static void WriteSettingValues() {
+    if (AppState.SearchPattern[0]) WriteByteTextSetting(u"SearchString", AppState.SearchPattern);
+    if (AppState.Font.FaceName[0]) WriteTextSetting(u"FontName", AppState.Font.FaceName);
+    if (AppState.Font.Height != 0) WriteIntSetting(u"FontSize", AppState.Font.Height);
+    if (AppState.Font.FontAsciiBase != 0) WriteIntSetting(u"FontAsciiBase", AppState.Font.FontAsciiBase);
+    // Written when there is a zoom, and when going back to none must replace a stored one.
+    if (AppState.ZoomHeight != 0 || ReadIntSetting(u"ZoomSize", 0) != 0) WriteIntSetting(u"ZoomSize", AppState.ZoomHeight);
+    if (AppState.View) {
+        WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
+        WriteIntSetting(u"LastPlace", int32_t(PlaceToStore()));
+    }
+    WriteWindowPlacement();
+    WriteIntSetting(u"Flags", int32_t(AppState.Flags));
+    if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);
+    SaveBookmarks();
+}
+
+bool SaveSettingsNow() {
+    if (!AppState.SettingsLoaded) return false;   // not loaded yet, or already written back and freed
+    RegistryBeginBatch();
+    WriteSettingValues();
+    bool saved = RegistryEndBatch() == ERROR_SUCCESS;
+    ShowSettingsNotices();
+    return saved;
+}
+
+static bool g_noticesToStandardError = false;
+
+void SendSettingsNoticesToStandardError() { g_noticesToStandardError = true; }
+
+static std::string Utf8Of(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void ShowSettingsNotices() {
+    static bool showing = false;
+    if (showing) return;   // a save while a box is open: its notices wait for the box to close
+    showing = true;
+    while (const WCHAR* notice = RegistryTakeNotice()) {
+        std::u16string text = notice;
+        if (g_noticesToStandardError) fprintf(stderr, "vellora: %s\n", Utf8Of(text).c_str());
+        else MessageBoxW(AppState.MainWindow, text.c_str(), u"Settings", MB_ICONWARNING | MB_OK);
+    }
+    showing = false;
+}
+
 static void DeleteIcon(HBITMAP* icon) {
     if (*icon) DeleteObject(*icon);
     *icon = nullptr;
@@ -117,27 +186,15 @@ void Shutdown() {
     DeleteIcon(&AppState.CollapsedIcon);
     DeleteIcon(&AppState.ExpandedIcon);
     DeleteIcon(&AppState.EntryIcon);
-    if (write) {
-        if (AppState.SearchPattern[0]) WriteByteTextSetting(u"SearchString", AppState.SearchPattern);
-        if (AppState.Font.FaceName[0]) WriteTextSetting(u"FontName", AppState.Font.FaceName);
-        if (AppState.Font.Height != 0) WriteIntSetting(u"FontSize", AppState.Font.Height);
-        if (AppState.Font.FontAsciiBase != 0) WriteIntSetting(u"FontAsciiBase", AppState.Font.FontAsciiBase);
-        // Written when there is a zoom, and when going back to none must replace a stored one.
-        if (AppState.ZoomHeight != 0 || ReadIntSetting(u"ZoomSize", 0) != 0) WriteIntSetting(u"ZoomSize", AppState.ZoomHeight);
-        if (AppState.View) {
-            WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
-            WriteIntSetting(u"LastPlace", int32_t(PlaceToStore()));
-        }
-        WriteWindowPlacement();
-        WriteIntSetting(u"Flags", int32_t(AppState.Flags));
-        if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);
-    }
+    if (write) SaveSettingsNow();
+    // From here the record no longer holds the user's settings: a later failure must not write it.
+    AppState.SettingsLoaded = false;
     if (AppState.View) {
         FreeView(AppState.View, 1);
         AppState.View = nullptr;
     }
-    if (write) SaveBookmarks();
     FreeBookmarks();
     PostQuitMessage(0);
     g_inShutdown = false;
 }
+

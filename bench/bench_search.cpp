@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include "bench/bench_env.h"
 #include "core/state.h"
 #include "book/store.h"
 #include "platform/platform.h"
@@ -33,12 +34,6 @@ const char* const kNowhere[] = {"vvv", "ebfa"};
 void SetPattern(const char* pattern) {
     memset(AppState.SearchPattern, 0, kPatternBytes);
     memcpy(AppState.SearchPattern, pattern, strlen(pattern));
-}
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 void BM_ExpandEveryChapter(benchmark::State& state) {
@@ -83,6 +78,7 @@ LRESULT HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW
 }  // namespace
 
 int main(int argc, char** argv) {
+    MakeBenchFolder();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     AppState.Instance = PlatformInit(argc, argv);
     static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
@@ -110,14 +106,18 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     const double expand = recorder.seconds["BM_ExpandEveryChapter"];
     printf("\nSearching the whole %s for a pattern found nowhere, against expanding all %d chapters alone "
-           "(CPU time; target <= 1.5x):\n", kBookIsReal ? "book" : "sample book", int(kChapterCount));
+           "(CPU time):\n", kBookIsReal ? "book" : "sample book", int(kChapterCount));
     for (size_t i = 0; i < std::size(kNowhere); ++i) {
         const double search = recorder.seconds["BM_SearchNowhere/" + std::to_string(i)];
         std::vector<double>& ratios = g_ratios[i];
         std::sort(ratios.begin(), ratios.end());
-        if (search > 0 && expand > 0 && !ratios.empty())
+        if (search > 0 && expand > 0 && !ratios.empty()) {
             printf("  \"%s\": %.2fx in separate runs, %.2fx as the median of %zu runs side by side\n", kNowhere[i],
                    search / expand, ratios[ratios.size() / 2], ratios.size());
+            ReportFigure(std::string("search found nowhere / expand all, last letter ") + (i == 0 ? "rare" : "common") +
+                             " (\"" + kNowhere[i] + "\")",
+                         ratios[ratios.size() / 2], 1.25);
+        }
     }
 
     FreeView(AppState.View, 1);

@@ -1,86 +1,141 @@
 // Start-up: the reader from process start to its first painted chapter, against a bare window of the same
-// size through the same platform layer (start to first paint). Each program says so on its output when it
-// is first idle, after its first paint; the time to that line is measured, and the programs' ending
-// (the reader writes its settings back) is not.
-#include <benchmark/benchmark.h>
-#include "bench/ratio_reporter.h"
+// size through the same platform layer from process start to its first painted frame, on an X display
+// and offscreen. Each program says so on its output once its first frame has reached the display (the
+// reader with its state line, the bare window with "painted"); the time to that line is measured, the
+// programs' ending (the reader writes its settings back) is not. With no display, the benchmark starts
+// its own X server without a window manager, the same on every run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+#include "bench/bench_env.h"
 
-static std::string g_dir;
+namespace {
 
-// Seconds from starting `command` to the first line it prints, or a negative number when it fails.
-static double SecondsToFirstLine(const std::string& command) {
+std::string g_dir;
+pid_t g_server = 0;
+
+void StopServer() {
+    if (g_server > 0) {
+        kill(g_server, SIGTERM);
+        waitpid(g_server, nullptr, 0);
+        g_server = 0;
+    }
+}
+
+// Starts Xvfb on a free display number it picks itself; returns ":N".
+std::string StartServer() {
+    int fds[2];
+    if (pipe(fds) != 0) BenchFailed("pipe");
+    g_server = fork();
+    if (g_server < 0) BenchFailed("fork");
+    if (g_server == 0) {
+        close(fds[0]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    atexit(StopServer);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) BenchFailed("Xvfb did not start (install the xvfb package)");
+    return ":" + number;
+}
+
+struct Start {
+    double seconds;
+    std::string firstLine;
+};
+
+// Seconds from starting `command` to the first line it prints, and that line.
+Start TimeToFirstLine(const std::string& command) {
     const auto start = std::chrono::steady_clock::now();
     FILE* out = popen(command.c_str(), "r");
-    if (!out) return -1;
-    char line[512];
+    if (!out) BenchFailed("cannot start " + command);
+    char line[4096];
     const bool said = fgets(line, sizeof line, out) != nullptr;
     const auto ready = std::chrono::steady_clock::now();
-    while (fgets(line, sizeof line, out)) {}   // the rest, so the program can end
-    if (pclose(out) != 0 || !said) return -1;
-    return std::chrono::duration<double>(ready - start).count();
+    char rest[512];
+    while (fgets(rest, sizeof rest, out)) {}   // the rest, so the program can end
+    const int status = pclose(out);
+    if (!said) BenchFailed("no output from " + command);
+    if (status != 0) BenchFailed("exit status " + std::to_string(status) + " from " + command);
+    std::string first = line;
+    while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) first.pop_back();
+    return Start{std::chrono::duration<double>(ready - start).count(), first};
 }
 
-static void RunOnce(benchmark::State& state, const std::string& command) {
-    for (auto _ : state) {
-        const double seconds = SecondsToFirstLine(command);
-        if (seconds < 0) state.SkipWithError("program failed");
-        state.SetIterationTime(std::max(seconds, 0.0));
+std::string ReaderCommand(const std::string& display) {
+    const std::string where = display.empty() ? "QT_QPA_PLATFORM=offscreen"
+                                              : "QT_QPA_PLATFORM=xcb DISPLAY=" + display;
+    return where + " " + VELLORA_DRIVE_EXE + " " + g_dir + "/close.txt";
+}
+
+std::string BareCommand(const std::string& display) {
+    const std::string where = display.empty() ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb DISPLAY=" + display;
+    return where + " " + BARE_WINDOW_EXE;
+}
+
+// The reader and the bare window one after the other in each round (in turns first), so that a busy
+// machine slows both alike: the median of the per-round ratios.
+void Measure(const std::string& label, const std::string& display, int rounds, double target) {
+    std::vector<double> ratios, readers, bares;
+    for (int i = 0; i < rounds; ++i) {
+        Start reader{}, bare{};
+        if (i % 2 == 0) {
+            reader = TimeToFirstLine(ReaderCommand(display));
+            bare = TimeToFirstLine(BareCommand(display));
+        } else {
+            bare = TimeToFirstLine(BareCommand(display));
+            reader = TimeToFirstLine(ReaderCommand(display));
+        }
+        if (!IsReaderStateLine(reader.firstLine))
+            BenchFailed("the reader did not show its chapter (" + label + "); it said: " + reader.firstLine);
+        if (bare.firstLine != "painted") BenchFailed("the bare window said: " + bare.firstLine);
+        ratios.push_back(reader.seconds / bare.seconds);
+        readers.push_back(reader.seconds);
+        bares.push_back(bare.seconds);
     }
+    std::sort(ratios.begin(), ratios.end());
+    printf("%s: reader %.1f ms, bare window %.1f ms (medians); ratios %.2f..%.2f over %d rounds\n", label.c_str(),
+           1e3 * Median(readers), 1e3 * Median(bares), ratios.front(), ratios.back(), rounds);
+    ReportFigure("start-up / bare window, " + label, Median(ratios), target);
 }
 
-// The reader with its settings in place (a font chosen, chapter 1), so no first-run dialog opens.
-static std::string ReaderCommand() {
-    return "cd " + g_dir + " && VELLORA_REGISTRY=" + g_dir + "/registry.reg QT_QPA_PLATFORM=offscreen " +
-           VELLORA_DRIVE_EXE + " " + g_dir + "/close.txt";
-}
+}  // namespace
 
-static std::string BareCommand() { return std::string("QT_QPA_PLATFORM=offscreen ") + BARE_WINDOW_EXE; }
-
-static void BM_ReaderStart(benchmark::State& state) { RunOnce(state, ReaderCommand()); }
-static void BM_BareWindowStart(benchmark::State& state) { RunOnce(state, BareCommand()); }
-
-// The two one after the other in each iteration, so that a busy machine slows both alike: the median of
-// the per-iteration ratios.
-static std::vector<double> g_ratios;
-static void BM_ReaderOverBare(benchmark::State& state) {
-    for (auto _ : state) {
-        const double reader = SecondsToFirstLine(ReaderCommand());
-        const double bare = SecondsToFirstLine(BareCommand());
-        if (reader < 0 || bare <= 0) state.SkipWithError("program failed");
-        else g_ratios.push_back(reader / bare);
-        state.SetIterationTime(std::max(reader, 0.0) + std::max(bare, 0.0));
-    }
-}
-
-BENCHMARK(BM_ReaderStart)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
-BENCHMARK(BM_BareWindowStart)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
-BENCHMARK(BM_ReaderOverBare)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
-
-int main(int argc, char** argv) {
-    char dir[] = "/tmp/vellora-bench-XXXXXX";
-    g_dir = mkdtemp(dir);
-    FILE* f = fopen((g_dir + "/registry.reg").c_str(), "w");
-    fputs("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n"
-          "\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000001\n", f);
+int main() {
+    g_dir = MakeBenchFolder();
+    FILE* f = fopen((g_dir + "/close.txt").c_str(), "w");
+    if (!f) BenchFailed("cannot write the script");
+    fputs("state\nclose\n", f);   // the state line marks the first idle moment after the first frame
     fclose(f);
-    f = fopen((g_dir + "/close.txt").c_str(), "w");
-    fputs("state\nclose\n", f);   // the state line marks the first idle moment
-    fclose(f);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double reader = reporter.perIteration["BM_ReaderStart/iterations:20/manual_time"];
-    double bare = reporter.perIteration["BM_BareWindowStart/iterations:20/manual_time"];
-    std::sort(g_ratios.begin(), g_ratios.end());
-    if (bare > 0 && !g_ratios.empty())
-        printf("start-up ratio reader/bare window (start to first paint; target <= 1.5): %.2f in separate runs, "
-               "%.2f as the median of %zu runs side by side\n", reader / bare, g_ratios[g_ratios.size() / 2],
-               g_ratios.size());
+    signal(SIGPIPE, SIG_IGN);
+
+    const char* existing = getenv("DISPLAY");
+    const std::string display = existing && *existing ? std::string(existing) : StartServer();
+    printf("X display %s%s\n", display.c_str(), existing && *existing ? "" : " (Xvfb started for this run)");
+    // A first start of each, not counted: fonts and libraries come from the disk cache from here on.
+    TimeToFirstLine(ReaderCommand(display));
+    TimeToFirstLine(BareCommand(display));
+    Measure("X display", display, 21, 1.3);
+    Measure("offscreen", "", 21, 1.3);
+    StopServer();
     return 0;
 }

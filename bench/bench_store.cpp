@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "bench/bench_env.h"
 #include "book/store.h"
 #include "platform/platform.h"
 #include "resources/tables.h"
@@ -114,6 +115,7 @@ struct Recorder : benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    MakeBenchFolder();
     static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
     SetDriverHooks(&quiet);
     RegisterResourceTable(kBookResources, kBookResourceCount);
@@ -123,8 +125,9 @@ int main(int argc, char** argv) {
 
     double ours = recorder.seconds["BM_ExpandBook_UnCompress"], plain = recorder.seconds["BM_ExpandBook_PlainDecoder"];
     if (ours > 0 && plain > 0)
-        printf("\nExpanding all %zu resources: UnCompress is %.2fx as fast as the plain decoder in CPU time (target >= 2x)\n",
+        printf("\nExpanding all %zu resources: UnCompress is %.2fx as fast as the plain decoder in CPU time\n",
                kBookResourceCount, plain / ours);
+    if (ours > 0 && plain > 0) ReportFigure("UnCompress speed / plain decoder", plain / ours, 2.0, true);
 
     size_t expanded = 0, compressed = 0, greedy = 0;
     for (const CompressedBlock& b : StoredBlocks()) {
@@ -139,5 +142,6 @@ int main(int argc, char** argv) {
            "longest-match encoder: ours is %.2f%% of greedy (target <= 100%%)\n",
            kBookIsReal ? "real text" : "sample book", expanded, compressed, 100.0 * double(compressed) / double(expanded),
            greedy, 100.0 * double(compressed) / double(greedy));
+    ReportFigure("compressed size / greedy encoder, %", 100.0 * double(compressed) / double(greedy), 100.0);
     return 0;
 }

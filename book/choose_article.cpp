@@ -69,7 +69,8 @@ static void ResizeDialogOutline(int32_t width, int32_t height) {
     RestoreSelection(view, chosen);
     // The first sizing shows the current chapter; later ones keep the first line, as the user left it.
     if (view && ChooseArticleState.Opening) SelectOutlineLine(view, view->SelectedLine);
-    PaintOutline(view, true);
+    // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
+    if (IsWindowVisible(ChooseArticleState.Dialog)) PaintOutline(view, true);
     UpdateOutlineScrollBar();
 }
 

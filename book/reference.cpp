@@ -247,9 +247,13 @@ ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16
         if (book < 0) return Fail(out, ReferenceNeedsBook, u"Name the book as well, such as \"Genesis 3:5\".");
     }
     const size_t numbers = tokens.size() - named;
-    if (numbers > 2)
-        return Fail(out, ReferenceTooManyNumbers,
-                    u"\"" + Joined(tokens, tokens.size()) + u"\" has more than a chapter and a verse.");
+    if (numbers > 2) {
+        // Built by appending: GCC 12 misreads a literal + a temporary string as an overlapping copy at -O3.
+        std::u16string message = u"\"";
+        message += Joined(tokens, tokens.size());
+        message += u"\" has more than a chapter and a verse.";
+        return Fail(out, ReferenceTooManyNumbers, message);
+    }
     int32_t values[2] = {1, 0};
     for (size_t i = 0; i < numbers; ++i) {
         values[i] = NumberOf(tokens[named + i]);

@@ -21,6 +21,13 @@ struct FontSettings {
     int32_t FontAsciiBase;            // kBaseLatin, kBaseHigh, kBase224 or kBaseUnicode
 };
 
+// A stored height scaled for a larger or smaller variant, in a width that cannot overflow: a damaged
+// setting may hold any 32-bit value (the font code takes the default size for heights out of its range).
+inline int32_t ScaledFontHeight(int32_t height, int times, int per) {
+    int64_t v = int64_t(height) * times / per;
+    return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
 // Where a view draws, in its window's client coordinates: the reading view's and the outline's.
 struct TextAreaRec {
     int32_t Left;
@@ -30,10 +37,10 @@ struct TextAreaRec {
 };
 inline TextAreaRec TextAreaOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
-// A place in the book: a chapter and the text offset of the first line shown.
+// A place in the book: a chapter and the place of its top line in the text (TopPlace of the view).
 struct PlaceRec {
     uint16_t Chapter;
-    uint16_t Offset;
+    uint32_t Place;
 };
 constexpr int kHistorySize = 32;
 

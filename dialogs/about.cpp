@@ -106,7 +106,12 @@ void OpenInBrowser(HWND window, LPCWSTR address) {
     info.hwnd = window;
     info.lpVerb = u"Open";
     info.lpFile = address;
-    ShellExecuteEx(&info);
+    if (ShellExecuteEx(&info)) return;
+    // Nothing could take the address (no opener installed): say so, and give the address to copy.
+    std::u16string text = u"No program to open web addresses could be started (xdg-open, from the "
+                          u"Debian package xdg-utils). Open this address in a web browser:\n\n";
+    text += address ? address : u"";
+    MessageBoxW(window, text.c_str(), u"Vellora", MB_OK | MB_ICONINFORMATION);
 }
 
 void OpenHomePage(HWND window) { OpenInBrowser(window, HomePageAddress); }

@@ -1,9 +1,13 @@
 // The Choose Font dialog. It fills the main window's text area: the font list takes the upper left two
 // thirds, the placement buttons and the size list stack on the right, and the preview spans the bottom.
 #include "dialogs/font.h"
+#include "book/store.h"
+#include "text/coverage.h"
+#include "view/view.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -11,6 +15,15 @@ namespace {
 
 constexpr int kEntriesPerBlock = 25;
 constexpr int kSizeTextUnits = 16;
+constexpr int32_t kSmallestFirstHeight = 20;
+constexpr int32_t kLinesPerWindow = 30;   // the first height offered: about a thirtieth of the window
+constexpr COLORREF kMarkedColour = 0x00808080;
+constexpr COLORREF kHighlightColour = 0x00D77800;   // as the platform's own lists
+constexpr COLORREF kFrameColour = 0x007A7A7A;
+constexpr const WCHAR* kNoHebrewMark = u"  (no Hebrew)";
+constexpr const WCHAR* kDialogCaption = u"Choose Font";
+// Good faces for the pointed text, in order of preference, when no face was ever chosen.
+constexpr const WCHAR* PreferredFaces[] = {u"Ezra SIL", u"Frank Ruehl CLM", u"David CLM", u"FreeSerif", u"DejaVu Sans"};
 
 // One dialog at a time.
 struct FontDialogStateRec {
@@ -21,12 +34,15 @@ struct FontDialogStateRec {
     int32_t freeCount;       // entries left in the current block
     LOGFONTW previewLogFont; // zero but for lfHeight and lfFaceName, which follow the lists
     FontSettings* record;
+    int32_t previewBase;     // the encoding the preview shows
+    uint8_t* previewText;    // the preview as a chapter: the 27 letters, then the book's first verse
 };
 FontDialogStateRec FontDialogState;
 
 WCHAR PreviewText[28];
 
 void ResetFontDialogState() {
+    free(FontDialogState.previewText);
     FontDialogState = FontDialogStateRec{};
     FontDialogState.lastLink = &FontDialogState.firstEntry;
 }
@@ -106,13 +122,227 @@ void LayoutFontDialog(HWND dialog, int w, int h) {
     if (old) SelectObject(dc, old);
     ReleaseDC(dialog, dc);
     int bh = std::clamp(int(tm.tmHeight), 10, 17);
-    MoveWindow(GetDlgItem(dialog, IdFaceList), 7, 7, lw - 7, lh - 7, TRUE);
-    MoveWindow(GetDlgItem(dialog, IdSizeList), x2, 59, w2, lh - 59, TRUE);
+    // The line that says what is chosen runs along the top; everything else sits below it.
+    int top = 7 + int(tm.tmHeight) + 4;
+    MoveWindow(GetDlgItem(dialog, IdChoiceLine), 7, 5, w - 14, int(tm.tmHeight) + 2, TRUE);
+    MoveWindow(GetDlgItem(dialog, IdFaceList), 7, top, lw - 7, lh - top, TRUE);
+    MoveWindow(GetDlgItem(dialog, IdSizeList), x2, top + 52, w2, lh - top - 52, TRUE);
     MoveWindow(GetDlgItem(dialog, IdPreviewBox), 7, lh, w - 14, h - lh - 14, TRUE);
-    MoveWindow(GetDlgItem(dialog, IdBase97), x2, 7, w2, bh, TRUE);
-    MoveWindow(GetDlgItem(dialog, IdBase128), x2, 7, w2, bh, TRUE);
-    MoveWindow(GetDlgItem(dialog, IdBase224), x2, 24, w2, bh, TRUE);
-    MoveWindow(GetDlgItem(dialog, IdBase1488), x2, 41, w2, bh, TRUE);
+    MoveWindow(GetDlgItem(dialog, IdBase97), x2, top, w2, bh, TRUE);
+    MoveWindow(GetDlgItem(dialog, IdBase128), x2, top, w2, bh, TRUE);
+    MoveWindow(GetDlgItem(dialog, IdBase224), x2, top + 17, w2, bh, TRUE);
+    MoveWindow(GetDlgItem(dialog, IdBase1488), x2, top + 34, w2, bh, TRUE);
+}
+
+// The encoding the buttons say, or the record's when none is set (97 has no button).
+int32_t ChosenBase(HWND dialog) {
+    if (IsChecked(dialog, IdBase128)) return kBaseHigh;
+    if (IsChecked(dialog, IdBase224)) return kBase224;
+    if (IsChecked(dialog, IdBase1488)) return kBaseUnicode;
+    if (IsChecked(dialog, IdBase97)) return kBaseLatin;
+    return FontDialogState.record ? FontDialogState.record->FontAsciiBase : kBaseUnicode;
+}
+
+// Which encodings a face can show, as bits, judged once per list item and kept as its item data.
+uintptr_t Coverage(HWND list, int index, const WCHAR* face) {
+    auto known = uintptr_t(SendMessageW(list, LB_GETITEMDATA, WPARAM(index), 0));
+    if (known & FaceJudged) return known;
+    uintptr_t bits = FaceJudged;
+    for (int32_t base : {kBaseUnicode, kBaseHigh, kBase224, kBaseLatin})
+        if (FaceShowsEncoding(face, base)) bits |= FaceShows(base);
+    SendMessageW(list, LB_SETITEMDATA, WPARAM(index), LPARAM(bits));
+    return bits;
+}
+
+std::u16string ListText(HWND list, int index) {
+    LRESULT len = SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0);
+    if (len < 0) return {};
+    std::u16string text(size_t(len) + 1, u'\0');
+    SendMessageW(list, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(size_t(len));
+    return text;
+}
+
+// A face that cannot show the chosen encoding is drawn grey and says so.
+void DrawFaceItem(HWND dialog, const DRAWITEMSTRUCT* item) {
+    HWND list = item->hwndItem;
+    const int index = int(item->itemID);
+    std::u16string face = ListText(list, index);
+    const bool shows = Coverage(list, index, face.c_str()) & FaceShows(ChosenBase(dialog));
+    const bool selected = item->itemState & ODS_SELECTED;
+    HDC dc = item->hDC;
+    HBRUSH back = selected ? CreateSolidBrush(kHighlightColour) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    FillRect(dc, &item->rcItem, back);
+    if (selected) DeleteObject(back);
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(dc, selected ? 0x00FFFFFF : shows ? 0x00000000 : kMarkedColour);
+    if (!shows) face += kNoHebrewMark;
+    ExtTextOutW(dc, item->rcItem.left + 2, item->rcItem.top, 0, nullptr, face.c_str(), UINT(face.size()), nullptr);
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+}
+
+// The first verse of the book (a body record of chapter 1), copied with its style and terminator.
+size_t FirstVerse(uint8_t** copy) {
+    *copy = nullptr;
+    uint8_t* chapter = LoadChapter(1, nullptr);
+    if (!chapter) return 0;
+    size_t size = 0;
+    for (const uint8_t* r = chapter; !IsStreamEnd(r); r = NextRecord(r)) {
+        if ((RecordStyle(r) & uint8_t(~StyleExtraLine)) != BodyStyle) continue;
+        size = size_t(NextRecord(r) - r);
+        *copy = static_cast<uint8_t*>(malloc(size));
+        if (*copy) memcpy(*copy, r, size);
+        else size = 0;
+        break;
+    }
+    free(chapter);
+    return size;
+}
+
+// The preview as a little chapter: the 27 letters right-aligned with a blank line after them, then the
+// first verse as the reader shows it, verse number and all.
+uint8_t* MakePreviewText() {
+    constexpr uint8_t kLettersStyle = StyleExtraLine | AlignRight | StyleRightToLeft;
+    uint8_t* verse = nullptr;
+    size_t verseSize = FirstVerse(&verse);
+    const size_t lettersSize = 2 + 27 + 1;
+    auto* text = static_cast<uint8_t*>(malloc(lettersSize + verseSize + 2));
+    if (!text) {
+        free(verse);
+        return nullptr;
+    }
+    text[0] = kLettersStyle;
+    text[1] = 0;
+    for (int i = 0; i < 27; ++i) text[2 + i] = uint8_t(kLastTableCode - i);   // tav on the left, alef on the right
+    text[lettersSize - 1] = 0;
+    if (verseSize) memcpy(text + lettersSize, verse, verseSize);
+    text[lettersSize + verseSize] = 0;
+    text[lettersSize + verseSize + 1] = 0;
+    free(verse);
+    return text;
+}
+
+// Draws the preview through the reader's own view, so the points sit where the reader will put them.
+// Conversion reads the encoding from AppState; for the length of this paint it is the preview's.
+void DrawPreview(const DRAWITEMSTRUCT* item) {
+    FontDialogStateRec& s = FontDialogState;
+    HDC dc = item->hDC;
+    RECT frame = item->rcItem;
+    FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HPEN pen = CreatePen(PS_SOLID, 0, kFrameColour);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    if (!s.previewText) s.previewText = MakePreviewText();
+    if (!s.previewText) return;
+    size_t size = 0;
+    for (const uint8_t* r = s.previewText; !IsStreamEnd(r); r = NextRecord(r)) size = size_t(NextRecord(r) - s.previewText);
+    auto* text = static_cast<uint8_t*>(malloc(size + 2));
+    if (!text) return;
+    memcpy(text, s.previewText, size);
+    text[size] = text[size + 1] = 0;
+
+    FontSettings font{};
+    std::copy_n(s.previewLogFont.lfFaceName, LF_FACESIZE, font.FaceName);
+    font.FaceName[kFaceNameUnits - 1] = 0;
+    font.Height = s.previewLogFont.lfHeight;
+    font.FontAsciiBase = s.previewBase;
+    RECT area{frame.left + 4, frame.top + 3, frame.right - 4, frame.bottom - 3};
+    ReadingView* view = CreateView(dc, &area, &font, 16);
+    if (!view) {
+        free(text);
+        return;
+    }
+    const int32_t kept = AppState.Font.FontAsciiBase;
+    AppState.Font.FontAsciiBase = s.previewBase;
+    if (LayoutChapter(view, text, 1) == ViewOk) PaintView(view, 1);
+    AppState.Font.FontAsciiBase = kept;
+    FreeView(view, 1);
+}
+
+// The first good Hebrew face installed: one of the preferred faces, else the first enumerated face that
+// can show the pointed text. Empty when there is none.
+std::u16string FirstGoodHebrewFace() {
+    auto installed = [](const WCHAR* face) {
+        for (const FontEntry* e = FontDialogState.firstEntry; e; e = e->next)
+            if (std::u16string(e->face) == face) return e->charset == HEBREW_CHARSET;
+        return false;
+    };
+    for (const WCHAR* face : PreferredFaces)
+        if (installed(face) && FaceShowsEncoding(face, kBaseUnicode)) return face;
+    for (const FontEntry* e = FontDialogState.firstEntry; e; e = e->next)
+        if (e->charset == HEBREW_CHARSET && FaceShowsEncoding(e->face, kBaseUnicode)) return e->face;
+    return {};
+}
+
+// The offered height nearest to a thirtieth of the window, at least 20.
+int32_t FirstHeight() {
+    const int32_t want = std::max(kSmallestFirstHeight, AppState.ClientHeight / kLinesPerWindow);
+    int32_t best = FontDialogSizes[0];
+    for (int32_t size : FontDialogSizes)
+        if (std::abs(size - want) < std::abs(best - want)) best = size;
+    return best;
+}
+
+// Nothing chosen yet: a good Hebrew face and height go into the record at once, so Cancel keeps them too.
+// Without any, the dialog says which packages bring one as soon as it shows.
+void ChooseFirstFont(HWND dialog, FontSettings* record) {
+    std::u16string face = FirstGoodHebrewFace();
+    if (face.empty()) {
+        PostMessageW(dialog, MsgNoHebrewFont, 0, 0);
+        return;
+    }
+    size_t n = std::min<size_t>(face.size(), kFaceNameUnits - 1);
+    std::copy_n(face.data(), n, record->FaceName);
+    record->FaceName[n] = 0;
+    if (record->Height == 0) record->Height = FirstHeight();
+    record->FontAsciiBase = kBaseUnicode;
+}
+
+std::u16string EncodingName(int32_t base) {
+    switch (base) {
+    case kBaseHigh: return u"letters from code 128";
+    case kBase224: return u"letters from code 224";
+    case kBaseLatin: return u"letters in the places of a to z";
+    default: return u"Unicode letters";
+    }
+}
+
+// The face and encoding OK would take. A face that cannot show the text is refused and the list goes back
+// to the font in use; a legacy encoding for a face with real Hebrew letters asks first. True to accept.
+bool ConfirmChoice(HWND dialog) {
+    FontSettings* record = FontDialogState.record;
+    WCHAR face[LF_FACESIZE] = {};
+    if (!SelectedText(dialog, IdFaceList, face, LF_FACESIZE) && record)
+        std::copy_n(record->FaceName, LF_FACESIZE, face);
+    if (!face[0]) return true;
+    const int32_t base = ChosenBase(dialog);
+    if (!FaceShowsEncoding(face, base)) {
+        std::u16string kept = record && record->FaceName[0] ? record->FaceName : u"the default face";
+        std::u16string why = base == kBaseUnicode ? u": it lacks glyphs for the Hebrew letters or vowel points."
+                                          : u" with " + EncodingName(base) + u": it has no glyphs at those codes.";
+        std::u16string text = u"The font \u201C" + std::u16string(face) + u"\u201D cannot show the Hebrew text" + why +
+                              u"\n\nThe reading font stays \u201C" + kept + u"\u201D.";
+        MessageBoxW(dialog, text.c_str(), kDialogCaption, MB_OK | MB_ICONWARNING);
+        if (record && record->FaceName[0])
+            SendDlgItemMessageW(dialog, IdFaceList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(record->FaceName));
+        else
+            SendDlgItemMessageW(dialog, IdFaceList, LB_SETCURSEL, WPARAM(-1), 0);
+        UpdateFontChoice(dialog, 0);
+        return false;
+    }
+    if (base != kBaseUnicode && FaceShowsEncoding(face, kBaseUnicode)) {
+        std::u16string text = u"The font \u201C" + std::u16string(face) +
+                              u"\u201D has real Hebrew letters. With " + EncodingName(base) +
+                              u" it shows other characters in their place, and no vowel points.\n\nUse " +
+                              EncodingName(base) + u" all the same?";
+        return MessageBoxW(dialog, text.c_str(), kDialogCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+    }
+    return true;
 }
 
 }  // namespace
@@ -120,7 +350,11 @@ void LayoutFontDialog(HWND dialog, int w, int h) {
 void WritePreview(HWND dialog, int32_t base) {
     for (int i = 0; i < 27; ++i) PreviewText[i] = WCHAR(base + 26 - i);
     PreviewText[27] = 0;
+    FontDialogState.previewBase = base;
     SetDlgItemTextW(dialog, IdPreviewBox, PreviewText);
+    InvalidateRect(GetDlgItem(dialog, IdPreviewBox), nullptr, TRUE);
+    // The list marks the faces that cannot show this encoding.
+    InvalidateRect(GetDlgItem(dialog, IdFaceList), nullptr, TRUE);
 }
 
 int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD, LPARAM) {
@@ -168,6 +402,14 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
     if (int button = ButtonOfBase(record->FontAsciiBase)) SetChecked(dialog, button, true);
     EnumFontsW(dc, nullptr, EnumFontsProc, 0);
     ReleaseDC(parent, dc);
+    if (record->FaceName[0] == 0) {
+        ChooseFirstFont(dialog, record);
+        if (record->FontAsciiBase == kBaseUnicode && !IsChecked(dialog, IdBase1488)) {
+            for (int id : {IdBase97, IdBase128, IdBase224}) SetChecked(dialog, id, false);
+            SetChecked(dialog, IdBase1488, true);
+            WritePreview(dialog, kBaseUnicode);
+        }
+    }
 
     SendDlgItemMessageW(dialog, IdFaceList, LB_RESETCONTENT, 0, 0);
     for (FontEntry* e = FontDialogState.firstEntry; e; e = e->next)
@@ -229,6 +471,7 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
         switch (LOWORD(wp)) {
         case IDOK:
+            if (!ConfirmChoice(dialog)) return TRUE;   // the dialog stays open
             UpdateFontChoice(dialog, AcceptChoice);
             FreeFontList();
             EndDialog(dialog, IDOK);
@@ -248,6 +491,19 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         case IdBase97: WritePreview(dialog, kBaseLatin); UpdateFontChoice(dialog, 0); return FALSE;
         default: return FALSE;
         }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (item->CtlID == UINT(IdFaceList)) DrawFaceItem(dialog, item);
+        else if (item->CtlID == UINT(IdPreviewBox)) DrawPreview(item);
+        return TRUE;
+    }
+    case MsgNoHebrewFont:
+        MessageBoxW(dialog,
+                    u"No installed font has the Hebrew letters and vowel points, so the text cannot be shown.\n\n"
+                    u"Install one of the Debian packages fonts-sil-ezra, culmus or fonts-freefont-ttf "
+                    u"(for example: sudo apt install fonts-sil-ezra), then choose the font here.",
+                    kDialogCaption, MB_OK | MB_ICONWARNING);
+        return TRUE;
     case WM_DESTROY:
         DeletePreviewFont(dialog);
         return TRUE;

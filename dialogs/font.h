@@ -9,6 +9,7 @@ constexpr int IdBase97 = 1003;      // not in the template: the logic serves it,
 constexpr int IdBase224 = 1004;
 constexpr int IdBase1488 = 1005;
 constexpr int IdSizeList = 1006;
+constexpr int IdChoiceLine = 1007;  // says what the dialog chooses
 constexpr int IdBase128 = 1015;
 
 // The heights the size list offers, ascending; a stored height between them is listed as well. The
@@ -18,6 +19,16 @@ constexpr int32_t FontDialogSizes[] = {10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 2
 // Flags of UpdateFontChoice.
 constexpr int AcceptChoice = 1;   // OK: write the choice into the record
 constexpr int ListNotified = 2;   // a list notified: a Hebrew face switches the placement to 1488
+
+// The item data of a face in the list, once the list has drawn it: FaceJudged, and one FaceShows bit for
+// each encoding the face can show. A face without the bit of the chosen encoding is marked.
+constexpr uintptr_t FaceJudged = 0x100;
+constexpr uintptr_t FaceShows(int32_t base) {
+    return uintptr_t(1) << (base == kBaseHigh ? 1 : base == kBase224 ? 2 : base == kBaseLatin ? 3 : 0);
+}
+
+// Posted at opening when no installed face can show the pointed text: the dialog says what to install.
+constexpr UINT MsgNoHebrewFont = WM_USER + 1;
 
 // One installed font as the enumeration reported it; entries are carved from blocks of 25.
 struct FontEntry {

@@ -249,6 +249,7 @@ void Paint(HWND w) {
     if (image) {
         BoxLine box = LayOut(w);
         const int inset = Inset(w);
+        PlatformEndDrawingOn(image);   // its own painter, with a clip: the shared one lets go of the image
         QPainter p(image);
         p.fillRect(QRect(0, 0, client.right, client.bottom), Qt::white);
         p.setClipRect(QRect(inset, inset, client.right - 2 * inset, client.bottom - 2 * inset));

@@ -78,8 +78,13 @@ void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style) {
 
 // ---- List box -------------------------------------------------------------------------------------------
 
+struct ListItem {
+    std::u16string text;
+    uintptr_t data = 0;   // LB_SETITEMDATA
+};
+
 struct ListBoxRec {
-    std::vector<std::u16string> items;
+    std::vector<ListItem> items;
     int selected = -1;
     int top = 0;           // first item shown
     int itemHeight = 16;   // the font's cell height
@@ -141,7 +146,7 @@ int FindItem(const ListBoxRec* lb, WPARAM startParam, LPCWSTR text, bool exact) 
     QString want = QString::fromUtf16(text);
     for (int k = 0; k < n; ++k) {
         int i = (start + 1 + k) % n;
-        QString item = ToQ(lb->items[size_t(i)]);
+        QString item = ToQ(lb->items[size_t(i)].text);
         bool hit = exact ? item.compare(want, Qt::CaseInsensitive) == 0 : item.startsWith(want, Qt::CaseInsensitive);
         if (hit) return i;
     }
@@ -153,6 +158,21 @@ int ItemAt(WindowRec* w, ListBoxRec* lb, LPARAM lp) {
     if (y < 0) return -1;
     int index = lb->top + y / lb->itemHeight;
     return index < Count(lb) ? index : -1;
+}
+
+// The parent draws an owner-drawn item in the list's DC, with the list's font selected.
+void DrawListItem(WindowRec* w, const ListBoxRec* lb, HDC dc, int index, const RECT& row) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = UINT(w->id);
+    item.itemID = UINT(index);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = (index == lb->selected ? ODS_SELECTED : 0) | (GetFocus() == w && index == lb->selected ? ODS_FOCUS : 0);
+    item.hwndItem = w;
+    item.hDC = dc;
+    item.rcItem = row;
+    item.itemData = lb->items[size_t(index)].data;
+    SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), reinterpret_cast<LPARAM>(&item));
 }
 
 void PaintList(WindowRec* w, ListBoxRec* lb, HDC dc) {
@@ -167,9 +187,14 @@ void PaintList(WindowRec* w, ListBoxRec* lb, HDC dc) {
         int y = inset + (i - lb->top) * lb->itemHeight;
         if (y >= client.bottom - inset) break;
         bool selected = i == lb->selected;
-        if (selected) Fill(dc, RECT{inset, y, client.right - inset, y + lb->itemHeight}, kHighlightColour);
+        RECT row{inset, y, client.right - inset, y + lb->itemHeight};
+        if (w->style & LBS_OWNERDRAWFIXED) {
+            DrawListItem(w, lb, dc, i, row);
+            continue;
+        }
+        if (selected) Fill(dc, row, kHighlightColour);
         SetTextColor(dc, selected ? kHighlightTextColour : kTextColour);
-        const std::u16string& text = lb->items[size_t(i)];
+        const std::u16string& text = lb->items[size_t(i)].text;
         ExtTextOutW(dc, inset + 2, y, 0, nullptr, text.c_str(), UINT(text.size()), nullptr);
     }
     SetTextColor(dc, oldColour);
@@ -280,13 +305,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING: {
-        std::u16string text = Units(reinterpret_cast<LPCWSTR>(lp));
+        ListItem added{Units(reinterpret_cast<LPCWSTR>(lp)), 0};
         auto at = lb->items.end();
         if (w->style & LBS_SORT)
-            at = std::upper_bound(lb->items.begin(), lb->items.end(), text,
-                                  [](const std::u16string& a, const std::u16string& b) { return CompareNoCase(a, b) < 0; });
+            at = std::upper_bound(lb->items.begin(), lb->items.end(), added,
+                                  [](const ListItem& a, const ListItem& b) { return CompareNoCase(a.text, b.text) < 0; });
         int index = int(at - lb->items.begin());
-        lb->items.insert(at, text);
+        lb->items.insert(at, added);
         if (lb->selected >= index) ++lb->selected;
         InvalidateRect(hwnd, nullptr, TRUE);
         UpdateListScroll(w, lb);
@@ -314,7 +339,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_GETTEXTLEN: {
         auto index = int(intptr_t(wp));
         if (index < 0 || index >= Count(lb)) return LB_ERR;
-        const std::u16string& text = lb->items[size_t(index)];
+        const std::u16string& text = lb->items[size_t(index)].text;
         if (msg == LB_GETTEXT) {
             auto* out = reinterpret_cast<WCHAR*>(lp);
             if (!out) return LB_ERR;
@@ -325,6 +350,15 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case LB_GETCOUNT:
         return Count(lb);
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA: {
+        auto index = int(intptr_t(wp));
+        if (index < 0 || index >= Count(lb)) return LB_ERR;
+        if (msg == LB_GETITEMDATA) return LRESULT(lb->items[size_t(index)].data);
+        lb->items[size_t(index)].data = uintptr_t(lp);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
     case LB_SELECTSTRING: {
         int found = FindItem(lb, wp, reinterpret_cast<LPCWSTR>(lp), false);
         if (found >= 0) Select(w, lb, found, false);
@@ -381,7 +415,8 @@ void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
     int d = std::min(13, int(client.bottom) - 2);
     int top = (client.bottom - d) / 2;
     if (image && d > 0) {
-        QPainter p(image);
+        QPainter& p = PlatformPainter(image);
+        p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(PlatformColour(kFrameColour));
         p.setBrush(PlatformColour(kWindowColour));
@@ -391,6 +426,7 @@ void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
             p.setBrush(PlatformColour(kTextColour));
             p.drawEllipse(QRectF(1 + d * 0.3, top + d * 0.3, d * 0.4, d * 0.4));
         }
+        p.restore();
     }
     RECT text{d + 5, 0, client.right, client.bottom};
     DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -526,8 +562,20 @@ void PaintStatic(WindowRec* w, const StaticRec* s, HDC dc) {
         DeleteDC(memory);
         return;
     }
-    UINT align = (w->style & 0x1F) == SS_CENTER ? DT_CENTER : (w->style & 0x1F) == SS_RIGHT ? DT_RIGHT : 0;
     HGDIOBJ oldFont = SelectObject(dc, FontOf(w));
+    if ((w->style & 0x1F) == SS_OWNERDRAW) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = UINT(w->id);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = w;
+        item.hDC = dc;
+        item.rcItem = client;
+        SendMessageW(w->parent, WM_DRAWITEM, WPARAM(w->id), reinterpret_cast<LPARAM>(&item));
+        SelectObject(dc, oldFont);
+        return;
+    }
+    UINT align = (w->style & 0x1F) == SS_CENTER ? DT_CENTER : (w->style & 0x1F) == SS_RIGHT ? DT_RIGHT : 0;
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColour = SetTextColor(dc, kTextColour);
     DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &client, DT_SINGLELINE | DT_NOPREFIX | align);

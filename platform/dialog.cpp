@@ -248,6 +248,8 @@ LRESULT DefDialogHandling(WindowRec* w, DialogRec* rec, UINT msg, WPARAM wp, LPA
         Command(w, IDCANCEL);
         return 0;
     case WM_SETFOCUS:
+        // A click on the dialog's background or on a picture gives the dialog the focus: the control that
+        // had it gets it back, so typing still goes where it went.
         if (rec && PlatformWindow(rec->lastFocus) && IsInside(w, rec->lastFocus)) SetFocus(rec->lastFocus);
         return 0;
     case WM_SETFONT:
@@ -358,6 +360,9 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     rec.initialised = true;
     if (proc(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog))
         FocusByDialog(first ? first : dialog);
+    // The control given the focus at opening is the one a click on the dialog gives it back to, also
+    // before any message has reached the dialog.
+    if (HWND focus = GetFocus(); focus && focus != dialog && IsInside(dialog, focus)) rec.lastFocus = focus;
     std::u16string caption = CaptionOf(dialog);
     if (IsWindow(dialog) && !rec.ended) {
         PlatformBeginModal(dialog);

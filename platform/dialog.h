@@ -49,8 +49,10 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr UINT LBN_SETFOCUS = 4;
 constexpr UINT LBN_KILLFOCUS = 5;
 
-// Owner-drawn button.
+// Owner-drawn controls: buttons, list box items (LBS_OWNERDRAWFIXED) and statics (SS_OWNERDRAW).
+constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODT_STATIC = 5;
 struct DRAWITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;

@@ -1,5 +1,6 @@
 // Device contexts, pens, brushes, bitmaps and rectangles, with Windows geometry:
 // a rectangle covers left..right-1 x top..bottom-1, and a pen of width 0 is one pixel.
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -65,7 +66,85 @@ void FillBox(QPainter& p, int left, int top, int right, int bottom, COLORREF c) 
     if (right > left && bottom > top) p.fillRect(QRect(left, top, right - left, bottom - top), PlatformColour(c));
 }
 
+// The one painter and the glyphs gathered for it.
+struct OpenDrawing {
+    QImage* image = nullptr;
+    QPainter painter;
+    QRawFont font;
+    QRgb colour = 0;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+void (*g_glyphRecorder)(const QGlyphRun&, QRgb) = nullptr;
+
+OpenDrawing& Drawing() {
+    static OpenDrawing* drawing = new OpenDrawing;   // never destroyed: it may outlive the application object
+    return *drawing;
+}
+
+void DrawGatheredGlyphs(OpenDrawing& d) {
+    if (d.glyphs.isEmpty()) return;
+    {
+        QGlyphRun run;
+        run.setRawFont(d.font);
+        run.setGlyphIndexes(d.glyphs);
+        run.setPositions(d.positions);
+        d.painter.setPen(QColor::fromRgb(d.colour));
+        d.painter.drawGlyphRun(QPointF(0, 0), run);
+        if (g_glyphRecorder) g_glyphRecorder(run, d.colour);
+    }
+    d.glyphs.clear();   // the run that shared them is gone: the lists keep their room
+    d.positions.clear();
+}
+
+OpenDrawing& DrawingOn(QImage* image) {
+    OpenDrawing& d = Drawing();
+    if (d.image != image) {
+        PlatformEndDrawing();
+        d.painter.begin(image);
+        d.image = image;
+    }
+    return d;
+}
+
 }  // namespace
+
+QPainter& PlatformPainter(QImage* image) {
+    OpenDrawing& d = DrawingOn(image);
+    DrawGatheredGlyphs(d);
+    return d.painter;
+}
+
+void PlatformQueueGlyphs(QImage* image, const QRawFont& font, QRgb colour, const quint32* glyphs,
+                         const QPointF* positions, int count) {
+    if (count <= 0) return;
+    OpenDrawing& d = DrawingOn(image);
+    if (!d.glyphs.isEmpty() && (d.colour != colour || !(d.font == font))) DrawGatheredGlyphs(d);
+    if (d.glyphs.isEmpty()) {
+        d.font = font;
+        d.colour = colour;
+    }
+    const qsizetype at = d.glyphs.size();
+    d.glyphs.resize(at + count);
+    d.positions.resize(at + count);
+    std::copy_n(glyphs, count, d.glyphs.data() + at);
+    std::copy_n(positions, count, d.positions.data() + at);
+}
+
+void PlatformEndDrawing() {
+    OpenDrawing& d = Drawing();
+    if (!d.image) return;
+    DrawGatheredGlyphs(d);
+    d.painter.end();
+    d.image = nullptr;
+}
+
+void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour)) { g_glyphRecorder = recorder; }
+
+void PlatformEndDrawingOn(const QImage* image) {
+    if (image && Drawing().image == image) PlatformEndDrawing();
+}
 
 QColor PlatformColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF PlatformColorRef(QRgb rgb) { return RGB(BYTE(qRed(rgb)), BYTE(qGreen(rgb)), BYTE(qBlue(rgb))); }
@@ -160,6 +239,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
 BOOL DeleteObject(HGDIOBJ obj) {
     if (!obj || obj->stock) return FALSE;
     if (obj->selections > 0) return FALSE;   // still selected into a DC
+    PlatformEndDrawingOn(&obj->image);
     delete obj;
     return TRUE;
 }
@@ -257,9 +337,7 @@ int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
     QImage* image = PlatformDcImage(dc);
     if (!r || !brush) return 0;
     if (!image || brush->empty) return 1;
-    QPainter p(image);
-    FillBox(p, r->left, r->top, r->right, r->bottom, brush->colour);
-    p.end();
+    FillBox(PlatformPainter(image), r->left, r->top, r->right, r->bottom, brush->colour);
     PlatformDcTouched(dc);
     return 1;
 }
@@ -270,7 +348,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (!image) return TRUE;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
-    QPainter p(image);
+    QPainter& p = PlatformPainter(image);
     const GdiObjectRec* pen = dc->pen;
     const GdiObjectRec* brush = dc->brush;
     int w = (!pen || pen->empty) ? 0 : std::max(1, pen->width);
@@ -281,7 +359,6 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
         FillBox(p, left, top, std::min(right, left + w), bottom, pen->colour);
         FillBox(p, std::max(left, right - w), top, right, bottom, pen->colour);
     }
-    p.end();
     PlatformDcTouched(dc);
     return TRUE;
 }
@@ -293,10 +370,9 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
     QImage* from = PlatformDcImage(src);
     if (!to || !from) return FALSE;
     qreal sd = from->devicePixelRatio();
+    PlatformEndDrawingOn(from);
     QImage source = from->copy(QRectF(sx * sd, sy * sd, sw * sd, sh * sd).toRect());
-    QPainter p(to);
-    p.drawImage(QRectF(x, y, w, h), source, QRectF(0, 0, source.width(), source.height()));
-    p.end();
+    PlatformPainter(to).drawImage(QRectF(x, y, w, h), source, QRectF(0, 0, source.width(), source.height()));
     PlatformDcTouched(dst);
     return TRUE;
 }
@@ -304,6 +380,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
 COLORREF GetPixel(HDC dc, int x, int y) {
     QImage* image = PlatformDcImage(dc);
     if (!image) return CLR_INVALID;
+    PlatformEndDrawingOn(image);
     qreal d = image->devicePixelRatio();
     int px = int(x * d), py = int(y * d);
     if (x < 0 || y < 0 || px >= image->width() || py >= image->height()) return CLR_INVALID;

@@ -96,6 +96,11 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR units, int n, int maxExtent, int* fit, int* partial, SIZE* size);
 int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format);
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR units, UINT n, const int* dx);
+// The glyph index of each unit in the selected font; with GGI_MARK_NONEXISTING_GLYPHS a unit the font has no
+// glyph for gets 0xFFFF. Returns n, or GDI_ERROR.
+constexpr DWORD GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+DWORD GetGlyphIndicesW(HDC dc, LPCWSTR units, int n, WORD* indices, DWORD flags);
 
 // Font enumeration: one call per installed family.
 using FONTENUMPROCW = int (*)(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM param);

@@ -8,13 +8,14 @@
 //   FIND <class> <caption>          -> OK <id> | NO        (class and caption as hex UTF-16 units)
 //   FOREGROUND                      -> OK [<id> ...]        (the active window, then its owners up to the top)
 //   SEND <id> <msg> <wparam> <lparam> -> OK <result> | NO
-//   SETFOREGROUND <id>              -> OK <0|1> | NO
+//   SETFOREGROUND <id> [<token>]    -> OK <0|1> | NO    (token: the asker's activation token, as hex bytes)
 // Ids stand for the running instance's windows; the asking side holds a proxy handle for each.
 #include "platform/names.h"
 #include "platform/instance.h"
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,11 +31,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal.h"
 #include "platform/window.h"
 
 namespace {
 
-constexpr size_t kMaxLine = 1024;
+constexpr size_t kMaxLine = 1024;            // an answer line (client side)
+constexpr size_t kMaxRequest = 4096;         // a request line, with what is buffered after it
+constexpr size_t kMaxConnections = 8;        // more than a few second starts at once is no real use
+constexpr int kIdleMs = 2000;                // a connection that says nothing for this long is closed
 
 // ---------------------------------------------------------------------------------------------------
 // The socket folder and names
@@ -127,6 +132,30 @@ bool FromHex(const std::string& hex, std::u16string* out) {
     return true;
 }
 
+// A token as hex bytes: it travels as one word whatever it holds. Printable ASCII only comes back.
+std::string BytesToHex(const std::string& s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        snprintf(buf, sizeof buf, "%02x", unsigned(c));
+        out += buf;
+    }
+    return out;
+}
+
+bool BytesFromHex(const std::string& hex, std::string* out) {
+    out->clear();
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 512) return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        char* end = nullptr;
+        std::string part = hex.substr(i, 2);
+        unsigned long v = strtoul(part.c_str(), &end, 16);
+        if (*end || v < 0x21 || v > 0x7E) return false;
+        out->push_back(char(v));
+    }
+    return true;
+}
+
 bool SameClass(const std::u16string& a, const std::u16string& b) { return SameNameIgnoringCase(a, b); }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -175,6 +204,19 @@ bool SendAll(int fd, const std::string& text) {
     return true;
 }
 
+// An answer is written without waiting: a peer that does not read what it asked for is dropped rather
+// than allowed to stop the program.
+bool SendWithoutWaiting(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Server side
 
@@ -193,11 +235,13 @@ struct ConnectionRec {
     ServerRec* server;   // none once the server stopped
     std::string input;
     QSocketNotifier* notifier;
+    QTimer* idle;        // closes the connection when it has been quiet too long
     bool busy;           // a request is being handled (a handler may run nested loops)
     bool closed;
 };
 
 std::vector<ServerRec*> g_servers;
+std::string g_lastToken;
 std::vector<ConnectionRec*> g_connections;
 std::vector<HWND> g_windowIds;   // id - 1 -> window of this process
 
@@ -217,6 +261,8 @@ HWND WindowOfId(const std::string& word) {
 void FreeConnection(ConnectionRec* c) {
     c->notifier->setEnabled(false);
     c->notifier->deleteLater();
+    c->idle->stop();
+    c->idle->deleteLater();
     close(c->fd);
     for (size_t i = 0; i < g_connections.size(); ++i)
         if (g_connections[i] == c) g_connections.erase(g_connections.begin() + long(i));
@@ -261,10 +307,13 @@ std::string HandleRequest(ConnectionRec* c, const std::string& line) {
         LRESULT result = SendMessageW(target, UINT(msg), WPARAM(wp), LPARAM(lp));
         return "OK " + std::to_string(static_cast<long long>(result));
     }
-    if (w[0] == "SETFOREGROUND" && w.size() == 2) {
+    if (w[0] == "SETFOREGROUND" && (w.size() == 2 || w.size() == 3)) {
         HWND target = WindowOfId(w[1]);
-        if (target != server->window || !IsWindow(target)) return "NO";
-        return "OK " + std::to_string(SetForegroundWindow(target) ? 1 : 0);
+        std::string token;
+        if (target != server->window || !IsWindow(target) || (w.size() == 3 && !BytesFromHex(w[2], &token)))
+            return "NO";
+        g_lastToken = token;
+        return "OK " + std::to_string(PlatformActivate(target, token.c_str()) ? 1 : 0);
     }
     return "NO";
 }
@@ -275,9 +324,10 @@ void OnReadable(ConnectionRec* c) {
     // event loop, other connections and other servers carry on.
     c->busy = true;
     c->notifier->setEnabled(false);
+    c->idle->stop();   // the time a handler takes is not the peer's silence
     bool ended = false;
     char buf[512];
-    while (true) {
+    while (c->input.size() <= kMaxRequest) {
         ssize_t n = recv(c->fd, buf, sizeof buf, 0);
         if (n > 0) {
             c->input.append(buf, size_t(n));
@@ -292,12 +342,16 @@ void OnReadable(ConnectionRec* c) {
         std::string line = c->input.substr(0, newline);
         c->input.erase(0, newline + 1);
         std::string answer = HandleRequest(c, line) + "\n";
-        if (!SendAll(c->fd, answer)) c->closed = true;
+        if (!SendWithoutWaiting(c->fd, answer)) c->closed = true;
     }
-    if (ended || c->input.size() > kMaxLine) c->closed = true;
+    if (ended || c->input.size() > kMaxRequest) c->closed = true;
     c->busy = false;
-    if (c->closed) FreeConnection(c);
-    else c->notifier->setEnabled(true);
+    if (c->closed) {
+        FreeConnection(c);
+        return;
+    }
+    c->notifier->setEnabled(true);
+    c->idle->start(kIdleMs);
 }
 
 void AcceptClients(ServerRec* server) {
@@ -305,15 +359,25 @@ void AcceptClients(ServerRec* server) {
         int fd = accept4(server->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR) continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                // No descriptor for the waiting peer: listen again a little later instead of spinning.
+                server->notifier->setEnabled(false);
+                QTimer::singleShot(500, server->notifier, [server] { server->notifier->setEnabled(true); });
+            }
             return;
         }
-        if (!PeerIsUser(fd)) {
+        if (!PeerIsUser(fd) || g_connections.size() >= kMaxConnections) {
             close(fd);
             continue;
         }
-        auto* c = new ConnectionRec{fd, server, {}, nullptr, false, false};
+        auto* c = new ConnectionRec{fd, server, {}, nullptr, new QTimer, false, false};
         c->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
         QObject::connect(c->notifier, &QSocketNotifier::activated, [c] { OnReadable(c); });
+        c->idle->setSingleShot(true);
+        QObject::connect(c->idle, &QTimer::timeout, [c] {
+            if (!c->busy) FreeConnection(c);
+        });
+        c->idle->start(kIdleMs);
         g_connections.push_back(c);
     }
 }
@@ -441,6 +505,20 @@ void InstanceServerStop(HWND window) {
         if (w == window) w = nullptr;
 }
 
+const char* PrivateRuntimeFolder() {
+    static std::string folder;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        !(st.st_mode & 077)) {
+        folder = runtime;
+    } else {
+        folder = SocketFolder(true);
+    }
+    return folder.c_str();
+}
+const std::string& PlatformLastActivationToken() { return g_lastToken; }
+
 bool IsRemoteWindow(HWND w) {
     auto* p = reinterpret_cast<ProxyRec*>(w);
     return p >= &g_proxies[0] && p < &g_proxies[kProxyCount];
@@ -509,6 +587,12 @@ LRESULT RemoteSendMessage(HWND proxy, UINT msg, WPARAM wp, LPARAM lp) {
 BOOL RemoteSetForeground(HWND proxy) {
     ProxyRec* p = LiveProxy(proxy);
     std::vector<std::string> answer;
-    if (!p || !Ask("SETFOREGROUND " + std::to_string(p->id), &answer)) return FALSE;
+    // The token this start was given lets the running instance's window come to the front on Wayland.
+    std::string request = p ? "SETFOREGROUND " + std::to_string(p->id) : std::string();
+    const char* token = getenv("XDG_ACTIVATION_TOKEN");
+    std::string hex = token ? BytesToHex(token) : std::string();
+    std::string back;
+    if (!hex.empty() && BytesFromHex(hex, &back)) request += " " + hex;
+    if (!p || !Ask(request, &answer)) return FALSE;
     return answer.size() == 1 && answer[0] == "1" ? TRUE : FALSE;
 }

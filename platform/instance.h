@@ -20,3 +20,7 @@ HWND RemoteForegroundWindow();        // the proxy of the running instance's act
 HWND RemoteParent(HWND proxy);        // an owned window's owner proxy, nullptr for the main window
 LRESULT RemoteSendMessage(HWND proxy, UINT msg, WPARAM wp, LPARAM lp);   // returns after the peer handled it
 BOOL RemoteSetForeground(HWND proxy);
+
+// A folder of the user's own for files of a run: $XDG_RUNTIME_DIR when it is set and private to the user,
+// else the channel's 0700 folder (made when missing). Empty when there is none to be had.
+const char* PrivateRuntimeFolder();

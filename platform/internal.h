@@ -2,7 +2,9 @@
 // Only files under platform/ include this (it brings in Qt).
 #pragma once
 #include <QHash>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QRectF>
 #include <memory>
@@ -47,6 +49,7 @@ struct WindowRec {
     bool needsPaint = true;    // WM_PAINT is due (InvalidateRect, first show, growth)
     bool needsErase = true;    // BeginPaint sends WM_ERASEBKGND first
     bool inPaint = false;      // inside the widget's paint event (it shows the backing image afterwards)
+    bool presented = false;    // the widget has shown its backing image at least once
 
     bool serverStarted = false;   // registered with the single-instance channel
     bool modal = false;           // on the modal stack (PlatformBeginModal)
@@ -59,6 +62,17 @@ struct WindowRec {
 };
 
 enum class GdiKind { Font, Pen, Brush, Bitmap };
+
+// The glyph and whole-pixel advance of each UTF-16 unit a font has drawn or measured, in pages of 256
+// units made as they are first needed: the character map and the advance cost more than drawing a glyph.
+struct UnitGlyphs {
+    static constexpr quint32 kUnknown = 0xFFFFFFFF;
+    struct Entry {
+        quint32 glyph = kUnknown;
+        int advance = 0;
+    };
+    std::unique_ptr<Entry[]> pages[256];
+};
 
 struct FontData {
     LOGFONTW lf{};             // as created (GetObjectW returns it)
@@ -73,6 +87,7 @@ struct FontData {
     // Ink boxes of glyphs already measured, shared by the copies of this record: each one costs an
     // outline load with hinting, and the view asks for the same marks on every paint.
     std::shared_ptr<QHash<quint32, QRectF>> inks = std::make_shared<QHash<quint32, QRectF>>();
+    std::shared_ptr<UnitGlyphs> units = std::make_shared<UnitGlyphs>();
 };
 
 struct GdiObjectRec {
@@ -145,6 +160,11 @@ const ClassRec* PlatformFindClass(LPCWSTR name);
 void PlatformBeginModal(HWND dialog);
 void PlatformEndModal(HWND dialog);
 HWND PlatformTopModal();
+// SetForegroundWindow with the activation token a second start brought (Wayland's way of letting a window
+// come to the front); FALSE when the window system will not raise the window.
+BOOL PlatformActivate(HWND hwnd, const char* token);
+// The activation token the last hand-off brought, empty when it brought none.
+const std::string& PlatformLastActivationToken();
 // The driver hooks, or nullptr when none are set (the dialog code calls onDialogOpen/onDialogClose).
 const DriverHooks* PlatformDriverHooks();
 // Re-reads the widget's size after a geometry change: resizes the backing image, places the scroll
@@ -160,14 +180,33 @@ HFONT PlatformDefaultFont();
 QImage* PlatformDcImage(HDC dc);
 // After drawing into a window DC outside WM_PAINT: schedules the widget to show the backing image.
 void PlatformDcTouched(HDC dc);
+// Drawing calls share one QPainter, kept open on the image they draw into from one call to the next
+// (opening a painter costs more than drawing a glyph), and glyphs drawn one call at a time are gathered
+// into one glyph run per font and colour. Whatever draws with the painter gets it with the gathered
+// glyphs drawn first, so everything lands in the order it was drawn; whatever reads, replaces or frees
+// an image ends the drawing on it first. The message loop ends it before it runs Qt's events.
+QPainter& PlatformPainter(QImage* image);
+void PlatformQueueGlyphs(QImage* image, const QRawFont& font, QRgb colour, const quint32* glyphs,
+                         const QPointF* positions, int count);
+void PlatformEndDrawing();
+void PlatformEndDrawingOn(const QImage* image);   // only when that image is the one drawn on
+// Benchmark seam: `painted` is called as each WM_PAINT that the platform sends returns (null: none).
+void PlatformRecordPaints(void (*painted)(HWND window));
+// Benchmark seam: every glyph run handed to Qt is shown to `recorder` as well (null: none).
+void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour));
 // Colour conversions.
 QColor PlatformColour(COLORREF c);
 COLORREF PlatformColorRef(QRgb rgb);
 
-// ---- Message boxes (messagebox.cpp) ---------------------------------------------------------------
+// ---- Message boxes (messagebox.cpp) -------------------------------------------------------------
 // Shows the real box and waits for the answer, whatever the driver or the display (MessageBoxW decides
 // whether a box can be shown at all).
 int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// The box PlatformRunMessageBox shows (the caller owns it), and the least width that keeps its caption
+// whole in the title bar and its lines beside its icon.
+class QMessageBox;
+QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+int MessageBoxMinimumWidth(const QString& caption, const QString& text, const QFont& font);
 
 // ---- Command bar (commandbar.cpp) ---------------------------------------------------------------
 int PlatformCommandBarHeight(HWND bar);

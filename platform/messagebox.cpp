@@ -1,6 +1,9 @@
 // Message boxes: a real modal box, or the driver's answer when a driver runs the program.
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <cstdio>
 #include "platform/internal.h"
 
@@ -30,6 +33,10 @@ std::vector<Choice> ChoicesOf(UINT type) {
     }
 }
 
+size_t DefaultChoice(UINT type, const std::vector<Choice>& choices) {
+    return (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
+}
+
 }  // namespace
 
 int MessageBoxEscapeResult(UINT type) {
@@ -44,35 +51,61 @@ int MessageBoxEscapeResult(UINT type) {
     return choices.size() == 1 ? IDOK : IDNO;
 }
 
-int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    std::vector<Choice> choices = ChoicesOf(type);
-    size_t def = (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
+int MessageBoxMinimumWidth(const QString& caption, const QString& text, const QFont& font) {
+    QFont bold(font);
+    bold.setBold(true);   // title bars mostly set the caption in bold
+    const QFontMetrics plain(font), strong(bold);
+    const int cell = plain.height();
+    // The caption shares the title bar with the window's icon and its buttons (about a cell each), and the
+    // frame; the text's longest line sits beside the box's icon, inside the margins.
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, plain.horizontalAdvance(line));
+    return std::max(strong.horizontalAdvance(caption) + 5 * cell, widest + 6 * cell);
+}
+
+QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    QString captionText = caption ? QString::fromUtf16(caption) : QString();
+    QString bodyText = text ? QString::fromUtf16(text) : QString();
     WindowRec* o = PlatformWindow(owner);
-    QMessageBox box(IconOf(type), caption ? QString::fromUtf16(caption) : QString(),
-                    text ? QString::fromUtf16(text) : QString(), QMessageBox::NoButton,
-                    o && o->widget ? o->widget->window() : nullptr);
-    for (const Choice& c : choices) box.addButton(c.button);
-    box.setDefaultButton(choices[def].button);
+    auto* box = new QMessageBox(IconOf(type), captionText, bodyText, QMessageBox::NoButton,
+                                o && o->widget ? o->widget->window() : nullptr);
+    std::vector<Choice> choices = ChoicesOf(type);
+    for (const Choice& c : choices) box->addButton(c.button);
+    box->setDefaultButton(choices[DefaultChoice(type, choices)].button);
     // Escape and the close box give the same button.
     const int escape = MessageBoxEscapeResult(type);
     for (const Choice& c : choices)
-        if (c.result == escape) box.setEscapeButton(c.button);
+        if (c.result == escape) box->setEscapeButton(c.button);
+    // What a box says (an address, a file name) can be selected and copied.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A short text would make a box narrower than its caption, which the title bar then cuts short. A long
+    // line is not cut: the box wraps it at its own width.
+    const int want = std::min(MessageBoxMinimumWidth(captionText, bodyText, box->font()), 640);
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(want, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
+}
+
+int PlatformRunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    std::vector<Choice> choices = ChoicesOf(type);
+    std::unique_ptr<QMessageBox> box(MakeMessageBox(owner, text, caption, type));
     // The owner's window takes no input while the box is open, as under a dialog.
-    WindowRec* top = o;
+    WindowRec* top = PlatformWindow(owner);
     while (top && top->parent) top = PlatformWindow(top->parent);
     const bool disabledOwner = top && IsWindowEnabled(top);
     if (disabledOwner) EnableWindow(top, FALSE);
-    box.exec();
+    box->exec();
     if (disabledOwner && PlatformWindow(top)) EnableWindow(top, TRUE);
-    auto clicked = box.standardButton(box.clickedButton());
+    auto clicked = box->standardButton(box->clickedButton());
     for (const Choice& c : choices)
         if (c.button == clicked) return c.result;
-    return escape;
+    return MessageBoxEscapeResult(type);
 }
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     std::vector<Choice> choices = ChoicesOf(type);
-    size_t def = (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
+    size_t def = DefaultChoice(type, choices);
     if (const DriverHooks* hooks = PlatformDriverHooks())
         return hooks->onMessageBox ? hooks->onMessageBox(owner, text, caption, type) : choices[def].result;
     if (PlatformIsOffscreen()) {

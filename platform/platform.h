@@ -9,3 +9,4 @@
 #include "platform/shell.h"
 #include "platform/driver.h"
 #include "platform/instance.h"
+#include "platform/signals.h"

@@ -1,15 +1,25 @@
 // The user's registry as one text file in .reg export syntax (UTF-8).
 //
-// Every read parses the file afresh. Every change takes an advisory lock, re-reads the file, edits the
-// one key or value and replaces the file atomically (temporary file in the same folder, fsync, rename,
-// fsync of the folder). Everything else in the file keeps its exact text, so keys and values that this
-// program does not know survive, and a writer killed at any moment leaves either the old file or the new
-// one. A file that cannot be parsed is renamed aside, never deleted, and reads see an empty registry.
+// The file is read once into a document kept in memory, and the Reg* calls work on that document. A
+// change is saved at once, or, inside a batch, with the batch's other changes when it ends; either way a
+// save writes the whole document in one atomic replace of the file (temporary file in the file's own
+// folder, fsync, rename, fsync of the folder) under an advisory lock, with mode 0600. A writer killed at
+// any moment leaves the old file or the new one, never a save half applied. Lines this program does not
+// know keep their exact text. When another program replaced the file since it was read, the save reads
+// that version and makes this run's changes on it, so neither loses the other's values.
+//
+// A settings file that is a link is followed to its target, which is locked and replaced in its own
+// folder (and created when the link dangles). The file is opened without blocking: one that is not a
+// regular file or is over 1 MiB is refused unread, the document starts empty and that file is never
+// written over. A line that cannot be parsed is left out and everything else is kept; a copy of the file
+// as it was is kept beside it first. What the user must hear about (a refused or damaged file, a save
+// that failed) is kept as a notice for the program to show.
 #include "platform/names.h"
 #include "platform/registry.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -222,11 +232,38 @@ bool ParseHexBytes(const std::string& list, std::vector<BYTE>* out) {
     }
 }
 
-// Parses the value line at lines[i] (and its continuation lines); advances i past them.
+// A line that begins a new item, so it cannot be the continuation of a byte list.
+bool StartsItem(const std::string& line) {
+    std::string s = TrimLeft(line);
+    return !s.empty() && (s[0] == '[' || s[0] == '"' || s[0] == '@');
+}
+
+// Parses the value line at lines[i] and its continuation lines; advances i past every line it took, also
+// when the value turns out to be unreadable (its lines are then left out as one).
 bool ParseValue(const std::vector<std::string>& lines, size_t& i, RegItem* item) {
     item->kind = ItemKind::Value;
     item->text = lines[i];
     std::string s = TrimRight(lines[i]);
+    ++i;
+    std::string rest;
+    // A trailing backslash continues a byte list on the next line; a line that starts an item of its
+    // own ends the list there, so a cut-off value does not swallow the value after it.
+    bool cutOff = false;
+    {
+        std::string joined = s;
+        while (!joined.empty() && joined.back() == '\\') {
+            if (i >= lines.size() || StartsItem(lines[i])) {
+                cutOff = true;
+                break;
+            }
+            joined.pop_back();
+            item->text += "\n" + lines[i];
+            joined += TrimLeft(TrimRight(lines[i]));
+            ++i;
+        }
+        s = joined;
+    }
+    if (cutOff) return false;
     size_t pos = 0;
     if (s[0] == '@') {
         pos = 1;
@@ -234,8 +271,7 @@ bool ParseValue(const std::vector<std::string>& lines, size_t& i, RegItem* item)
         return false;
     }
     if (pos >= s.size() || s[pos] != '=') return false;
-    std::string rest = s.substr(pos + 1);
-    ++i;
+    rest = s.substr(pos + 1);
     if (rest == "-") {
         item->deleted = true;
         return true;
@@ -284,14 +320,6 @@ bool ParseValue(const std::vector<std::string>& lines, size_t& i, RegItem* item)
     } else {
         return false;
     }
-    // A trailing backslash continues the byte list on the next line.
-    while (!list.empty() && list.back() == '\\') {
-        list.pop_back();
-        if (i >= lines.size()) return false;
-        item->text += "\n" + lines[i];
-        list += TrimLeft(TrimRight(lines[i]));
-        ++i;
-    }
     return ParseHexBytes(list, &item->data);
 }
 
@@ -310,7 +338,9 @@ bool ParseSection(const std::string& s, RegItem* item) {
     return cut == std::u16string::npos || SplitKeyPath(path.substr(cut + 1), &item->path);
 }
 
-bool ParseDocument(const std::string& content, RegDoc* doc) {
+// Parses the file's text into the document. A line that cannot be read (or a value whose lines cannot)
+// is left out and counted, and everything else is kept: returns how many were left out.
+int ParseDocument(const std::string& content, RegDoc* doc) {
     doc->items.clear();
     std::string body = content;
     if (body.rfind("\xEF\xBB\xBF", 0) == 0) body.erase(0, 3);
@@ -324,9 +354,10 @@ bool ParseDocument(const std::string& content, RegDoc* doc) {
     }
     size_t i = 0;
     while (i < lines.size() && TrimLeft(TrimRight(lines[i])).empty()) ++i;
-    if (i == lines.size()) return true;   // an empty file is an empty registry
-    if (TrimRight(lines[i]) != kHeader) return false;
-    ++i;
+    if (i == lines.size()) return 0;   // an empty file is an empty registry
+    int dropped = 0;
+    if (TrimRight(lines[i]) == kHeader) ++i;
+    else ++dropped;   // no header: what follows is still read
     bool inSection = false;
     while (i < lines.size()) {
         std::string s = TrimRight(lines[i]);
@@ -335,16 +366,25 @@ bool ParseDocument(const std::string& content, RegDoc* doc) {
             item.text = lines[i++];
         } else if (s[0] == '[') {
             item.text = lines[i++];
-            if (!ParseSection(s, &item)) return false;
-            inSection = true;
+            // Values under a key that cannot be named have no key to go to: they are left out too.
+            inSection = ParseSection(s, &item);
+            if (!inSection) {
+                ++dropped;
+                continue;
+            }
         } else if (s[0] == '"' || s[0] == '@') {
-            if (!inSection || !ParseValue(lines, i, &item)) return false;
+            if (!ParseValue(lines, i, &item) || !inSection) {
+                ++dropped;
+                continue;
+            }
         } else {
-            return false;
+            ++i;
+            ++dropped;
+            continue;
         }
         doc->items.push_back(std::move(item));
     }
-    return true;
+    return dropped;
 }
 
 std::string SerializeDocument(const RegDoc& doc) {
@@ -451,9 +491,14 @@ size_t EnsureSection(RegDoc& doc, const std::vector<std::u16string>& path) {
     return doc.items.size() - 1;
 }
 
-void SetValue(RegDoc& doc, const std::vector<std::u16string>& path, const std::u16string& name, DWORD type,
+// Sets the value; false when it already held exactly this (its text then stays as it is).
+bool SetValue(RegDoc& doc, const std::vector<std::u16string>& path, const std::u16string& name, DWORD type,
               std::vector<BYTE> data) {
     int existing = FindValue(doc, path, name);
+    if (existing >= 0) {
+        const RegItem& old = doc.items[size_t(existing)];
+        if (!old.deleted && old.type == type && old.data == data) return false;
+    }
     RegItem item;
     item.kind = ItemKind::Value;
     item.name = existing >= 0 ? doc.items[size_t(existing)].name : name;   // the stored spelling stays
@@ -462,7 +507,7 @@ void SetValue(RegDoc& doc, const std::vector<std::u16string>& path, const std::u
     item.data = std::move(data);
     if (existing >= 0) {
         doc.items[size_t(existing)] = std::move(item);
-        return;
+        return true;
     }
     // A new value goes after the last value of the key's section (before blank lines and comments).
     size_t section = EnsureSection(doc, path);
@@ -470,12 +515,15 @@ void SetValue(RegDoc& doc, const std::vector<std::u16string>& path, const std::u
     for (size_t k = section + 1; k < doc.items.size() && doc.items[k].kind != ItemKind::Section; ++k)
         if (doc.items[k].kind == ItemKind::Value) at = k + 1;
     doc.items.insert(doc.items.begin() + long(at), std::move(item));
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
 // The file
 
-std::string g_path;
+constexpr off_t kMaxFileBytes = 1 << 20;   // larger is not a settings file of this program
+constexpr int kLockWaitMs = 5000;          // a lock held longer than this is not a save in progress
+constexpr int kReserveDescriptors = 3;     // lock, temporary file, folder
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -506,25 +554,111 @@ void SyncFolder(const std::string& dir) {
     close(fd);
 }
 
-enum class ReadResult { Missing, Read, Failed };
+std::string Reason(int err) { return strerror(err); }
 
-ReadResult ReadWholeFile(const std::string& path, std::string* out) {
-    out->clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    char buf[8192];
-    while (true) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return ReadResult::Failed;
+// Which file a path names: its link chain followed to the end, also when the end does not exist yet
+// (a link that dangles names the file it will create). The folder is made canonical when it exists, so
+// every link to one file locks and replaces it under the same names.
+bool ResolveTarget(const std::string& configured, std::string* target, std::string* reason) {
+    std::string p = configured;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (hops == 40) {
+            *reason = Reason(ELOOP);
+            return false;
         }
-        if (n == 0) break;
-        out->append(buf, size_t(n));
+        std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
+        if (n <= 0 || size_t(n) >= buf.size()) {
+            *reason = Reason(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        std::string link(buf.data(), size_t(n));
+        p = link[0] == '/' ? link : FolderOf(p) + "/" + link;
+    }
+    char* folder = realpath(FolderOf(p).c_str(), nullptr);
+    if (folder) {
+        std::string f = folder;
+        free(folder);
+        p = (f == "/" ? "" : f) + "/" + BaseName(p);
+    }
+    *target = p;
+    return true;
+}
+
+// What identifies one version of the file: a replace makes a new inode, an edit in place a new size or time.
+struct FileVersion {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
+
+FileVersion VersionOf(const struct stat& st) {
+    return FileVersion{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool SameVersion(const FileVersion& a, const FileVersion& b) {
+    if (a.exists != b.exists) return false;
+    return !a.exists || (a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime.tv_sec == b.mtime.tv_sec &&
+                         a.mtime.tv_nsec == b.mtime.tv_nsec);
+}
+
+FileVersion CurrentVersion(const std::string& target) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0) return FileVersion{};
+    FileVersion v = VersionOf(st);
+    if (!S_ISREG(st.st_mode)) v.size = -1;   // never the version that was read
+    return v;
+}
+
+enum class ReadResult { Missing, Read, Refused };
+
+// Reads the file without ever blocking or following a link at its end: a FIFO, a device, a folder or a
+// file over the limit is refused before a byte of it is read.
+ReadResult ReadChecked(const std::string& target, std::string* out, FileVersion* version, std::string* reason) {
+    out->clear();
+    *version = FileVersion{};
+    int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;   // no such file, nothing to keep
+        *reason = Reason(errno);
+        return ReadResult::Refused;
+    }
+    struct stat st {};
+    ReadResult result = ReadResult::Read;
+    if (fstat(fd, &st) != 0) {
+        *reason = Reason(errno);
+        result = ReadResult::Refused;
+    } else if (!S_ISREG(st.st_mode)) {
+        *reason = "it is not a regular file";
+        result = ReadResult::Refused;
+    } else if (st.st_size > kMaxFileBytes) {
+        *reason = "it is larger than 1 MiB";
+        result = ReadResult::Refused;
+    }
+    char buf[16384];
+    while (result == ReadResult::Read) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *reason = Reason(errno);
+            result = ReadResult::Refused;
+        } else if (n == 0) {
+            break;
+        } else if (out->size() + size_t(n) > size_t(kMaxFileBytes)) {
+            *reason = "it is larger than 1 MiB";   // it grew while it was read
+            result = ReadResult::Refused;
+        } else {
+            out->append(buf, size_t(n));
+        }
     }
     close(fd);
-    return ReadResult::Read;
+    if (result == ReadResult::Read) *version = VersionOf(st);
+    else out->clear();
+    return result;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -556,109 +690,246 @@ void RemoveStaleTemps(const std::string& path) {
     closedir(d);
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    std::string dir = FolderOf(path);
-    std::string temp = dir + "/" + TempPrefix(path) + "XXXXXX";
+bool ReplaceFile(const std::string& target, const std::string& text, FileVersion* written, std::string* reason) {
+    std::string dir = FolderOf(target);
+    std::string temp = dir + "/" + TempPrefix(target) + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    if (fd < 0) {
+        *reason = Reason(errno);
+        return false;
+    }
+    struct stat st {};
+    int err = 0;
+    if (fchmod(fd, 0600) != 0 || !WriteAll(fd, text) || fsync(fd) != 0 || fstat(fd, &st) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
         unlink(temp.c_str());
+        *reason = Reason(err);
         return false;
     }
     SyncFolder(dir);
+    *written = VersionOf(st);
     return true;
 }
 
-// Moves a damaged file aside as <name>.damaged-<time>, never over an earlier one. Called under the lock.
-void MoveAside(const std::string& path) {
+// Keeps the text of a damaged file as <name>.damaged-<time>, never over an earlier copy. Empty when no
+// copy could be made.
+std::string KeepDamagedCopy(const std::string& target, const std::string& content) {
     char stamp[32];
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
     strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = path + ".damaged-" + stamp;
+    std::string base = target + ".damaged-" + stamp;
     for (int n = 1; n < 1000; ++n) {
-        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (link(path.c_str(), target.c_str()) == 0) {
-            unlink(path.c_str());
+        std::string copy = n == 1 ? base : base + "-" + std::to_string(n);
+        int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::string();
+        }
+        bool ok = WriteAll(fd, content) && fsync(fd) == 0;
+        ok = close(fd) == 0 && ok;
+        if (!ok) {
+            unlink(copy.c_str());
+            return std::string();
+        }
+        SyncFolder(FolderOf(target));
+        return copy;
+    }
+    return std::string();
+}
+
+// The advisory lock of one file, on <file>.lock beside it. Waits a bounded time: a program that holds
+// the lock for longer must not freeze this one.
+bool Lock(const std::string& target, int* fd, std::string* reason) {
+    *fd = open((target + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (*fd < 0) {
+        *reason = Reason(errno);
+        return false;
+    }
+    for (int waited = 0;; waited += 5) {
+        if (flock(*fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (waited >= kLockWaitMs) {
+            errno = 0;
             break;
         }
-        if (errno == EEXIST) continue;
-        struct stat st;
-        if (stat(target.c_str(), &st) == 0) continue;
-        rename(path.c_str(), target.c_str());   // a file system without hard links
-        break;
+        usleep(5000);
     }
-    SyncFolder(FolderOf(path));
+    *reason = errno ? Reason(errno) : "another program has held it locked for more than 5 seconds";
+    close(*fd);
+    *fd = -1;
+    return false;
 }
 
-struct FileLock {
-    int fd = -1;
+void Unlock(int fd) {
+    if (fd >= 0) close(fd);   // closing releases the lock
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The document in memory
+
+// A change made in this run, kept until a save has written it: when another program replaced the file
+// meanwhile, the save reads its version and makes these changes again on it.
+struct Change {
+    bool keyOnly = false;   // RegCreateKeyExW of a key that was missing
+    std::vector<std::u16string> path;
+    std::u16string name;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
 };
 
-bool Lock(const std::string& path, FileLock* lock) {
-    lock->fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock->fd < 0) return false;
-    while (flock(lock->fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            close(lock->fd);
-            lock->fd = -1;
-            return false;
-        }
-    }
-    return true;
-}
-
-void Unlock(FileLock* lock) {
-    if (lock->fd >= 0) close(lock->fd);   // closing releases the lock
-    lock->fd = -1;
-}
-
-// Reads the file under the lock already held; a damaged file is moved aside and gives an empty document.
-bool LoadLocked(const std::string& path, RegDoc* doc) {
-    std::string content;
-    ReadResult r = ReadWholeFile(path, &content);
-    if (r == ReadResult::Failed) return false;
-    if (r == ReadResult::Read && !ParseDocument(content, doc)) {
-        MoveAside(path);
-        doc->items.clear();
-    }
-    return true;
-}
-
-// Reads the file for a query. Without the lock: a writer replaces the file whole, so a reader sees
-// either version. Only a damaged file needs the lock, to move it aside.
-void Load(RegDoc* doc) {
-    std::string path = RegistryFilePath();
-    std::string content;
-    if (ReadWholeFile(path, &content) != ReadResult::Read || ParseDocument(content, doc)) return;
-    doc->items.clear();
-    FileLock lock;
-    if (!Lock(path, &lock)) return;
-    if (!LoadLocked(path, doc)) doc->items.clear();
-    Unlock(&lock);
-}
-
-// Re-reads the file under the lock, lets `edit` change the document and writes it back when it did.
-template <typename Edit>
-LSTATUS Modify(Edit edit) {
-    std::string path = RegistryFilePath();
-    MakeFolders(FolderOf(path));
-    FileLock lock;
-    if (!Lock(path, &lock)) return ERROR_ACCESS_DENIED;
-    RemoveStaleTemps(path);
+struct Store {
+    bool loaded = false;
+    std::string path;          // the path it was read for (RegistryFilePath)
     RegDoc doc;
-    LSTATUS rc = ERROR_ACCESS_DENIED;
-    if (LoadLocked(path, &doc)) {
-        bool changed = false;
-        rc = edit(doc, changed);
-        if (rc == ERROR_SUCCESS && changed && !ReplaceFile(path, SerializeDocument(doc))) rc = ERROR_WRITE_FAULT;
+    FileVersion version;       // the file as last read or written
+    bool keepOff = false;      // the file was refused, or damaged without a copy: never written over
+    std::vector<Change> pending;
+    int batchDepth = 0;
+    bool failing = false;      // the last save failed and the user has been told
+    std::vector<int> reserve;  // descriptors held back for the next save
+};
+
+Store g_store;
+std::string g_path;
+std::vector<std::u16string> g_notices;
+std::u16string g_noticeTaken;
+std::string g_dump;
+
+std::u16string Wide(const std::string& utf8) {
+    std::u16string out;
+    if (Utf8ToUtf16(utf8, &out)) return out;
+    out.clear();
+    for (unsigned char c : utf8) out.push_back(c < 0x80 ? char16_t(c) : u'\uFFFD');
+    return out;
+}
+
+void Notify(const std::string& text) { g_notices.push_back(Wide(text)); }
+
+// Other programs, or many connections, may use up the descriptors: a few are kept back so the settings
+// can still be written, and are given up only for a save.
+void HoldReserve() {
+    while (int(g_store.reserve.size()) < kReserveDescriptors) {
+        int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        g_store.reserve.push_back(fd);
     }
-    Unlock(&lock);
-    return rc;
+}
+
+void ReleaseReserve() {
+    for (int fd : g_store.reserve) close(fd);
+    g_store.reserve.clear();
+}
+
+// Reads the file into `doc`. A damaged file keeps every line that can be read, and a copy of it as it
+// was is kept beside it before anything is written over it. False when the file must not be written
+// over (it was refused, or its damaged text could not be copied); `reason` then says why.
+bool ReadDocument(const std::string& shown, const std::string& target, RegDoc* doc, FileVersion* version,
+                  std::string* reason) {
+    std::string content;
+    doc->items.clear();
+    switch (ReadChecked(target, &content, version, reason)) {
+    case ReadResult::Missing: return true;
+    case ReadResult::Refused: return false;
+    case ReadResult::Read: break;
+    }
+    if (ParseDocument(content, doc) == 0) return true;
+    std::string copy = KeepDamagedCopy(target, content);
+    if (copy.empty()) {
+        *reason = "some of its lines cannot be read, and no copy of it could be kept beside it";
+        return false;
+    }
+    Notify("Some lines of the settings file " + shown + " could not be read. Every setting that could be read "
+           "was kept; the unreadable lines will be gone from the file when the settings are next saved. "
+           "The file as it was is kept in " + copy + ".");
+    return true;
+}
+
+void Load(const std::string& path) {
+    ReleaseReserve();
+    g_store = Store{};
+    g_store.loaded = true;
+    g_store.path = path;
+    std::string target, reason;
+    if (!ResolveTarget(path, &target, &reason) ||
+        !ReadDocument(path, target, &g_store.doc, &g_store.version, &reason)) {
+        g_store.keepOff = true;
+        g_store.doc.items.clear();
+        Notify("The settings file " + path + " was not read: " + reason + ". The reader starts with its "
+               "default settings, leaves that file as it is, and keeps this run's settings only while it runs.");
+    }
+    HoldReserve();
+}
+
+RegDoc& Document() {
+    std::string path = RegistryFilePath();
+    if (!g_store.loaded || path != g_store.path) Load(path);
+    return g_store.doc;
+}
+
+void Apply(RegDoc& doc, const Change& c) {
+    if (c.keyOnly) {
+        if (!KeyExists(doc, c.path)) EnsureSection(doc, c.path);
+    } else {
+        SetValue(doc, c.path, c.name, c.type, c.data);
+    }
+}
+
+// Writes the document whole, under the lock, in one replace of the file the path leads to.
+bool WriteDocument(std::string* reason) {
+    std::string target;
+    if (!ResolveTarget(g_store.path, &target, reason)) return false;
+    MakeFolders(FolderOf(target));
+    int lock = -1;
+    if (!Lock(target, &lock, reason)) return false;
+    RemoveStaleTemps(target);
+    bool ok = true;
+    bool merged = !SameVersion(CurrentVersion(target), g_store.version);
+    RegDoc fresh;
+    if (merged) {
+        // Another program wrote the file since it was read here: its values stay, this run's changes go on
+        // top. The document in memory is only replaced once that version has been written.
+        FileVersion ignored;
+        ok = ReadDocument(g_store.path, target, &fresh, &ignored, reason);
+        for (const Change& c : g_store.pending) Apply(fresh, c);
+    }
+    FileVersion written;
+    if (ok) ok = ReplaceFile(target, SerializeDocument(merged ? fresh : g_store.doc), &written, reason);
+    Unlock(lock);
+    if (ok) {
+        if (merged) g_store.doc = std::move(fresh);
+        g_store.version = written;
+    }
+    return ok;
+}
+
+LSTATUS Save() {
+    if (g_store.pending.empty()) return ERROR_SUCCESS;
+    if (g_store.keepOff) return ERROR_ACCESS_DENIED;   // the user was told when the file was read
+    ReleaseReserve();
+    std::string reason;
+    bool ok = WriteDocument(&reason);
+    HoldReserve();
+    if (ok) {
+        g_store.pending.clear();
+        g_store.failing = false;
+        return ERROR_SUCCESS;
+    }
+    if (!g_store.failing) {
+        Notify("The settings could not be saved in " + g_store.path + ": " + reason + ". The reader keeps them "
+               "while it runs and tries again at the next save.");
+    }
+    g_store.failing = true;
+    return ERROR_WRITE_FAULT;
+}
+
+// Records a change made to the document and, outside a batch, saves it.
+LSTATUS Changed(Change change) {
+    g_store.pending.push_back(std::move(change));
+    return g_store.batchDepth > 0 ? ERROR_SUCCESS : Save();
 }
 
 bool JoinPath(HKEY parent, LPCWSTR subKey, std::vector<std::u16string>* path) {
@@ -693,14 +964,82 @@ const char* RegistryFilePath() {
     return g_path.c_str();
 }
 
+void RegistryLoad() { Load(RegistryFilePath()); }
+
+void RegistryBeginBatch() {
+    Document();
+    ++g_store.batchDepth;
+}
+
+LSTATUS RegistryEndBatch() {
+    if (g_store.batchDepth > 0) --g_store.batchDepth;
+    return g_store.batchDepth > 0 ? ERROR_SUCCESS : Save();
+}
+
+const WCHAR* RegistryTakeNotice() {
+    if (g_notices.empty()) return nullptr;
+    g_noticeTaken = g_notices.front();
+    g_notices.erase(g_notices.begin());
+    return g_noticeTaken.c_str();
+}
+
+const char* RegistryDumpForTest() {
+    // The value in effect for each key and name: the last entry wins, as on import.
+    struct Entry {
+        std::vector<std::u16string> path;
+        const RegItem* item;
+    };
+    std::vector<Entry> entries;
+    const RegDoc& doc = Document();
+    std::vector<std::u16string> path;
+    bool inKey = false;
+    for (const RegItem& item : doc.items) {
+        if (item.kind == ItemKind::Section) {
+            inKey = item.userKey;
+            path = item.path;
+            continue;
+        }
+        if (item.kind != ItemKind::Value || !inKey) continue;
+        bool replaced = false;
+        for (Entry& e : entries)
+            if (SamePath(e.path, path) && SameName(e.item->name, item.name)) {
+                e.item = &item;
+                replaced = true;
+            }
+        if (!replaced) entries.push_back(Entry{path, &item});
+    }
+    // Names as hex UTF-16 units with ASCII letters folded, since they compare without regard to case.
+    auto folded = [](const std::u16string& s) {
+        std::string out;
+        char unit[8];
+        for (char16_t u : s) {
+            snprintf(unit, sizeof unit, "%04x", unsigned(u >= u'A' && u <= u'Z' ? u + 32 : u));
+            out += unit;
+        }
+        return out.empty() ? std::string("-") : out;
+    };
+    g_dump.clear();
+    for (const Entry& e : entries) {
+        if (e.item->deleted) continue;
+        std::u16string key;
+        for (const auto& part : e.path) key += (key.empty() ? u"" : u"\\") + part;
+        g_dump += folded(key) + " " + folded(e.item->name) + " " + std::to_string(e.item->type) + " ";
+        char hex[4];
+        for (BYTE b : e.item->data) {
+            snprintf(hex, sizeof hex, "%02x", b);
+            g_dump += hex;
+        }
+        g_dump += "\n";
+    }
+    return g_dump.c_str();
+}
+
 LSTATUS RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD, REGSAM sam, HKEY* result) {
     if (!parent || !result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::vector<std::u16string> path;
     if (!JoinPath(parent, subKey, &path)) return ERROR_INVALID_PARAMETER;
-    RegDoc doc;
-    Load(&doc);
-    if (!KeyExists(doc, path)) return ERROR_FILE_NOT_FOUND;
+    if (!KeyExists(Document(), path)) return ERROR_FILE_NOT_FOUND;
     *result = new RegKeyRec{std::move(path), sam};
     return ERROR_SUCCESS;
 }
@@ -711,15 +1050,14 @@ LSTATUS RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSA
     *result = nullptr;
     std::vector<std::u16string> path;
     if (!JoinPath(parent, subKey, &path)) return ERROR_INVALID_PARAMETER;
-    bool created = false;
-    LSTATUS rc = Modify([&](RegDoc& doc, bool& changed) {
-        if (!KeyExists(doc, path)) {
-            EnsureSection(doc, path);
-            created = changed = true;
-        }
-        return ERROR_SUCCESS;
-    });
-    if (rc != ERROR_SUCCESS) return rc;
+    RegDoc& doc = Document();
+    bool created = !KeyExists(doc, path);
+    if (created) {
+        EnsureSection(doc, path);
+        // The key is there for this run whatever the save gives; a failed save is retried with the next
+        // change and reported through the notices.
+        Changed(Change{true, path, {}, REG_NONE, {}});
+    }
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = new RegKeyRec{std::move(path), sam};
     return ERROR_SUCCESS;
@@ -727,8 +1065,7 @@ LSTATUS RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSA
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
     if (!key || (data && !size)) return ERROR_INVALID_PARAMETER;
-    RegDoc doc;
-    Load(&doc);
+    const RegDoc& doc = Document();
     int found = FindValue(doc, key->path, FromWide(name));
     if (found < 0 || doc.items[size_t(found)].deleted) return ERROR_FILE_NOT_FOUND;
     const RegItem& item = doc.items[size_t(found)];
@@ -751,11 +1088,11 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* da
     std::u16string valueName = FromWide(name);
     if (!IsWritableName(valueName)) return ERROR_INVALID_PARAMETER;
     std::vector<BYTE> bytes(data, data + size);
-    return Modify([&](RegDoc& doc, bool& changed) {
-        SetValue(doc, key->path, valueName, type, std::move(bytes));
-        changed = true;
-        return ERROR_SUCCESS;
-    });
+    if (!SetValue(Document(), key->path, valueName, type, bytes)) {
+        // Unchanged in memory; a change still waiting for a save is written as one would be.
+        return g_store.pending.empty() || g_store.batchDepth > 0 ? ERROR_SUCCESS : Save();
+    }
+    return Changed(Change{false, key->path, valueName, type, std::move(bytes)});
 }
 
 LSTATUS RegCloseKey(HKEY key) {

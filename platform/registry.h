@@ -35,3 +35,19 @@ LSTATUS RegCloseKey(HKEY key);
 
 // Where the file lives: $VELLORA_REGISTRY, else ${XDG_CONFIG_HOME:-$HOME/.config}/vellora/registry.reg.
 const char* RegistryFilePath();
+
+// The file is read into memory when first needed (and again when RegistryFilePath changes); this reads it
+// afresh now, dropping changes not yet saved: once, at the start of a run.
+void RegistryLoad();
+// Outside a batch every change is saved at once. Changes between a begin and its end are saved together,
+// in the one replace of the file that the outermost end makes; the end returns how that save went
+// (ERROR_SUCCESS also when there was nothing to write).
+void RegistryBeginBatch();
+LSTATUS RegistryEndBatch();
+// What the user must be told about the settings file: it was damaged or refused, or a save failed (told
+// once, and again only after a save has succeeded). The oldest notice not yet taken, or nullptr; the
+// text stays valid until the next call.
+const WCHAR* RegistryTakeNotice();
+// For tests: the value in effect for each key and name, one line each in the order of the file: the key
+// path and the name as hex UTF-16 units (ASCII letters folded to lower case), the type, the data in hex.
+const char* RegistryDumpForTest();

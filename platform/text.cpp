@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 #include <cmath>
 #include <cstring>
 #include "platform/internal.h"
@@ -18,6 +19,7 @@ constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr DWORD TRUETYPE_FONTTYPE = 4;
 
+constexpr int kMaxFontPixels = 500;
 int g_fixedCell = 16;
 int (*g_fixedAdvance)(WCHAR) = nullptr;
 GdiObjectRec* g_defaultFont = nullptr;
@@ -85,21 +87,25 @@ bool ResolveFont(FontData& f) {
     base.setItalic(f.lf.lfItalic != 0);
     base.setStyleStrategy(QFont::NoFontMerging);
 
+    // Heights beyond the limit (a damaged or hand-edited setting) take the default size: far above it
+    // the face's metrics overflow, and no screen shows a letter that large anyway.
+    int height = f.lf.lfHeight;
+    if (height < -kMaxFontPixels || height > kMaxFontPixels) height = 0;
     int px;
-    if (f.lf.lfHeight < 0) {
-        px = -f.lf.lfHeight;
-    } else if (f.lf.lfHeight == 0) {
+    if (height < 0) {
+        px = -height;
+    } else if (height == 0) {
         px = DefaultPixelSize();
     } else {
         // The pixel size whose cell (ascent + descent) is the largest not above the height asked for.
-        int want = f.lf.lfHeight;
+        int want = height;
         QRawFont probe = RawAt(base, want);
         if (!probe.isValid()) return false;
         px = want;
         int cell = CellOf(probe);
         if (cell > want) px = std::max(1, int(std::floor(double(want) * want / cell)));
         while (px > 1 && CellOf(RawAt(base, px)) > want) --px;
-        while (CellOf(RawAt(base, px + 1)) <= want) ++px;
+        while (px < kMaxFontPixels && CellOf(RawAt(base, px + 1)) <= want) ++px;
     }
     f.raw = RawAt(base, px);
     if (!f.raw.isValid()) return false;
@@ -112,33 +118,50 @@ bool ResolveFont(FontData& f) {
     return true;
 }
 
-// One run of units as glyphs with whole-pixel advances.
+// One run of units as glyphs with whole-pixel advances (no allocation for the short runs drawn most).
 struct Run {
-    std::vector<quint32> glyphs;
-    std::vector<int> advances;
+    QVarLengthArray<quint32, 32> glyphs;
+    QVarLengthArray<int, 32> advances;
     int width = 0;
 };
+
+// The unit's glyph by the character map alone (a lone surrogate maps to no glyph) and its rounded advance.
+const UnitGlyphs::Entry& GlyphOfUnit(const FontData& f, WCHAR unit) {
+    std::unique_ptr<UnitGlyphs::Entry[]>& page = f.units->pages[unit >> 8];
+    if (!page) page = std::make_unique<UnitGlyphs::Entry[]>(256);
+    UnitGlyphs::Entry& e = page[unit & 0xFF];
+    if (e.glyph == UnitGlyphs::kUnknown) {
+        quint32 glyph = 0;
+        QChar c(unit);
+        int count = 1;
+        if (!c.isSurrogate()) f.raw.glyphIndexesForChars(&c, 1, &glyph, &count);
+        QPointF advance;
+        f.raw.advancesForGlyphIndexes(&glyph, &advance, 1);
+        e.advance = qRound(advance.x());
+        e.glyph = glyph;
+    }
+    return e;
+}
 
 Run Layout(const FontData& f, LPCWSTR units, int n, const int* dx = nullptr) {
     Run run;
     if (n <= 0) return run;
-    run.glyphs.assign(size_t(n), 0);
-    run.advances.assign(size_t(n), 0);
+    run.glyphs.resize(n);
+    run.advances.resize(n);
     if (f.fixedTest) {
-        for (int i = 0; i < n; ++i) run.advances[size_t(i)] = FixedAdvance(units[i]);
-    } else {
-        // One glyph per unit, by the character map alone (a lone surrogate maps to no glyph).
         for (int i = 0; i < n; ++i) {
-            QChar c(units[i]);
-            int count = 1;
-            if (!c.isSurrogate()) f.raw.glyphIndexesForChars(&c, 1, &run.glyphs[size_t(i)], &count);
+            run.glyphs[i] = 0;
+            run.advances[i] = FixedAdvance(units[i]);
         }
-        std::vector<QPointF> adv(static_cast<size_t>(n));
-        f.raw.advancesForGlyphIndexes(run.glyphs.data(), adv.data(), n);
-        for (int i = 0; i < n; ++i) run.advances[size_t(i)] = qRound(adv[size_t(i)].x());
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const UnitGlyphs::Entry& e = GlyphOfUnit(f, units[i]);
+            run.glyphs[i] = e.glyph;
+            run.advances[i] = e.advance;
+        }
     }
     if (dx)
-        for (int i = 0; i < n; ++i) run.advances[size_t(i)] = dx[i];
+        for (int i = 0; i < n; ++i) run.advances[i] = dx[i];
     for (int a : run.advances) run.width += a;
     return run;
 }
@@ -170,43 +193,41 @@ bool AllMarks(const Run& run) {
     return true;
 }
 
+// The DC's font; the test face takes the metrics in force now (the test may have changed them).
 const FontData& FontOf(HDC dc) {
     HFONT font = dc && dc->font ? dc->font : PlatformDefaultFont();
+    if (font->font.fixedTest) FillFixedMetrics(font->font);
     return font->font;
 }
 
-// Draws the run with the pen at (x, top of the cell) in the DC's text colour.
-void PaintRun(QPainter& p, const FontData& f, const Run& run, qreal x, int top, COLORREF colour) {
-    QColor c = PlatformColour(colour);
-    int height = f.ascent + f.descent;
+// Draws the run with the pen at (x, top of the cell) in the DC's text colour. The glyphs join those
+// gathered for the image, so a line drawn a glyph at a time still reaches Qt as one glyph run.
+void PaintRun(QImage* image, const FontData& f, const Run& run, qreal x, int top, COLORREF colour) {
+    const int height = f.ascent + f.descent;
     if (f.fixedTest) {
+        const QColor c = PlatformColour(colour);
+        QPainter& p = PlatformPainter(image);
         qreal pen = x;
-        for (size_t i = 0; i < run.advances.size(); ++i) {
+        for (qsizetype i = 0; i < run.advances.size(); ++i) {
             int a = run.advances[i];
             if (a > 0) p.fillRect(QRectF(pen, top, a, height), c);
             else p.fillRect(QRectF(pen - 2, top + height - 2, 2, 2), c);
             pen += a;
         }
     } else if (!run.glyphs.empty()) {
-        QList<quint32> glyphs(run.glyphs.begin(), run.glyphs.end());
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
+        QVarLengthArray<QPointF, 32> positions(run.advances.size());
         qreal pen = x;
-        for (int a : run.advances) {
-            positions.append(QPointF(pen, top + f.ascent));
-            pen += a;
+        for (qsizetype i = 0; i < run.advances.size(); ++i) {
+            positions[i] = QPointF(pen, top + f.ascent);
+            pen += run.advances[i];
         }
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(f.raw);
-        glyphRun.setGlyphIndexes(glyphs);
-        glyphRun.setPositions(positions);
-        p.setPen(c);
-        p.drawGlyphRun(QPointF(0, 0), glyphRun);
+        PlatformQueueGlyphs(image, f.raw, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)),
+                            run.glyphs.data(), positions.data(), int(run.glyphs.size()));
     }
     if (f.lf.lfUnderline && run.width > 0) {
         int thickness = f.fixedTest ? 1 : std::max(1, qRound(f.raw.lineThickness()));
         int under = f.fixedTest ? 1 : std::max(1, qRound(f.raw.underlinePosition()));
-        p.fillRect(QRectF(x, top + f.ascent + under, run.width, thickness), c);
+        PlatformPainter(image).fillRect(QRectF(x, top + f.ascent + under, run.width, thickness), PlatformColour(colour));
     }
 }
 
@@ -253,8 +274,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf) {
 
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm) {
     if (!dc || !tm) return FALSE;
-    FontData f = FontOf(dc);
-    if (f.fixedTest) FillFixedMetrics(f);
+    const FontData& f = FontOf(dc);
     *tm = TEXTMETRICW{};
     tm->tmAscent = f.ascent;
     tm->tmDescent = f.descent;
@@ -271,13 +291,12 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm) {
 
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR units, int n, int maxExtent, int* fit, int* partial, SIZE* size) {
     if (!dc || n < 0 || (n > 0 && !units)) return FALSE;
-    FontData f = FontOf(dc);
-    if (f.fixedTest) FillFixedMetrics(f);
+    const FontData& f = FontOf(dc);
     Run run = Layout(f, units, n);
     int sum = 0, fitting = 0;
     bool full = false;
     for (int i = 0; i < n; ++i) {
-        sum += run.advances[size_t(i)];
+        sum += run.advances[i];
         if (!full && sum <= maxExtent) fitting = i + 1;
         else full = true;
         if (partial) partial[i] = sum;
@@ -290,8 +309,7 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR units, int n, int maxExtent, int* fit
 int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format) {
     if (!dc || !r) return 0;
     n = UnitCount(units, n);
-    FontData f = FontOf(dc);
-    if (f.fixedTest) FillFixedMetrics(f);
+    const FontData& f = FontOf(dc);
     Run run = Layout(f, units, n);
     int height = f.ascent + f.descent;
     if (format & DT_CALCRECT) {
@@ -313,34 +331,47 @@ int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format) {
     }
     QImage* image = PlatformDcImage(dc);
     if (!image) return height;
-    QPainter p(image);
     if (dc->bkMode == OPAQUE && run.width > 0)
-        p.fillRect(QRectF(x, top, run.width, height), PlatformColour(dc->bkColour));
-    PaintRun(p, f, run, x, top, dc->textColour);
-    p.end();
+        PlatformPainter(image).fillRect(QRectF(x, top, run.width, height), PlatformColour(dc->bkColour));
+    PaintRun(image, f, run, x, top, dc->textColour);
     PlatformDcTouched(dc);
     return height;
 }
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR units, UINT n, const int* dx) {
     if (!dc) return FALSE;
-    FontData f = FontOf(dc);
-    if (f.fixedTest) FillFixedMetrics(f);
+    const FontData& f = FontOf(dc);
     Run run = Layout(f, units, units ? int(n) : 0, dx);
     QImage* image = PlatformDcImage(dc);
     if (!image) return TRUE;
-    QPainter p(image);
     QColor bk = PlatformColour(dc->bkColour);
     if ((options & ETO_OPAQUE) && r) {
         if (r->right > r->left && r->bottom > r->top)
-            p.fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), bk);
+            PlatformPainter(image).fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), bk);
     } else if (dc->bkMode == OPAQUE && run.width > 0) {
-        p.fillRect(QRect(x, y, run.width, f.ascent + f.descent), bk);
+        PlatformPainter(image).fillRect(QRect(x, y, run.width, f.ascent + f.descent), bk);
     }
-    PaintRun(p, f, run, x, y, dc->textColour);
-    p.end();
+    PaintRun(image, f, run, x, y, dc->textColour);
     PlatformDcTouched(dc);
     return TRUE;
+}
+
+DWORD GetGlyphIndicesW(HDC dc, LPCWSTR units, int n, WORD* indices, DWORD flags) {
+    if (!dc || n < 0 || (n > 0 && (!units || !indices))) return GDI_ERROR;
+    const FontData& f = FontOf(dc);
+    for (int i = 0; i < n; ++i) {
+        quint32 glyph = 0;
+        if (f.fixedTest) {
+            glyph = units[i];   // the test face has every glyph
+        } else {
+            QChar c(units[i]);
+            int count = 1;
+            if (!c.isSurrogate()) f.raw.glyphIndexesForChars(&c, 1, &glyph, &count);
+        }
+        // Glyph 0 is the font's "missing" box.
+        indices[i] = glyph == 0 && (flags & GGI_MARK_NONEXISTING_GLYPHS) ? WORD(0xFFFF) : WORD(glyph);
+    }
+    return DWORD(n);
 }
 
 // ---- Enumeration --------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -40,7 +41,8 @@ struct TimerRec {
     HWND window;
     UINT_PTR id;
     int interval;
-    qint64 due;    // milliseconds on g_clock
+    qint64 due;       // milliseconds on g_clock
+    TIMERPROC proc;   // called instead of the window procedure, when given
 };
 std::vector<TimerRec> g_timers;
 QElapsedTimer g_clock;
@@ -49,6 +51,7 @@ std::vector<HWND> g_modal;
 HWND g_main = nullptr;
 HWND g_active = nullptr;
 HWND g_focus = nullptr;
+void (*g_painted)(HWND) = nullptr;
 int g_depth = 0;   // window procedures on the stack; widgets are only deleted when none is
 
 void DropTimersOf(HWND w);
@@ -161,10 +164,13 @@ protected:
             w->inPaint = true;
             SendMessageW(w, WM_PAINT, 0, 0);
             w->inPaint = false;
+            if (g_painted) g_painted(w);
         }
         if (!rec_) return;
+        PlatformEndDrawingOn(&rec_->backing);
         QPainter p(this);
         if (!rec_->backing.isNull()) p.drawImage(QPointF(0, 0), rec_->backing);
+        rec_->presented = true;
     }
     void resizeEvent(QResizeEvent*) override {
         if (rec_) PlatformSyncGeometry(rec_);
@@ -295,6 +301,7 @@ void EnsureBacking(WindowRec* w) {
     qreal dpr = PlatformDevicePixelRatio();
     QSize pixels(qRound(client.width() * dpr), qRound(client.height() * dpr));
     if (w->backing.size() == pixels && w->backing.devicePixelRatio() == dpr) return;
+    PlatformEndDrawingOn(&w->backing);
     QImage next(pixels, QImage::Format_RGB32);
     if (next.isNull()) { w->backing = QImage(); return; }
     next.setDevicePixelRatio(dpr);
@@ -332,6 +339,8 @@ void DropFromParent(WindowRec* w) {
 }
 
 }  // namespace
+
+void PlatformRecordPaints(void (*painted)(HWND window)) { g_painted = painted; }
 
 // ---- Records and lookups ----------------------------------------------------------------------------
 
@@ -488,12 +497,18 @@ BOOL DestroyWindow(HWND hwnd) {
         w->widget = nullptr;
         w->vscroll = nullptr;
     }
+    PlatformEndDrawingOn(&w->backing);
     w->backing = QImage();
     w->children.clear();
     return TRUE;
 }
 
 BOOL IsWindow(HWND w) { return PlatformWindow(w) ? TRUE : FALSE; }
+
+BOOL IsWindowVisible(HWND hwnd) {
+    WindowRec* w = PlatformWindow(hwnd);
+    return w && w->widget && w->widget->isVisible() ? TRUE : FALSE;
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     WindowRec* w = PlatformWindow(hwnd);
@@ -567,6 +582,7 @@ BOOL UpdateWindow(HWND hwnd) {
     if (w->needsPaint && !w->inPaint) {
         w->needsPaint = false;
         SendMessageW(w, WM_PAINT, 0, 0);
+        if (g_painted) g_painted(w);
         if (w->alive && w->widget) w->widget->update();
     }
     return TRUE;
@@ -708,12 +724,22 @@ bool PostDueTimers() {
     const qint64 now = Now();
     for (TimerRec& t : g_timers) {
         if (t.due > now || !PlatformWindow(t.window)) continue;
-        PlatformPost(t.window, WM_TIMER, t.id, 0);
+        PlatformPost(t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc));
         t.due = now + t.interval;
         posted = true;
     }
     ArmWake();   // also when the wake-up came a little early: the loop must wake again
     return posted;
+}
+
+// A timer due within the double-click time is the program still taking in the input it just got (a tap
+// waiting for a possible second click, a drag scrolling on): the driver's next line waits for it. Slower
+// housekeeping, such as saving the reading place, does not hold the lines back.
+bool TimerDueSoon() {
+    const qint64 soon = Now() + qint64(GetDoubleClickTime());
+    for (const TimerRec& t : g_timers)
+        if (t.due <= soon) return true;
+    return false;
 }
 
 void DropTimersOf(HWND w) {
@@ -722,19 +748,38 @@ void DropTimersOf(HWND w) {
     ArmWake();
 }
 
+// A shown top-level window whose first frame has not reached the screen yet. The driver's idle work
+// waits for it (two seconds at most), so a script line, or a benchmark's "painted", comes after what
+// a person would see; on a real display the frame comes some time after the window is shown.
+bool AwaitingFirstFrame() {
+    static QElapsedTimer waiting;
+    bool awaiting = false;
+    for (const auto& w : g_windows)
+        if (w->alive && w->widget && w->widget->isWindow() && w->widget->isVisible() && !w->presented &&
+            !w->widget->isMinimized() && !w->widget->size().isEmpty())
+            awaiting = true;
+    if (!awaiting) {
+        waiting.invalidate();
+        return false;
+    }
+    if (!waiting.isValid()) waiting.start();
+    return waiting.elapsed() < 2000;
+}
+
 }  // namespace
 
-UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, void*) {
+UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (!PlatformWindow(w)) return 0;
     const int interval = int(std::clamp<UINT>(elapse, 10, 0x7FFFFFFF));
     for (TimerRec& t : g_timers)
         if (t.window == w && t.id == id) {
             t.interval = interval;
             t.due = Now() + interval;
+            t.proc = proc;
             ArmWake();
             return id;
         }
-    g_timers.push_back(TimerRec{w, id, interval, Now() + interval});
+    g_timers.push_back(TimerRec{w, id, interval, Now() + interval, proc});
     ArmWake();
     return id;
 }
@@ -754,6 +799,7 @@ BOOL KillTimer(HWND w, UINT_PTR id) {
 UINT GetDoubleClickTime() { return UINT(QApplication::doubleClickInterval()); }
 
 bool PlatformWaitMessage(MSG* out) {
+    PlatformEndDrawing();   // Qt's events may show, resize or read any image
     for (;;) {
         while (!g_queue.empty()) {
             QueuedMsg q = g_queue.front();
@@ -771,9 +817,13 @@ bool PlatformWaitMessage(MSG* out) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!g_queue.empty()) continue;
         if (PostDueTimers()) continue;
-        // The driver's lines wait while a timer is set: what it will do belongs to the line before.
         const DriverHooks* hooks = PlatformDriverHooks();
-        if (hooks && hooks->onIdle && g_timers.empty()) {
+        if (hooks && hooks->onIdle && !TimerDueSoon()) {
+            if (AwaitingFirstFrame()) {
+                QTimer::singleShot(5, [] {});   // wakes the wait below should the frame never come
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                continue;
+            }
             hooks->onIdle();
             continue;
         }
@@ -788,6 +838,11 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg || !msg->hwnd) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, DWORD(QDateTime::currentMSecsSinceEpoch()));
+        return 0;
+    }
     return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -803,16 +858,31 @@ HWND GetForegroundWindow() {
 
 BOOL SetForegroundWindow(HWND hwnd) {
     if (hwnd && !g_windowSet.count(hwnd) && IsRemoteWindow(hwnd)) return RemoteSetForeground(hwnd);
+    return PlatformActivate(hwnd, nullptr);
+}
+
+// On Wayland a client cannot raise its own window: the compositor does, for an activation token that came
+// with the person's action (a second start brings the one it was started with). Without one, or when the
+// compositor takes none, the window stays where it is and the caller hears so.
+BOOL PlatformActivate(HWND hwnd, const char* token) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* top = w->widget->window();
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    bool raised = !wayland || (token && *token);
+    if (wayland && raised) qputenv("XDG_ACTIVATION_TOKEN", token);
     // A window brought to the front comes back from the task bar first, maximised if it was.
     if (top->isMinimized()) top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
     if (!PlatformIsOffscreen()) top->raise();
     top->activateWindow();
+    if (wayland && raised && qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) {
+        // The window system used the token, which takes it away; one still here went unused.
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        raised = false;
+    }
     while (w->parent) w = w->parent;
     g_active = w;
-    return TRUE;
+    return raised ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hwnd) {

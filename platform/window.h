@@ -43,12 +43,17 @@ HINSTANCE PlatformInit(int& argc, char** argv);
 HINSTANCE ProgramModule();
 // True when the program runs without a display (offscreen), by choice or because none was found.
 bool PlatformIsOffscreen();
+// The name of the program's desktop entry (without ".desktop"): desktops take the window's icon and
+// name from it (on Wayland it is the window's application id).
+void PlatformSetDesktopId(const char* id);
 
 BOOL RegisterClassW(const WNDCLASSW* wc);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD style, int x, int y, int w, int h,
                      HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND w);
 BOOL IsWindow(HWND w);
+// True when the window and every window it sits in are shown.
+BOOL IsWindowVisible(HWND w);
 // WS_DISABLED: a disabled window takes no input. A modal dialog or message box disables its owner
 // while it is open, as the window system always has; WM_ENABLE tells the window of each change.
 BOOL EnableWindow(HWND w, BOOL enable);   // nonzero when the window was disabled before
@@ -71,10 +76,6 @@ LRESULT DispatchMessageW(const MSG* msg);
 // (the high bit of the result is set when it was).
 SHORT GetKeyState(int vk);
 
-// WM_TIMER (first parameter: the id) every elapse milliseconds, made when the queue is empty, until
-// KillTimer; setting an id again restarts it. No timer procedure: pass nullptr.
-UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, void* timerProc);
-BOOL KillTimer(HWND w, UINT_PTR id);
 // The longest time between the clicks of a double click, in milliseconds.
 UINT GetDoubleClickTime();
 
@@ -113,6 +114,14 @@ BOOL SetWindowTextW(HWND w, LPCWSTR text);
 
 int SetScrollInfo(HWND w, int bar, const SCROLLINFO* si, BOOL redraw);
 BOOL GetScrollInfo(HWND w, int bar, SCROLLINFO* si);
+
+// Timers: WM_TIMER (wParam the id) every `elapse` milliseconds (10 at least), made when the queue is
+// empty, so at most one waits at a time, until KillTimer (which also drops one already queued) or the
+// window's end. Setting an id again restarts its timer. With a procedure, dispatching the WM_TIMER
+// calls it instead of the window procedure.
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND w, UINT_PTR id);
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // What Escape or the close box answers in a message box of this type.

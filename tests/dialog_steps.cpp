@@ -36,7 +36,18 @@ bool OnOpenAddress(LPCWSTR address) {
     return true;
 }
 
-const DriverHooks kHooks = {OnIdle, nullptr, OnOpen, OnClose, OnOpenAddress, nullptr};
+// A box is recorded and answered with its default button, as the driver does.
+int OnMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    g_events.push_back("box: " + Utf8(caption) + ": " + Utf8(text));
+    const bool second = type & MB_DEFBUTTON2;
+    switch (type & 0x0F) {
+    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
+    case MB_YESNO: case MB_YESNOCANCEL: return second ? IDNO : IDYES;
+    default: return IDOK;
+    }
+}
+
+const DriverHooks kHooks = {OnIdle, OnMessageBox, OnOpen, OnClose, OnOpenAddress, nullptr};
 
 LRESULT TestMainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {

@@ -12,7 +12,8 @@ using DialogStep = std::function<void(HWND dialog)>;
 // the loop is idle. A dialog still open after the last step is cancelled and the test fails.
 INT_PTR RunWithSteps(std::vector<DialogStep> steps, const std::function<INT_PTR()>& open);
 
-// Since the last RunWithSteps: "open: <caption>" and "closed: <caption> <result>" for every dialog, and
+// Since the last RunWithSteps: "open: <caption>" and "closed: <caption> <result>" for every dialog,
+// "box: <caption>: <text>" for every message box (answered with its default button), and
 // "address: <address>" for every address handed to the desktop (taken, not opened).
 const std::vector<std::string>& DialogEvents();
 

@@ -96,8 +96,8 @@ DriveResult RunDrive(const std::string& script, const std::string& registryPath,
                      const std::string& env) {
     std::string scriptPath = runtimeDir + "/script.txt";
     WriteFile(scriptPath, script);
-    std::string cmd = env + " VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
-                      "' QT_QPA_PLATFORM=offscreen '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
+    std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
+                      "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
     return RunCommand(cmd);
 }
 
@@ -149,4 +149,15 @@ DriveResult RunReader(const std::string& arguments, const std::string& registryP
     std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir + "' TMPDIR='" +
                       runtimeDir + "' QT_QPA_PLATFORM=offscreen '" + VELLORA_EXE + "' " + arguments + " 2>&1";
     return RunCommand(cmd);
+}
+
+static void EndMessageRun(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    PostQuitMessage(0);
+}
+
+void RunMessagesFor(HWND window, int ms) {
+    SetTimer(window, 0xE0D, UINT(ms), EndMessageRun);
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
 }

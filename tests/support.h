@@ -49,6 +49,9 @@ struct RecordedBox {
 extern std::vector<RecordedBox> RecordedBoxes;
 int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
+// Runs the message loop for a while, timers included; a timer of its own on the window ends it.
+void RunMessagesFor(HWND window, int ms);
+
 // ---- The real program under a script ----------------------------------------------------------------
 
 struct DriveResult {
@@ -56,8 +59,8 @@ struct DriveResult {
     std::string out;
 };
 
-// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir;
-// env adds NAME=value words to its environment.
+// Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir,
+// offscreen; env (NAME=value words) comes last and wins, so it can also name another platform.
 DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
                      const std::string& env = "");
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.

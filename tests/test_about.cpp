@@ -232,4 +232,27 @@ TEST(Opener, AHostileAddressArrivesAsOneArgumentUnchanged) {
     EXPECT_EQ(access(recorder.c_str(), F_OK), 0);
 }
 
+// Without an opener that can run, the person is told so and given the address to copy; with one, no box.
+TEST(Opener, WhenNoOpenerCanRunAMessageGivesTheAddress) {
+    static std::vector<std::u16string> boxes;
+    boxes.clear();
+    DriverHooks hooks{};
+    hooks.onMessageBox = [](HWND, LPCWSTR text, LPCWSTR, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    };
+    SetDriverHooks(&hooks);
+    const std::u16string address = u"https://vellora.example.org/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=1.83f";
+    setenv("VELLORA_OPENER", "/nonexistent/xdg-open", 1);
+    OpenInBrowser(nullptr, address.c_str());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(u"No program to open web addresses could be started"), std::u16string::npos);
+    EXPECT_NE(boxes[0].find(address), std::u16string::npos) << "the address is there to copy";
+    setenv("VELLORA_OPENER", "/bin/true", 1);
+    OpenInBrowser(nullptr, address.c_str());
+    EXPECT_EQ(boxes.size(), 1u) << "an opener that starts makes no box";
+    unsetenv("VELLORA_OPENER");
+    SetDriverHooks(nullptr);
+}
+
 }  // namespace

@@ -157,6 +157,20 @@ TEST_F(ChooseArticle, TheWheelScrolls) {
              wheel(20), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 2); }, Command(IDOK)});
 }
 
+// Opening does not paint the outline while the dialog is still hidden: the paint that shows it does.
+TEST_F(ChooseArticle, OpensWithTheOutlineDrawn) {
+    bool drawn = false;
+    Run(15, {[&](HWND d) {
+                 UpdateWindow(d);   // whatever paint is still due
+                 HDC dc = GetDC(d);
+                 for (int y = 0; y < 60 && !drawn; ++y)   // the first lines' text, wherever it stands
+                     for (int x = 0; x < ClientWidth(d) && !drawn; ++x) drawn = GetPixel(dc, x, y) != RGB(255, 255, 255);
+                 ReleaseDC(d, dc);
+             },
+             Command(IDOK)});
+    EXPECT_TRUE(drawn);
+}
+
 TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
     // Opened on chapter 15 with its group expanded, 16 lines are shown, of which Fits(d) fit.
     constexpr int kShown = 16;

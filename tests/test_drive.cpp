@@ -11,16 +11,42 @@
 #include <unistd.h>
 #include "support.h"
 
+// Environment for a run whose font configuration knows only the named face (from this machine's files).
+static std::string FontsOnly(const std::string& dir, const std::string& face) {
+    std::string fonts = dir + "/fonts";
+    mkdir(fonts.c_str(), 0700);
+    FILE* match = popen(("fc-match -f '%{file}' '" + face + "'").c_str(), "r");
+    char path[4096] = {};
+    if (match) {
+        size_t n = fread(path, 1, sizeof path - 1, match);
+        path[n] = 0;
+        pclose(match);
+    }
+    std::string file = path;
+    if (!file.empty() && symlink(file.c_str(), (fonts + "/" + file.substr(file.rfind('/') + 1)).c_str()) != 0)
+        ADD_FAILURE() << "cannot link " << file;
+    WriteFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts + "</dir><cachedir>" + dir +
+                                       "/fontcache</cachedir></fontconfig>\n");
+    return "FONTCONFIG_FILE='" + dir + "/fonts.conf'";
+}
+
 static std::string Field(const std::string& state, const std::string& name) {
     std::smatch m;
     std::regex re("(^| )" + name + "=([^ ]*)");
     return std::regex_search(state, m, re) ? m[2].str() : "<missing>";
 }
 
+// The font field of a state line: "face",height,base.
+static std::string FontOf(const std::string& state) {
+    std::smatch m;
+    return std::regex_search(state, m, std::regex("font=(.*)$")) ? m[1].str() : "<missing>";
+}
+
 TEST(Drive, FirstStartShowsDefaultsAndWritesExactlyWhatShutdownWrites) {
     std::string dir = MakeTempDir();
     std::string reg = dir + "/registry.reg";
-    DriveResult r = RunDrive("state\ncancel\nclose\n", reg, dir);
+    // An installation without fonts of its own: only a face without Hebrew, so the first start keeps none.
+    DriveResult r = RunDrive("state\ncancel\nclose\n", reg, dir, FontsOnly(dir, "DejaVu Serif"));
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("dialog: Choose Font"), std::string::npos) << r.out;
     std::string state = StateLine(r.out);
@@ -30,6 +56,10 @@ TEST(Drive, FirstStartShowsDefaultsAndWritesExactlyWhatShutdownWrites) {
     EXPECT_EQ(Field(state, "bookmarks"), "");
     EXPECT_EQ(Field(state, "pattern"), "");
     EXPECT_NE(state.find("font=\"\",0,1488"), std::string::npos) << state;
+    // The dialog says which packages bring a font with the points.
+    EXPECT_NE(r.out.find("messagebox: Choose Font: No installed font has the Hebrew letters and vowel points"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("fonts-sil-ezra, culmus or fonts-freefont-ttf"), std::string::npos) << r.out;
 
     struct stat st{};
     ASSERT_EQ(stat(reg.c_str(), &st), 0);
@@ -42,6 +72,61 @@ TEST(Drive, FirstStartShowsDefaultsAndWritesExactlyWhatShutdownWrites) {
         EXPECT_NE(file.find(value), std::string::npos) << value << " missing in\n" << file;
     for (const char* absent : {"\"FontName\"", "\"SearchString\"", "\"FontSize\"", "SurroundingGutter"})
         EXPECT_EQ(file.find(absent), std::string::npos) << absent << " written in\n" << file;
+}
+
+// The first start opens Choose Font on a Hebrew face that has the points and a height of 20 or more;
+// OK and Cancel both keep them, they are stored, and the next start opens no dialog.
+TEST(Drive, FirstStartKeepsAGoodHebrewFontOnOkAndOnCancel) {
+    for (const char* ending : {"ok", "cancel"}) {
+        SCOPED_TRACE(ending);
+        std::string dir = MakeTempDir();
+        std::string reg = dir + "/registry.reg";
+        DriveResult first = RunDrive(std::string("state\n") + ending + "\nstate\nclose\n", reg, dir);
+        ASSERT_EQ(first.exitCode, 0) << first.out;
+        EXPECT_NE(first.out.find("dialog: Choose Font\n"), std::string::npos) << first.out;
+        EXPECT_EQ(first.out.find("messagebox:"), std::string::npos) << first.out;
+        std::smatch m;
+        std::string font = FontOf(StateLine(first.out, 1));
+        ASSERT_TRUE(std::regex_match(font, m, std::regex("\"([^\"]+)\",([0-9]+),1488"))) << font;
+        EXPECT_GE(std::stoi(m[2].str()), 20);
+        EXPECT_EQ(FontOf(StateLine(first.out, 0)), font) << "the dialog showed what it keeps";
+        std::string file = ReadFile(reg);
+        EXPECT_NE(file.find("\"FontName\"=\"" + m[1].str() + "\""), std::string::npos) << file;
+        EXPECT_NE(file.find("\"FontSize\"=dword:"), std::string::npos) << file;
+
+        DriveResult again = RunDrive("state\nclose\n", reg, dir);
+        EXPECT_EQ(again.out.find("dialog:"), std::string::npos) << again.out;
+        EXPECT_EQ(FontOf(StateLine(again.out)), font);
+    }
+}
+
+// A stored face that cannot show the letters would leave the page blank: the start offers a good one, as
+// a first start does, and keeps it.
+TEST(Drive, AStoredFaceWithoutHebrewIsReplacedAtTheStart) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Serif\"\n\"FontSize\"=dword:00000018\n"));
+    DriveResult r = RunDrive("cancel\nstate\nclose\n", reg, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("dialog: Choose Font"), std::string::npos) << r.out;
+    std::string font = FontOf(StateLine(r.out));
+    EXPECT_NE(font.rfind("\"DejaVu Serif\"", 0), 0u) << font;
+    EXPECT_NE(font.rfind("\"\"", 0), 0u) << font;
+}
+
+// Chosen from the menu, a face without the Hebrew letters is refused with a message; the dialog stays
+// open on the font in use, and the reader keeps it.
+TEST(Drive, AFontWithoutHebrewIsRefused) {
+    std::string dir = MakeTempDir();
+    std::string reg = dir + "/registry.reg";
+    WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n"));
+    DriveResult r = RunDrive("command 40006\nselect 1001 DejaVu Serif\nok\nstate\ncancel\nstate\nclose\n", reg, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("messagebox: Choose Font: The font \u201CDejaVu Serif\u201D cannot show the Hebrew text"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("The reading font stays \u201CDejaVu Sans\u201D."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("dialog closed: Choose Font 2"), std::string::npos) << "open until cancelled: " << r.out;
+    EXPECT_EQ(FontOf(StateLine(r.out, 1)), "\"DejaVu Sans\",24,1488");
 }
 
 // Exit and the close box both write the settings, and the next start opens the same chapter at the same

@@ -192,6 +192,9 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&Go/&Bookmark [unchecked]",
                                           "&Go/&Previous Article\\tLeft [plain]",
                                           "&Go/&Next Article\\tRight [plain]",
+                                          "&Go/Go &To...\\tCtrl+G [plain]",
+                                          "&Go/Bac&k\\tAlt+Left [plain]",
+                                          "&Go/For&ward\\tAlt+Right [plain]",
                                           "&Go/&Search\\tCtrl+F [plain]",
                                           "&Go/Search A&gain\\tF3 [plain]",
                                       }));

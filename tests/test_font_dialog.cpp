@@ -10,7 +10,9 @@
 #include <vector>
 #include "core/state.h"
 #include "dialogs/font.h"
+#include "platform/internal.h"
 #include "resources/dialog_resources.h"
+#include "text/coverage.h"
 #include "tests/dialog_steps.h"
 #include "support.h"
 
@@ -93,6 +95,46 @@ void TapButton(HWND dialog, int id) {
     SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
+// A face installed on this machine, whatever it is, that can show every encoding of `can` and none of
+// `cannot`.
+std::u16string InstalledFace(std::vector<int32_t> can, std::vector<int32_t> cannot = {}) {
+    struct Search {
+        std::vector<int32_t> can, cannot;
+        std::u16string found;
+    } search{can, cannot, {}};
+    auto take = [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM param) -> int {
+        auto* s = reinterpret_cast<Search*>(param);
+        for (int32_t base : s->can)
+            if (!FaceShowsEncoding(lf->lfFaceName, base)) return 1;
+        for (int32_t base : s->cannot)
+            if (FaceShowsEncoding(lf->lfFaceName, base)) return 1;
+        s->found = lf->lfFaceName;
+        return 0;
+    };
+    HDC dc = GetDC(nullptr);
+    EnumFontsW(dc, nullptr, take, reinterpret_cast<LPARAM>(&search));
+    ReleaseDC(nullptr, dc);
+    return search.found;
+}
+
+bool IsInstalled(const std::u16string& face) {
+    bool found = false;
+    auto take = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM param) -> int {
+        *reinterpret_cast<bool*>(param) = true;
+        return 0;
+    };
+    HDC dc = GetDC(nullptr);
+    EnumFontsW(dc, face.c_str(), take, reinterpret_cast<LPARAM>(&found));
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+bool HasEvent(const std::string& start) {
+    for (const std::string& e : DialogEvents())
+        if (e.rfind(start, 0) == 0) return true;
+    return false;
+}
+
 class FontDialog : public testing::Test {
 protected:
     void SetUp() override {
@@ -132,7 +174,7 @@ TEST_F(FontDialog, TheSizeListMergesAndSelectsTheRecordsHeight) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
-        FontSettings record = Record(u"", c.height, 1488);
+        FontSettings record = Record(u"Zz Not Installed", c.height, 1488);
         Run(record, {[&](HWND d) {
                         EXPECT_EQ(ListItems(d, IdSizeList), c.items);
                         EXPECT_EQ(Selected(d, IdSizeList), c.selected);
@@ -156,7 +198,7 @@ TEST_F(FontDialog, AFaceWhoseFirstEntryIsHebrewSwitchesTheButtonsAndPreviewTo148
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FontSettings record = Record(u"", 0, 224);
+        FontSettings record = Record(u"Zz Not Installed", 0, 224);
         Run(record, {[&](HWND d) {
                         EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 1, 0}));
                         for (size_t i = 0; i < c.charsets.size(); ++i) AddFace(d, u"Zz Test Face", c.charsets[i], i == 0);
@@ -173,7 +215,7 @@ TEST_F(FontDialog, AFaceWhoseFirstEntryIsHebrewSwitchesTheButtonsAndPreviewTo148
 // "224" shows units 250 down to 224 in the chosen face and size; picking another size while a Hebrew
 // face is chosen puts 1488 back, even after another button was picked.
 TEST_F(FontDialog, ButtonsChangeThePreviewAndAnotherSizeBringsBack1488) {
-    FontSettings record = Record(u"", 0, 1488);
+    FontSettings record = Record(u"Zz Not Installed", 0, 1488);
     INT_PTR result = Run(record, {[&](HWND d) {
                                      AddFace(d, u"Zz Hebrew", HEBREW_CHARSET);
                                      Pick(d, IdFaceList, u"Zz Hebrew");
@@ -191,12 +233,13 @@ TEST_F(FontDialog, ButtonsChangeThePreviewAndAnotherSizeBringsBack1488) {
                                      EXPECT_EQ(PreviewFont(d).lfHeight, 22);
                                      TapButton(d, IdBase128);
                                      EXPECT_EQ(Preview(d), Letters(128));
+                                     TapButton(d, IdBase224);
                                      PostMessageW(d, WM_COMMAND, IDOK, 0);
                                  }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(std::u16string(record.FaceName), u"Zz Hebrew");
     EXPECT_EQ(record.Height, 22);
-    EXPECT_EQ(record.FontAsciiBase, 128);
+    EXPECT_EQ(record.FontAsciiBase, 224);
 }
 
 // A record without a placement gets 1488 when the dialog opens, whatever ends it.
@@ -215,7 +258,7 @@ TEST_F(FontDialog, ARecordWithBaseZeroComesBackWith1488OnOkAndOnCancel) {
 }
 
 TEST_F(FontDialog, Base97ShowsNoButtonAndIsKeptOnOk) {
-    FontSettings record = Record(u"", 0, 97);
+    FontSettings record = Record(u"Zz Not Installed", 0, 97);
     Run(record, {[&](HWND d) {
                     EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 0, 0}));
                     EXPECT_EQ(Preview(d), u"{zyxwvutsrqponmlkjihgfedcba");
@@ -235,6 +278,133 @@ TEST_F(FontDialog, OkWithoutSelectionsChangesNothing) {
     EXPECT_EQ(std::u16string(record.FaceName), u"Zz Not Installed");
     EXPECT_EQ(record.Height, 100);
     EXPECT_EQ(record.FontAsciiBase, 224);
+}
+
+// With no face chosen yet (the first start) the dialog opens on a good Hebrew face, a preferred one where
+// installed, and the offered height nearest a thirtieth of the window, at least 20; they are in the record
+// at once, so Cancel keeps them as OK does.
+TEST_F(FontDialog, AFirstOpeningChoosesAGoodHebrewFaceAndHeightThatCancelKeeps) {
+    if (InstalledFace({1488}).empty()) GTEST_SKIP() << "no font with the Hebrew letters and points installed";
+    const struct {
+        int clientHeight;
+        int32_t height;
+    } cases[] = {{480, 20}, {720, 24}, {900, 28}, {1600, 52}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clientHeight);
+        AppState.ClientHeight = c.clientHeight;
+        FontSettings record = Record(u"", 0, 0);
+        std::u16string face, size;
+        std::vector<LRESULT> checks;
+        INT_PTR result = Run(record, {[&](HWND d) {
+                                         face = Selected(d, IdFaceList);
+                                         size = Selected(d, IdSizeList);
+                                         checks = Checks(d);
+                                         PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                                     }});
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_FALSE(face.empty());
+        EXPECT_EQ(std::u16string(record.FaceName), face);
+        EXPECT_TRUE(FaceShowsEncoding(record.FaceName, 1488));
+        if (IsInstalled(u"Ezra SIL")) {
+            EXPECT_EQ(face, u"Ezra SIL") << "the first preferred face";
+        }
+        EXPECT_EQ(record.Height, c.height);
+        EXPECT_EQ(size, QString::number(c.height).toStdU16String());
+        EXPECT_EQ(record.FontAsciiBase, 1488);
+        EXPECT_EQ(checks, (std::vector<LRESULT>{0, 0, 1}));
+        EXPECT_FALSE(HasEvent("box:")) << "a good face was found: nothing to install";
+    }
+}
+
+// A face that cannot show the text in the chosen encoding is marked in the list; chosen, it is refused
+// with a message and the list goes back to the font in use, which OK or Cancel then keeps.
+TEST_F(FontDialog, AFaceThatCannotShowTheTextIsMarkedAndRefused) {
+    const std::u16string hebrew = InstalledFace({1488}), latin = InstalledFace({}, {1488});
+    if (hebrew.empty() || latin.empty()) GTEST_SKIP() << "needs a face with Hebrew points and one without Hebrew";
+    FontSettings record = Record(hebrew, 24, 1488);
+    auto itemData = [](HWND d, const std::u16string& face) {
+        HWND list = GetDlgItem(d, IdFaceList);
+        Pick(d, IdFaceList, face);
+        UpdateWindow(list);   // the list draws the item, and the dialog judges the face
+        LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(face.c_str()));
+        return uintptr_t(SendMessageW(list, LB_GETITEMDATA, WPARAM(index), 0));
+    };
+    uintptr_t latinData = 0, hebrewData = 0;
+    std::u16string afterRefusal;
+    INT_PTR result = Run(record, {[&](HWND d) {
+                                     latinData = itemData(d, latin);
+                                     hebrewData = itemData(d, hebrew);
+                                     Pick(d, IdFaceList, latin);
+                                     PostMessageW(d, WM_COMMAND, IDOK, 0);
+                                 },
+                                 [&](HWND d) {
+                                     afterRefusal = Selected(d, IdFaceList);
+                                     PostMessageW(d, WM_COMMAND, IDOK, 0);
+                                 }});
+    EXPECT_EQ(latinData & (FaceJudged | FaceShows(1488)), FaceJudged) << "marked";
+    EXPECT_EQ(hebrewData & (FaceJudged | FaceShows(1488)), FaceJudged | FaceShows(1488)) << "not marked";
+    const std::string refusal = "box: Choose Font: The font \u201C" + QString::fromStdU16String(latin).toStdString() +
+                                "\u201D cannot show the Hebrew text";
+    EXPECT_TRUE(HasEvent(refusal)) << refusal;
+    EXPECT_EQ(afterRefusal, hebrew) << "the list is back on the font in use";
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(std::u16string(record.FaceName), hebrew);
+    EXPECT_EQ(record.FontAsciiBase, 1488);
+}
+
+// A legacy encoding for a face with real Hebrew letters asks first (the default keeps it); for a face
+// that only has the legacy letters it does not ask.
+TEST_F(FontDialog, ALegacyEncodingForAUnicodeHebrewFaceGetsAWarning) {
+    const std::u16string hebrew = InstalledFace({1488, 224}), latin = InstalledFace({224}, {1488});
+    if (hebrew.empty() || latin.empty())
+        GTEST_SKIP() << "needs a face with Hebrew points and Latin-1, and one with Latin-1 only";
+    for (const auto& face : {hebrew, latin}) {
+        SCOPED_TRACE(QString::fromStdU16String(face).toStdString());
+        FontSettings record = Record(hebrew, 24, 1488);
+        INT_PTR result = Run(record, {[&](HWND d) {
+                                         Pick(d, IdFaceList, face);
+                                         TapButton(d, IdBase224);
+                                         PostMessageW(d, WM_COMMAND, IDOK, 0);
+                                     }});
+        EXPECT_EQ(HasEvent("box: Choose Font: The font \u201C" + QString::fromStdU16String(face).toStdString() +
+                           "\u201D has real Hebrew letters."),
+                  face == hebrew);
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(std::u16string(record.FaceName), face);
+        EXPECT_EQ(record.FontAsciiBase, 224);
+    }
+}
+
+// The preview shows the letters and the book's first verse with its points, drawn as the reader draws
+// them: in the chosen face, and differently in another encoding.
+TEST_F(FontDialog, ThePreviewDrawsTheLettersAndAPointedVerse) {
+    const std::u16string hebrew = InstalledFace({1488});
+    if (hebrew.empty()) GTEST_SKIP() << "no font with the Hebrew letters and points installed";
+    FontSettings record = Record(hebrew, 20, 1488);
+    QImage unicode, legacy;
+    auto grab = [](HWND d) {
+        HWND preview = GetDlgItem(d, IdPreviewBox);
+        UpdateWindow(preview);
+        return PlatformWindow(preview)->backing.copy();
+    };
+    Run(record, {[&](HWND d) {
+                    unicode = grab(d);
+                    TapButton(d, IdBase224);
+                    legacy = grab(d);
+                    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                }});
+    ASSERT_FALSE(unicode.isNull());
+    // Ink in separate bands of rows: the letters, and the verse below a blank line.
+    int bands = 0;
+    bool inked = false;
+    for (int y = 4; y < unicode.height() - 4; ++y) {
+        bool row = false;
+        for (int x = 4; x < unicode.width() - 4 && !row; ++x) row = qGray(unicode.pixel(x, y)) < 128;
+        if (row && !inked) ++bands;
+        inked = row;
+    }
+    EXPECT_GE(bands, 2) << "letters and a verse";
+    EXPECT_NE(unicode, legacy) << "the encoding changes what is drawn";
 }
 
 // The installed fonts are enumerated at every opening and the list comes out the same; the dialog
@@ -268,19 +438,8 @@ std::string FontField(const std::string& state) {
     return std::regex_search(state, m, std::regex("font=(.*)$")) ? m[1].str() : "<missing>";
 }
 
-// A face with Hebrew letters installed on this machine, whatever it is.
-std::string SomeHebrewFace() {
-    std::string found;
-    auto take = [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM out) -> int {
-        if (tm->tmCharSet != HEBREW_CHARSET) return 1;
-        *reinterpret_cast<std::string*>(out) = QString::fromUtf16(lf->lfFaceName).toStdString();
-        return 0;
-    };
-    HDC dc = GetDC(nullptr);
-    EnumFontsW(dc, nullptr, take, reinterpret_cast<LPARAM>(&found));
-    ReleaseDC(nullptr, dc);
-    return found;
-}
+// A face with the Hebrew letters and points installed on this machine, whatever it is.
+std::string SomeHebrewFace() { return QString::fromStdU16String(InstalledFace({1488})).toStdString(); }
 
 // Choosing a Hebrew face and a size re-fonts the reader at once, and the next start has them back.
 TEST(FontDialogProgram, AChosenHebrewFontAppliesAtOnceAndSurvivesARestart) {

@@ -155,6 +155,20 @@ TEST(GoTo, BackAndForward) {
     EXPECT_EQ(StateFieldOf(s[11], "mark"), "0") << "Back and Forward show the place, not the mark";
 }
 
+// Back returns to the same place in the text, also after the window changed its size meanwhile and the
+// lines were broken anew.
+TEST(GoTo, BackKeepsThePlaceThroughAResize) {
+    if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
+    Reader run;
+    DriveResult r = run.Drive("key Next\nkey Next\nstate\n" + GoToLines("Exod 20:3") + "resize 300 420\nkey Alt+Left\nstate\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::vector<std::string> s = StateLines(r.out);
+    ASSERT_EQ(s.size(), 2u) << r.out;
+    EXPECT_EQ(StateFieldOf(s[1], "chapter"), "1");
+    EXPECT_EQ(StateFieldOf(s[1], "place"), StateFieldOf(s[0], "place"));
+    EXPECT_NE(StateFieldOf(s[1], "first"), StateFieldOf(s[0], "first")) << "narrower lines: the place sits lower";
+}
+
 // A chapter picked in Choose Article is a jump too (the tap lands on the bookmark of Exodus 20, the
 // second line of the outline).
 TEST(GoTo, BackFromAChooseArticlePick) {

@@ -1,4 +1,5 @@
-// Installing into a prefix puts the program, its desktop entry and its icon where desktops find them.
+// Installing into a prefix puts the program, its desktop entry, icon and metadata (under one id), its manual
+// page and its licence where desktops and tools find them.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
@@ -47,7 +48,7 @@ protected:
 
 TEST_F(Install, PutsTheProgramItsDesktopEntryAndItsIconInPlace) {
     std::string program = prefix_ + "/bin/vellora";
-    std::string entryPath = prefix_ + "/share/applications/vellora.desktop";
+    std::string entryPath = prefix_ + "/share/applications/" VELLORA_APP_ID ".desktop";
     EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
     std::ifstream in(entryPath);
     ASSERT_TRUE(in.good()) << entryPath;
@@ -57,17 +58,21 @@ TEST_F(Install, PutsTheProgramItsDesktopEntryAndItsIconInPlace) {
     EXPECT_EQ(Key(entry.str(), "Exec"), "vellora");
     std::string icon = Key(entry.str(), "Icon");
     ASSERT_FALSE(icon.empty());
-    std::string iconPath = prefix_ + "/share/icons/hicolor/scalable/apps/" + icon + ".svg";
-    struct stat st{};
-    ASSERT_EQ(stat(iconPath.c_str(), &st), 0) << iconPath;
-    EXPECT_GT(st.st_size, 0);
+    EXPECT_EQ(icon, VELLORA_APP_ID);
+    for (std::string path : {"/share/icons/hicolor/scalable/apps/" + icon + ".svg",
+                             std::string("/share/metainfo/" VELLORA_APP_ID ".metainfo.xml"),
+                             std::string("/share/man/man1/vellora.1.gz"), std::string("/share/doc/vellora/copyright")}) {
+        struct stat st{};
+        EXPECT_EQ(stat((prefix_ + path).c_str(), &st), 0) << path;
+        EXPECT_GT(st.st_size, 0) << path;
+    }
 }
 
 TEST_F(Install, TheDesktopEntryIsValid) {
     int status = 0;
     Shell("command -v desktop-file-validate", &status);
     if (status != 0) GTEST_SKIP() << "desktop-file-validate is not installed";
-    std::string out = Shell("desktop-file-validate '" + prefix_ + "/share/applications/vellora.desktop'", &status);
+    std::string out = Shell("desktop-file-validate '" + prefix_ + "/share/applications/" VELLORA_APP_ID ".desktop'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "") << "no warnings either";
 }

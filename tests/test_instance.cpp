@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support.h"
-#include "platform/platform.h"
+#include "platform/internal.h"
 
 namespace {
 
@@ -30,6 +30,8 @@ constexpr UINT kActivateOwned = 131;
 constexpr UINT kActivateOther = 132;
 constexpr UINT kActivateNone = 133;
 constexpr UINT kEcho = 140;
+constexpr UINT kTokenSeen = 141;          // 1 when the last hand-off brought the test's activation token
+const char* const kToken = "vellora-token_1:2";
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -89,6 +91,8 @@ LRESULT ServerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case kEcho:
         return kEcho;
+    case kTokenSeen:
+        return PlatformLastActivationToken() == kToken;
     }
     return 0;
 }
@@ -226,8 +230,15 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
     }
     ASSERT_EQ(SendMessageW(r, WM_COMMAND, kActivateNone, 0), 1);
     EXPECT_EQ(RemoteForegroundWindow(), nullptr);
+    unsetenv("XDG_ACTIVATION_TOKEN");
     EXPECT_TRUE(SetForegroundWindow(r));
     EXPECT_EQ(RemoteForegroundWindow(), r);
+    EXPECT_EQ(SendMessageW(r, WM_COMMAND, kTokenSeen, 0), 0);
+    // The activation token a start was given goes along (a Wayland compositor raises a window by it).
+    setenv("XDG_ACTIVATION_TOKEN", kToken, 1);
+    EXPECT_TRUE(SetForegroundWindow(r));
+    unsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_EQ(SendMessageW(r, WM_COMMAND, kTokenSeen, 0), 1);
 
     // The send returns only when the handler has: here the handler waits for a request from a third
     // process, which the running instance must serve while the handler's own loop runs.

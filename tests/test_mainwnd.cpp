@@ -1,6 +1,8 @@
 // The main window driven through real messages: text area, keys, scroll bar, taps, chapter steps.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -417,4 +419,36 @@ TEST_F(MainWindow, MessageTenTwentyThreeClosesAndWritesTheSettings) {
     SendMessageW(window, MsgCloseProgram, 0, 0);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(ReadIntSetting(u"Lesson", 0), 5);
+}
+
+// What the reader chooses is saved at once; the place a moment after the last move, and when the session
+// manager asks.
+TEST_F(MainWindow, ChoicesAreSavedAtOnceAndThePlaceAMomentAfterTheLastMove) {
+    Start("\"Lesson\"=dword:00000001\n");
+    std::string path = getenv("VELLORA_REGISTRY");
+    auto stored = [&](const std::string& line) { return ReadFile(path).find(line + "\n") != std::string::npos; };
+    SendMessageW(window, WM_COMMAND, CmdReverse, 0);
+    EXPECT_TRUE(stored("\"Flags\"=dword:d1140840")) << ReadFile(path);
+    SendMessageW(window, WM_COMMAND, CmdBookmark, 0);
+    EXPECT_TRUE(stored("\"Bookmarks\"=hex:01,00,00,00")) << ReadFile(path);
+
+    auto positionLine = [&] {
+        char line[64];
+        snprintf(line, sizeof line, "\"LastPosition\"=dword:%08x", View()->FirstLine);
+        return std::string(line);
+    };
+    Key(VK_NEXT);
+    ASSERT_GT(View()->FirstLine, 0);
+    EXPECT_FALSE(stored(positionLine())) << "not at every step";
+    RunMessagesFor(window, 600);
+    Key(VK_NEXT);   // another move starts the wait again
+    RunMessagesFor(window, 1100);
+    EXPECT_FALSE(stored(positionLine())) << "saved before the wait after the last move was over";
+    RunMessagesFor(window, 800);
+    EXPECT_TRUE(stored(positionLine())) << ReadFile(path);
+
+    Key(VK_NEXT);
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_TRUE(stored(positionLine())) << ReadFile(path);
+    EXPECT_TRUE(RecordedBoxes.empty());
 }

@@ -1,8 +1,11 @@
 // What the headless driver relies on: typing, message box answers, the active window, snapshots, and
 // addresses handed to the desktop opener as one argument with no shell.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <fstream>
@@ -89,6 +92,35 @@ TEST(PlatformDriver, MessageBoxesGoToTheHookWhenADriverRuns) {
         EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.result) << c.type;
     }
     SetDriverHooks(nullptr);
+}
+
+// A real box is as wide as its caption needs in the title bar (in bold, beside the window's icon and
+// buttons) and as its longest line beside its icon, in the program's font; what it says can be selected.
+TEST(PlatformMessageBox, ABoxFitsItsCaptionAndTextAndItsTextCanBeSelected) {
+    const struct {
+        const char16_t* caption;
+        const char16_t* text;
+    } cases[] = {
+        {u"Vellora", u"Not Found!"},
+        {u"Choose Font", u"OK"},
+        {u"A rather long caption for a box that says very little", u"Done."},
+        {u"Vellora", u"No program to open web addresses could be started.\n\nhttps://vellora.example.org/a/long/address"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QMessageBox> box(MakeMessageBox(nullptr, c.text, c.caption, MB_OK | MB_ICONINFORMATION));
+        box->show();
+        QApplication::processEvents();
+        const QString caption = QString::fromUtf16(c.caption);
+        QFont bold(box->font());
+        bold.setBold(true);
+        const int captionWidth = QFontMetrics(bold).horizontalAdvance(caption);
+        const int cell = QFontMetrics(box->font()).height();
+        EXPECT_GE(box->width(), captionWidth + 5 * cell) << caption.toStdString();
+        EXPECT_GE(box->width(), MessageBoxMinimumWidth(caption, QString::fromUtf16(c.text), box->font()))
+            << caption.toStdString();
+        EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+        box->hide();
+    }
 }
 
 TEST(PlatformDriver, SnapshotShowsTheOpenDialogOverTheMainWindowAtItsPlace) {

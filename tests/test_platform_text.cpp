@@ -172,6 +172,34 @@ TEST_F(PlatformText, RealFaceDrawsEachUnitWhereMeasuringPutsIt) {
     EXPECT_GT(inked, 50);
 }
 
+// Glyphs drawn one call at a time reach the image together, later: whatever is drawn between them and
+// over them still lands in the order it was drawn, on the same image or on another.
+TEST_F(PlatformText, DrawingLandsInTheOrderItWasDrawn) {
+    Canvas c(u"", 120, 50, 30);
+    Canvas other(u"", 120, 50, 30);
+    const WCHAR alef = 0x05D0, bet = 0x05D1;
+    constexpr COLORREF kYellow = RGB(255, 255, 0), kBlue = RGB(0, 0, 255);
+    SetTextColor(c.dc, kBlack);
+    ExtTextOutW(c.dc, 4, 5, 0, nullptr, &alef, 1, nullptr);
+    ExtTextOutW(other.dc, 4, 5, 0, nullptr, &alef, 1, nullptr);   // another image between
+    HBRUSH yellow = CreateSolidBrush(kYellow);
+    RECT all{0, 0, 120, 50};
+    FillRect(c.dc, &all, yellow);   // covers the first glyph
+    SetTextColor(c.dc, kBlue);
+    ExtTextOutW(c.dc, 60, 5, 0, nullptr, &bet, 1, nullptr);
+    DeleteObject(yellow);
+    int blue = 0, otherInk = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const COLORREF p = GetPixel(c.dc, x, y);
+            ASSERT_FALSE(x < 55 && p != kYellow) << "the fill did not cover the first glyph at " << x << "," << y;
+            blue += p == kBlue;
+            otherInk += GetPixel(other.dc, x, y) != kWhite;
+        }
+    EXPECT_GT(blue, 10) << "the glyph after the fill is missing";
+    EXPECT_GT(otherInk, 10) << "the glyph on the other image is missing";
+}
+
 TEST_F(PlatformText, RealFaceLoneMarkInkSitsInTheMiddleOfItsCell) {
     Canvas c(u"", 60, 60, 40);
     TEXTMETRICW tm{};
@@ -221,6 +249,29 @@ TEST_F(PlatformText, CellHeightPicksTheLargestSizeNotAboveIt) {
     EXPECT_GT(tl.tmHeight, ts.tmHeight + 8);
     DeleteObject(fs);
     DeleteObject(fl);
+    ReleaseDC(nullptr, dc);
+}
+
+// Heights beyond 500 pixels either way (a damaged setting) take the default size; 500 itself is kept.
+TEST_F(PlatformText, HeightsOutOfRangeTakeTheDefaultSize) {
+    HDC dc = GetDC(nullptr);
+    auto cellOf = [dc](LONG height) {
+        LOGFONTW lf{};
+        lf.lfHeight = height;
+        HFONT f = CreateFontIndirectW(&lf);
+        if (!f) return -1;
+        HGDIOBJ old = SelectObject(dc, f);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        DeleteObject(f);
+        return int(tm.tmHeight);
+    };
+    int standard = cellOf(0);
+    ASSERT_GT(standard, 0);
+    for (LONG height : {501, -501, 15000, 0x7fffffff, LONG(-0x7fffffff - 1)}) EXPECT_EQ(cellOf(height), standard) << height;
+    EXPECT_GT(cellOf(500), 400);
+    EXPECT_LE(cellOf(500), 500);
     ReleaseDC(nullptr, dc);
 }
 

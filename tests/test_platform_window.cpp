@@ -1,13 +1,16 @@
 // Windows, the message queue and loop, Qt input turned into messages, and window scroll bars.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "platform/internal.h"
+#include "support.h"
 
 namespace {
 
@@ -282,6 +285,55 @@ TEST_F(PlatformWindow, PaintErasesWithTheClassBrushAndDrawingOutsidePaintLandsIn
 }  // namespace
 
 namespace {
+int TimerMessages(HWND w, UINT_PTR id) {
+    int n = 0;
+    for (const Seen& s : g_seen)
+        if (s.w == w && s.msg == WM_TIMER && s.wp == id) ++n;
+    return n;
+}
+
+int g_procCalls = 0;
+void CountingTimerProc(HWND, UINT msg, UINT_PTR id, DWORD) {
+    if (msg == WM_TIMER && id == 9) ++g_procCalls;
+}
+}  // namespace
+
+TEST_F(PlatformWindow, TimersPostUntilKilledOrTheWindowEnds) {
+    EXPECT_EQ(SetTimer(main_, 5, 30, nullptr), 5u);
+    RunMessagesFor(main_, 200);
+    int fired = TimerMessages(main_, 5);
+    EXPECT_GE(fired, 3);
+    EXPECT_LE(fired, 7);
+    EXPECT_TRUE(KillTimer(main_, 5));
+    EXPECT_FALSE(KillTimer(main_, 5));
+    RunMessagesFor(main_, 100);
+    EXPECT_EQ(TimerMessages(main_, 5), fired) << "none after KillTimer";
+
+    // Setting an id again restarts it: a timer kept being set never fires.
+    g_seen.clear();
+    for (int i = 0; i < 10; ++i) {
+        SetTimer(main_, 6, 60, nullptr);
+        RunMessagesFor(main_, 20);
+    }
+    EXPECT_EQ(TimerMessages(main_, 6), 0);
+
+    // A procedure takes the message instead of the window; a window's end ends its timers.
+    g_procCalls = 0;
+    HWND child = CreateWindowExW(0, u"PlatformTestWindow", u"C", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr);
+    SetTimer(child, 9, 20, CountingTimerProc);
+    SetTimer(child, 10, 20, nullptr);
+    RunMessagesFor(main_, 100);
+    EXPECT_GE(g_procCalls, 2);
+    EXPECT_EQ(TimerMessages(child, 9), 0);
+    EXPECT_GE(TimerMessages(child, 10), 2);
+    DestroyWindow(child);
+    int calls = g_procCalls;
+    RunMessagesFor(main_, 80);
+    EXPECT_EQ(g_procCalls, calls);
+    EXPECT_EQ(SetTimer(child, 11, 20, nullptr), 0u) << "no timer for a window that is gone";
+}
+
+namespace {
 
 void LetQtSettle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -400,7 +452,7 @@ TEST_F(PlatformWindow, AltKeysAreSystemKeysAndSideButtonsAreXButtons) {
 }
 
 // A window is found by the caption it was created with, also after its title changed (even in WM_CREATE).
-LRESULT RetitlingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+static LRESULT RetitlingProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CREATE) SetWindowTextW(w, u"Chapter 3 - Caption Test");
     return DefWindowProcW(w, msg, wp, lp);
 }

@@ -3,12 +3,16 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -81,6 +85,9 @@ const char16_t* kKey = u"Software\\Korrivel\\Vellora";
 // Each test gets its own folder and registry file.
 class RegistryFile : public testing::Test {
 protected:
+    void SetUp() override {
+        while (RegistryTakeNotice()) {}   // what earlier tests left
+    }
     ScopedRegistry registry_;
     const std::string& dir_ = registry_.dir;
     const std::string& path_ = registry_.path;
@@ -238,51 +245,288 @@ TEST_F(RegistryFile, OpenCreateAndQueryFollowTheRegistryRules) {
     EXPECT_EQ(ReadFile(path_).find("Flags"), std::string::npos);
 }
 
-TEST_F(RegistryFile, DamagedFileIsMovedAsideAndReadsFallBackToNothing) {
-    const char* damaged[] = {
-        "\x89PNG\r\n\x1a\n" "\x01\x02" "binary",
-        "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"Flags\"=dword:00000001\n",   // no header line
-        "Windows Registry Editor Version 5.00\n\n\"Flags\"=dword:00000001\n",            // value outside a key
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"FontName\"=\"Ezr",
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"Flags\"=dword:xyz\n",
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"S\"=hex:62,6\n",
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"S\"=hex:62,\\\n",
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora\n\"Flags\"=dword:1\n",
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"Flags\"=1\n",
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"F\"=\"\xFF\xFE\"\n",
+// Every notice waiting, in order.
+std::vector<std::string> TakeNotices() {
+    std::vector<std::string> all;
+    while (const WCHAR* n = RegistryTakeNotice()) {
+        std::string text;
+        for (; *n; ++n) text += *n < 0x80 ? char(*n) : '?';
+        all.push_back(text);
+    }
+    return all;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(RegistryFile, DamagedLinesAreLeftOutEverythingElseKeptAndTheUserToldOnce) {
+    const std::string header = "Windows Registry Editor Version 5.00\n\n";
+    const std::string good = "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"Lesson\"=dword:00000007\n";
+    const std::string other = "\n[HKEY_CURRENT_USER\\Software\\Other]\n\"Keep\"=dword:00000001\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a bad byte in an unrelated value", header + good + "\"F\"=\"\xFF\xFE\"\n" + other},
+        {"a string cut off", header + good + "\"FontName\"=\"Ezr\n" + other},
+        {"a dword that is not hex", header + good + "\"Flags\"=dword:xyz\n" + other},
+        {"a value of no known form", header + good + "\"Flags\"=1\n" + other},
+        {"a byte list with a short byte", header + good + "\"S\"=hex:62,6\n" + other},
+        {"a byte list cut off by the next value", header + good + "\"S\"=hex:62,\\\n\"Size\"=dword:00000003\n" + other},
+        {"a byte list cut off at the end", header + good + other + "\"S\"=hex:62,\\\n"},
+        {"a key without its bracket, and its values", header + good + "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora\n"
+                                                        "\"Flags\"=dword:1\n" + other},
+        {"a line of no form", header + good + "garbage\n" + other},
+        {"a value before any key", header + "\"Flags\"=dword:00000001\n" + good + other},
+        {"no header line", good + other},
     };
-    for (const char* content : damaged) {
-        SCOPED_TRACE(content);
-        std::string text = content;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         for (const std::string& old : FilesIn(dir_, ".damaged-")) unlink((dir_ + "/" + old).c_str());
-        WriteFile(path_, text);
+        WriteFile(path_, c.text);
+        RegistryLoad();
 
         DWORD type = 0;
         Bytes data;
+        ASSERT_EQ(Query(kKey, u"Lesson", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(data, Dword(7));
+        ASSERT_EQ(Query(u"Software\\Other", u"Keep", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(data, Dword(1));
         EXPECT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_FILE_NOT_FOUND);
-        EXPECT_EQ(ModeOf(path_), -1) << "the damaged file is no longer in place";
+        if (Contains(c.what, "next value")) {
+            ASSERT_EQ(Query(kKey, u"Size", &type, &data), ERROR_SUCCESS) << "the value after the cut is its own";
+            EXPECT_EQ(data, Dword(3));
+        }
+
         std::vector<std::string> aside = FilesIn(dir_, "registry.reg.damaged-");
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadFile(dir_ + "/" + aside[0]), text) << "kept exactly as it was";
+        EXPECT_EQ(ReadFile(dir_ + "/" + aside[0]), c.text) << "the copy is the file as it was";
+        EXPECT_EQ(ReadFile(path_), c.text) << "nothing is written before the next save";
+        std::vector<std::string> notices = TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(Contains(notices[0], path_)) << notices[0];
+        EXPECT_TRUE(Contains(notices[0], dir_ + "/" + aside[0])) << notices[0];
+        EXPECT_TRUE(Contains(notices[0], "will be gone from the file when the settings are next saved")) << notices[0];
 
         ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(9)), ERROR_SUCCESS);
-        ASSERT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_SUCCESS);
+        RegistryLoad();
+        EXPECT_TRUE(TakeNotices().empty()) << "what a save writes always reads back cleanly";
+        EXPECT_EQ(FilesIn(dir_, ".damaged-").size(), 1u);
+        for (const char16_t* name : {u"Lesson", u"Flags"}) EXPECT_EQ(Query(kKey, name, &type, &data), ERROR_SUCCESS);
         EXPECT_EQ(data, Dword(9));
+        EXPECT_EQ(Query(u"Software\\Other", u"Keep", &type, &data), ERROR_SUCCESS);
     }
 
-    // A second damaged file in the same second does not replace the first one set aside.
-    WriteFile(path_, "first damaged");
+    // A file with nothing readable in it: read as empty, kept aside the same way.
+    for (const std::string& old : FilesIn(dir_, ".damaged-")) unlink((dir_ + "/" + old).c_str());
+    WriteFile(path_, "\x89PNG\r\n\x1a\n\x01\x02 binary");
+    RegistryLoad();
     DWORD type = 0;
     Bytes data;
-    Query(kKey, u"Flags", &type, &data);
+    EXPECT_EQ(Query(kKey, u"Lesson", &type, &data), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(TakeNotices().size(), 1u);
+    EXPECT_EQ(FilesIn(dir_, ".damaged-").size(), 1u);
+
+    // Two damaged files in the same second keep two copies.
     WriteFile(path_, "second damaged");
-    ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(3)), ERROR_SUCCESS) << "a write also moves it aside";
-    std::vector<std::string> contents;
-    for (const std::string& name : FilesIn(dir_, ".damaged-")) contents.push_back(ReadFile(dir_ + "/" + name));
-    EXPECT_NE(std::find(contents.begin(), contents.end(), "first damaged"), contents.end());
-    EXPECT_NE(std::find(contents.begin(), contents.end(), "second damaged"), contents.end());
+    RegistryLoad();
+    EXPECT_EQ(FilesIn(dir_, ".damaged-").size(), 2u);
+}
+
+// The file is read once: what another program writes meanwhile is not seen, but not lost either, since a
+// save reads the changed file again and makes only this run's changes on it.
+TEST_F(RegistryFile, ReadOnceAndSavingOverAnotherProgramsVersionKeepsItsValues) {
+    WriteFile(path_, RegistryWith("\"Flags\"=dword:00000001\n\"Lesson\"=dword:00000002\n"));
+    DWORD type = 0;
+    Bytes data;
     ASSERT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_SUCCESS);
-    EXPECT_EQ(data, Dword(3));
+
+    std::string other = RegistryWith("\"Flags\"=dword:00000005\n\"Lesson\"=dword:00000002\n\"Theirs\"=dword:00000006\n");
+    std::string temp = dir_ + "/other";
+    WriteFile(temp, other);
+    rename(temp.c_str(), path_.c_str());   // as a writer replaces it
+    ASSERT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_SUCCESS);
+    EXPECT_EQ(data, Dword(1)) << "the file was read once, not at every query";
+    EXPECT_EQ(Query(kKey, u"Theirs", &type, &data), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_EQ(Set(kKey, u"Lesson", REG_DWORD, Dword(9)), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(path_), RegistryWith("\"Flags\"=dword:00000005\n\"Lesson\"=dword:00000009\n\"Theirs\"=dword:00000006\n"));
+    ASSERT_EQ(Query(kKey, u"Theirs", &type, &data), ERROR_SUCCESS);
+    EXPECT_EQ(data, Dword(6));
+}
+
+TEST_F(RegistryFile, ABatchGoesIntoOneReplaceAndAnUnchangedValueWritesNothing) {
+    ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(1)), ERROR_SUCCESS);
+    struct stat before {}, during {}, after {};
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
+
+    RegistryBeginBatch();
+    ASSERT_EQ(Set(kKey, u"Lesson", REG_DWORD, Dword(4)), ERROR_SUCCESS);
+    RegistryBeginBatch();   // batches nest: only the outermost end writes
+    ASSERT_EQ(Set(kKey, u"Bookmarks", REG_BINARY, {4, 0, 0, 0}), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryEndBatch(), ERROR_SUCCESS);
+    ASSERT_EQ(stat(path_.c_str(), &during), 0);
+    EXPECT_EQ(during.st_ino, before.st_ino) << "nothing written before the batch ends";
+    EXPECT_EQ(ReadFile(path_).find("Lesson"), std::string::npos);
+    EXPECT_EQ(RegistryEndBatch(), ERROR_SUCCESS);
+    ASSERT_EQ(stat(path_.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFile(path_), RegistryWith("\"Flags\"=dword:00000001\n\"Lesson\"=dword:00000004\n\"Bookmarks\"=hex:04,00,00,00\n"));
+
+    // The same values again: the file is not touched.
+    RegistryBeginBatch();
+    Set(kKey, u"Flags", REG_DWORD, Dword(1));
+    Set(kKey, u"Lesson", REG_DWORD, Dword(4));
+    EXPECT_EQ(RegistryEndBatch(), ERROR_SUCCESS);
+    struct stat again {};
+    ASSERT_EQ(stat(path_.c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, after.st_ino);
+}
+
+// Files that are not settings files are refused before they are read, quickly, kept as they are and
+// never written over; the registry starts empty and the user is told.
+TEST_F(RegistryFile, FifoDeviceFolderAndHugeFileAreRefusedUnreadAndLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
+        {"a link to a device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); }},
+        {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0700); }},
+        {"a 100 MB file", [](const std::string& p) {
+             WriteFile(p, RegistryWith("\"Flags\"=dword:00000001\n"));
+             truncate(p.c_str(), 100 << 20);
+         }},
+        {"a file just over 1 MiB", [](const std::string& p) {
+             WriteFile(p, RegistryWith("\"Flags\"=dword:00000001\n") + ";" + std::string(1 << 20, 'x') + "\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string cmd = "rm -rf '" + path_ + "'";
+        (void)system(cmd.c_str());
+        c.make(path_);
+        struct stat before {};
+        ASSERT_EQ(stat(path_.c_str(), &before), 0);
+
+        auto started = std::chrono::steady_clock::now();
+        RegistryLoad();
+        DWORD type = 0;
+        Bytes data;
+        EXPECT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_FILE_NOT_FOUND);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        std::vector<std::string> notices = TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(Contains(notices[0], path_ + " was not read")) << notices[0];
+
+        // The run goes on in memory, but nothing is written over the file, and the user is not told again.
+        EXPECT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(3)), ERROR_ACCESS_DENIED);
+        ASSERT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(data, Dword(3));
+        EXPECT_TRUE(TakeNotices().empty());
+        struct stat after {};
+        ASSERT_EQ(stat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_TRUE(FilesIn(dir_, ".damaged-").empty());
+        EXPECT_TRUE(FilesIn(dir_, ".tmp-").empty());
+    }
+}
+
+// A save that fails is told once, with the path and the reason, and told again only after a save has
+// succeeded in between. (Root writes through read-only modes, so a file standing where a folder must
+// be is what makes the write fail here.)
+TEST_F(RegistryFile, AFailedSaveIsToldOncePerRunOfFailures) {
+    std::string blocker = dir_ + "/blocker";
+    std::string path = blocker + "/registry.reg";
+    setenv("VELLORA_REGISTRY", path.c_str(), 1);
+    WriteFile(blocker, "not a folder");
+
+    EXPECT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(1)), ERROR_WRITE_FAULT);
+    std::vector<std::string> notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(Contains(notices[0], "could not be saved in " + path + ": Not a directory")) << notices[0];
+    EXPECT_EQ(Set(kKey, u"Lesson", REG_DWORD, Dword(2)), ERROR_WRITE_FAULT);
+    EXPECT_TRUE(TakeNotices().empty()) << "told once while the failures go on";
+
+    unlink(blocker.c_str());
+    mkdir(blocker.c_str(), 0700);
+    EXPECT_EQ(Set(kKey, u"Lesson", REG_DWORD, Dword(3)), ERROR_SUCCESS);
+    EXPECT_TRUE(TakeNotices().empty());
+    EXPECT_EQ(ReadFile(path), RegistryWith("\"Flags\"=dword:00000001\n\"Lesson\"=dword:00000003\n"))
+        << "what failed to be saved was saved with the next success";
+
+    std::string cmd = "rm -rf '" + blocker + "'";
+    (void)system(cmd.c_str());
+    WriteFile(blocker, "not a folder");
+    EXPECT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(4)), ERROR_WRITE_FAULT);
+    EXPECT_EQ(TakeNotices().size(), 1u) << "a new run of failures is told again";
+}
+
+// A settings file kept elsewhere through a link (a dotfiles checkout) is updated where it lives.
+TEST_F(RegistryFile, ALinkedFileIsReplacedInItsOwnFolderAndTheLinkStays) {
+    std::string dotfiles = dir_ + "/dotfiles", config = dir_ + "/config";
+    mkdir(dotfiles.c_str(), 0700);
+    mkdir(config.c_str(), 0700);
+    std::string target = dotfiles + "/vellora.reg";
+    std::string link = config + "/registry.reg", middle = config + "/middle.reg";
+    WriteFile(target, RegistryWith("\"Lesson\"=dword:00000002\n"));
+    symlink("../dotfiles/vellora.reg", middle.c_str());   // relative, and a chain of two
+    symlink("middle.reg", link.c_str());
+    setenv("VELLORA_REGISTRY", link.c_str(), 1);
+
+    DWORD type = 0;
+    Bytes data;
+    ASSERT_EQ(Query(kKey, u"Lesson", &type, &data), ERROR_SUCCESS);
+    ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(5)), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is still a link";
+    ASSERT_EQ(lstat(middle.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(target), RegistryWith("\"Lesson\"=dword:00000002\n\"Flags\"=dword:00000005\n"));
+    EXPECT_EQ(ModeOf(target), 0600);
+    EXPECT_EQ(FilesIn(dotfiles, ".lock").size(), 1u) << "locked beside the file itself";
+    EXPECT_TRUE(FilesIn(config, ".lock").empty());
+
+    // A link whose file does not exist yet: the file is made where it points.
+    std::string fresh = dotfiles + "/fresh.reg";
+    unlink(link.c_str());
+    symlink(fresh.c_str(), link.c_str());
+    ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(6)), ERROR_SUCCESS);
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile(fresh), RegistryWith("\"Flags\"=dword:00000006\n"));
+
+    // A link into a folder that cannot be written: the save fails and says so.
+    std::string blocker = dotfiles + "/blocker";
+    WriteFile(blocker, "not a folder");
+    unlink(link.c_str());
+    symlink((blocker + "/registry.reg").c_str(), link.c_str());
+    TakeNotices();
+    EXPECT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(7)), ERROR_WRITE_FAULT);
+    std::vector<std::string> notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(Contains(notices[0], "Not a directory")) << notices[0];
+}
+
+// With every descriptor in use (a flood of connections, another cause), a save still gets the few it needs.
+TEST_F(RegistryFile, ASaveStillWorksWhenTheDescriptorsRunOut) {
+    ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(1)), ERROR_SUCCESS);
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
+    LSTATUS rc = Set(kKey, u"Flags", REG_DWORD, Dword(2));
+    for (int fd : filler) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(rc, ERROR_SUCCESS);
+    EXPECT_NE(ReadFile(path_).find("\"Flags\"=dword:00000002"), std::string::npos);
+    EXPECT_TRUE(TakeNotices().empty());
 }
 
 TEST_F(RegistryFile, DefaultPathIsInTheUsersConfigFolderKeptPrivate) {
@@ -323,18 +567,28 @@ uint32_t CounterOf(const Bytes& data) {
                             : 0;
 }
 
-// A writer process: keeps raising its own counter and rewriting a rotating set of extra values.
+// A writer process: keeps raising its own counter and rewriting a rotating set of extra values. Every
+// other round saves the counter, its pair and an extra value as one batch, which a kill must never split.
 [[noreturn]] void RunWriter(int id, Committed* committed) {
     const char16_t* counterName = id == 0 ? u"Writer0" : u"Writer1";
+    const char16_t* pairName = id == 0 ? u"Pair0" : u"Pair1";
     DWORD type = 0;
     Bytes data;
     uint32_t counter = 0;
     if (Query(kKey, counterName, &type, &data) == ERROR_SUCCESS) counter = CounterOf(data);
     for (int i = 0; i < 100000; ++i) {
         ++counter;
-        if (Set(kKey, counterName, REG_DWORD, Dword(counter)) == ERROR_SUCCESS) committed->counter[id] = counter;
         std::u16string extra = u"Extra" + std::u16string(1, char16_t(u'A' + counter % 26));
-        Set(kKey, extra.c_str(), REG_BINARY, Bytes(counter % 200, BYTE(counter)));
+        if (counter % 2) {
+            RegistryBeginBatch();
+            Set(kKey, counterName, REG_DWORD, Dword(counter));
+            Set(kKey, pairName, REG_DWORD, Dword(counter));
+            Set(kKey, extra.c_str(), REG_BINARY, Bytes(counter % 200, BYTE(counter)));
+            if (RegistryEndBatch() == ERROR_SUCCESS) committed->counter[id] = counter;
+        } else {
+            if (Set(kKey, counterName, REG_DWORD, Dword(counter)) == ERROR_SUCCESS) committed->counter[id] = counter;
+            Set(kKey, extra.c_str(), REG_BINARY, Bytes(counter % 200, BYTE(counter)));
+        }
     }
     _exit(0);
 }
@@ -375,6 +629,8 @@ TEST_F(RegistryFile, WritersKilledAtRandomMomentsNeverLoseOrBreakTheFile) {
         }
 
         SCOPED_TRACE("after kill " + std::to_string(kills));
+        RegistryLoad();
+        ASSERT_EQ(RegistryTakeNotice(), nullptr) << "the file failed to parse:\n" << ReadFile(path_);
         HKEY key = nullptr;
         ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
         for (size_t n = 0; n < names.size(); ++n) {
@@ -389,6 +645,15 @@ TEST_F(RegistryFile, WritersKilledAtRandomMomentsNeverLoseOrBreakTheFile) {
                 ASSERT_GE(rc == ERROR_SUCCESS ? CounterOf(Bytes(data, data + size)) : 0, committed->counter[n - 1])
                     << "a completed write was lost";
             }
+        }
+        // A batch is all there or not at all: the pair holds the last odd counter the counter passed.
+        for (const char16_t* w : {u"0", u"1"}) {
+            DWORD type = 0;
+            Bytes counter, pair;
+            if (Query(kKey, (u"Writer" + std::u16string(w)).c_str(), &type, &counter) != ERROR_SUCCESS) continue;
+            ASSERT_EQ(Query(kKey, (u"Pair" + std::u16string(w)).c_str(), &type, &pair), ERROR_SUCCESS);
+            uint32_t c = CounterOf(counter), p = CounterOf(pair);
+            ASSERT_EQ(p, c % 2 ? c : c - 1) << "a batch was split by a kill";
         }
         RegCloseKey(key);
         ASSERT_TRUE(FilesIn(dir_, ".damaged-").empty()) << "the file failed to parse:\n" << ReadFile(path_);

@@ -2,6 +2,7 @@
 // bar and taps beside the keys, the 33-character limit, what OK and Cancel store, the reading font in
 // the box, typing on the computer's keyboard, and the picture itself against the key map.
 #include <gtest/gtest.h>
+#include <QTest>
 #include <QWidget>
 #include <cstring>
 #include <set>
@@ -296,6 +297,43 @@ TEST_F(SearchDialog, TypingOnTheComputerKeyboardBuildsThePatternLeftwards) {
     EXPECT_EQ(Pattern(), (std::vector<uint8_t>{'{', 'j', 'z', 'a', 'y', 'b'}));
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(AppState.CurrentChapter, 2);
+}
+
+// A person's click on a key of the picture, as the window system delivers it: to the dialog's own window,
+// which a click gives the focus.
+void ClickKey(HWND dialog, int row, int column) {
+    const POINT origin = PictureOrigin(dialog);
+    QTest::mouseClick(PlatformWindow(dialog)->widget, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(origin.x + column * kKeyWidth + 8, origin.y + row * kKeyHeight + 12));
+}
+
+// After a click on an on-screen key, typing, Backspace and Enter on the computer's keyboard reach the box
+// at once: the click does not leave the keyboard with the dialog.
+TEST_F(SearchDialog, AfterAClickOnAKeyTheComputerKeyboardStillReachesTheBox) {
+    SetPattern({});
+    std::u16string afterClick, afterTyping, afterBack;
+    const INT_PTR result = RunWithSteps({[&](HWND d) { ClickKey(d, 0, 7); },   // bet
+                                         [&](HWND d) {
+                                             afterClick = Box(d);
+                                             // Keys go where the window system sends them: the focused widget.
+                                             for (char16_t letter : {u'\u05D0', u'\u05D2'})   // alef, gimel
+                                                 QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown,
+                                                                     QString(QChar(letter)), Qt::NoModifier);
+                                         },
+                                         [&](HWND d) {
+                                             afterTyping = Box(d);
+                                             QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backspace);
+                                         },
+                                         [&](HWND d) {
+                                             afterBack = Box(d);
+                                             QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+                                         }},
+                                        OpenSearch);
+    EXPECT_EQ(afterClick, u"\u05D1");
+    EXPECT_EQ(afterTyping, u"\u05D2\u05D0\u05D1") << "typed letters go to the left of the clicked one";
+    EXPECT_EQ(afterBack, u"\u05D0\u05D1");
+    EXPECT_EQ(result, IDOK) << "Enter is OK";
+    EXPECT_EQ(Pattern(), (std::vector<uint8_t>{'a', 'b'}));
 }
 
 TEST(KeyboardPicture, GridSpaceBarAndOneLetterPerKey) {

@@ -74,12 +74,21 @@ void ForgetLoaded() {
     AppState = AppStateRec{};
 }
 
+// Puts the file in place and reads it, as a start of the program does.
+std::string g_path;
+void Store(const std::string& text) {
+    WriteFile(g_path, text);
+    RegistryLoad();
+}
+
 class Settings : public testing::Test {
 protected:
     void SetUp() override {
         static bool iconsRegistered = false;   // the node icons, bitmaps 201 to 203
         if (!iconsRegistered) RegisterOutlineResources();
         iconsRegistered = true;
+        g_path = path_;
+        while (RegistryTakeNotice()) {}   // what earlier tests left
         AppState = AppStateRec{};
         SetSafeAllocFailure(0, 0);
         RecordedBoxes.clear();
@@ -159,7 +168,7 @@ TEST_F(Settings, StoredValuesLoadWithTheirLimitsAndConversions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        WriteFile(path_, StoredFile(c.lines, c.maker));
+        Store(StoredFile(c.lines, c.maker));
         ForgetLoaded();
         LoadSettings();
         EXPECT_EQ(Summary(), c.expected);
@@ -185,7 +194,7 @@ TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
         "\"Lesson\"=dword:0000012c\n"
         "\"Bookmarks\"=hex:05,00,02,00,00,00\n"
         "\"Unknown\"=hex(7):41,00,00,00,00,00\n";
-    WriteFile(path_, stored);
+    Store(stored);
     LoadSettings();
     ASSERT_EQ(Summary(), "face=Ezra SIL height=18 base=224 line=33 flags=0xd1140840 chapter=300 pattern=6261 "
                          "bookmarks=5,2 gutter=4");
@@ -200,7 +209,7 @@ TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
     EXPECT_EQ(ReadFile(path_), stored);
 
     // Values read in another form are written back in their own.
-    WriteFile(path_, StoredFile("\"Flags\"=\"123\"\n\"Lesson\"=dword:00010001\n"));
+    Store(StoredFile("\"Flags\"=\"123\"\n\"Lesson\"=dword:00010001\n"));
     AppState = AppStateRec{};
     LoadSettings();
     Shutdown();
@@ -211,7 +220,7 @@ TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
 TEST_F(Settings, LastPositionComesFromTheViewAlsoAtItsTop) {
     const std::pair<uint16_t, std::string> cases[] = {{0, "00000000"}, {513, "00000201"}, {65535, "0000ffff"}};
     for (const auto& [firstLine, stored] : cases) {
-        WriteFile(path_, StoredFile("\"LastPosition\"=dword:00000021\n"));
+        Store(StoredFile("\"LastPosition\"=dword:00000021\n"));
         AppState = AppStateRec{};
         LoadSettings();
         HDC dc = CreateCompatibleDC(nullptr);
@@ -226,7 +235,7 @@ TEST_F(Settings, LastPositionComesFromTheViewAlsoAtItsTop) {
 }
 
 TEST_F(Settings, FailedAllocationReportsAndShutsDownWritingTheSettingsHeld) {
-    WriteFile(path_, StoredFile("\"Flags\"=dword:d1140040\n\"Lesson\"=dword:00000005\n"));
+    Store(StoredFile("\"Flags\"=dword:d1140040\n\"Lesson\"=dword:00000005\n"));
     LoadSettings();
     AppState.Flags |= ReverseBit;
     AppState.CurrentChapter = 9;
@@ -259,7 +268,7 @@ TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) 
         "\"Bookmarks\"=hex:05,00,02,00,00,00\n");
     for (int skip = 0; skip < 5; ++skip) {
         SCOPED_TRACE("allocation " + std::to_string(skip) + " fails");
-        WriteFile(path_, stored);
+        Store(stored);
         ForgetLoaded();
         RecordedBoxes.clear();
         SetSafeAllocFailure(skip, 1);
@@ -270,6 +279,61 @@ TEST_F(Settings, AllocationFailingWhileLoadingNeverOverwritesTheStoredSettings) 
         EXPECT_EQ(ReadFile(path_), stored);
         EXPECT_EQ(TakeQuitCode(), 0);
     }
+}
+
+// Two allocation failures in one run: the first ends the program and writes the settings; the second
+// comes after the state was freed and must not write that empty state over them.
+TEST_F(Settings, ASecondAllocationFailureNeverWritesAnEmptiedBookmarkList) {
+    Store(StoredFile("\"Lesson\"=dword:00000005\n\"Bookmarks\"=hex:05,00,02,00,00,00\n"));
+    LoadSettings();
+    AppState.CurrentChapter = 9;
+    SetSafeAllocFailure(0, 2);
+    EXPECT_EQ(SafeAlloc(16), nullptr);
+    std::string afterFirst = ReadFile(path_);
+    EXPECT_NE(afterFirst.find("\"Bookmarks\"=hex:05,00,02,00,00,00\n"), std::string::npos) << afterFirst;
+    EXPECT_NE(afterFirst.find("\"Lesson\"=dword:00000009\n"), std::string::npos) << afterFirst;
+    EXPECT_EQ(SafeAlloc(16), nullptr);
+    EXPECT_EQ(RecordedBoxes.size(), 2u);
+    EXPECT_EQ(ReadFile(path_), afterFirst);
+    EXPECT_FALSE(SaveSettingsNow()) << "nothing is left to save";
+    EXPECT_EQ(ReadFile(path_), afterFirst);
+}
+
+// Saving while the program runs: all values in one save, a failure shown once in a box with the path and
+// the reason, and shown again only after a save has worked.
+TEST_F(Settings, SavingNowWritesEverythingAndAFailureIsShownOnce) {
+    Store(StoredFile("\"Lesson\"=dword:00000005\n"));
+    LoadSettings();
+    AppState.CurrentChapter = 6;
+    AppState.Flags |= ReverseBit;
+    AppState.BookmarkList = static_cast<uint16_t*>(calloc(2, sizeof(uint16_t)));
+    AppState.BookmarkList[0] = 6;
+    AppState.BookmarkCount = 1;
+    EXPECT_TRUE(SaveSettingsNow());
+    EXPECT_EQ(ReadFile(path_), StoredFile("\"Lesson\"=dword:00000006\n\"FontAsciiBase\"=dword:000005d0\n"
+                                          "\"Flags\"=dword:d1140840\n\"Bookmarks\"=hex:06,00,00,00\n"));
+    EXPECT_TRUE(RecordedBoxes.empty());
+
+    std::string blocker = dir_ + "/blocker";
+    std::string blocked = blocker + "/registry.reg";
+    WriteFile(blocker, "not a folder");
+    setenv("VELLORA_REGISTRY", blocked.c_str(), 1);
+    RegistryLoad();
+    EXPECT_FALSE(SaveSettingsNow());
+    ASSERT_EQ(RecordedBoxes.size(), 1u);
+    EXPECT_EQ(RecordedBoxes[0].caption, u"Settings");
+    std::u16string text = RecordedBoxes[0].text;
+    EXPECT_NE(text.find(std::u16string(blocked.begin(), blocked.end()) + u": Not a directory"), std::u16string::npos);
+    AppState.CurrentChapter = 7;
+    EXPECT_FALSE(SaveSettingsNow());
+    EXPECT_EQ(RecordedBoxes.size(), 1u) << "shown once while the saves keep failing";
+
+    unlink(blocker.c_str());
+    mkdir(blocker.c_str(), 0700);
+    EXPECT_TRUE(SaveSettingsNow());
+    EXPECT_NE(ReadFile(blocked).find("\"Lesson\"=dword:00000007\n"), std::string::npos);
+    EXPECT_EQ(RecordedBoxes.size(), 1u);
+    setenv("VELLORA_REGISTRY", path_.c_str(), 1);
 }
 
 }  // namespace
@@ -335,8 +399,9 @@ TEST_F(Settings, LastPlaceIsReadAndWrittenBackEvenWhenNoChapterCouldBeShown) {
     DeleteDC(dc);
     EXPECT_NE(ReadFile(path_).find("\"LastPlace\"=dword:00140023\n"), std::string::npos) << ReadFile(path_);
 
-    ForgetLoaded();
     WriteFile(path_, StoredFile("\"LastPosition\"=dword:00000021\n"));
+    ForgetLoaded();
+    RegistryLoad();   // read again, as a new start would
     LoadSettings();
     EXPECT_FALSE(AppState.HasSavedPlace) << "none stored: LastPosition is used";
 }

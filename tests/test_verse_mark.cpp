@@ -1,6 +1,7 @@
-// The verse Go To lands on: its record's top line becomes the first one shown, its number hangs in the
-// match colours, and the next scroll takes the mark away. Read back from a memory canvas with the fixed
-// test face (letters are solid boxes 10 wide, lines 12 high).
+// The verse Go To lands on: its record's first line in reading order becomes the first one shown (the
+// record's place with no codes before it), its number hangs in the match colours, and the next scroll
+// takes the mark away. Read back from a memory canvas with the fixed test face (letters are solid boxes
+// 10 wide, lines 12 high).
 #include "book/reference.h"
 #include "tests/view_fixture.h"
 
@@ -30,14 +31,11 @@ TEST_F(VerseMark, RecordGoesToTheTopAndItsNumberIsMarkedUntilTheNextScroll) {
     ViewOnCanvas v(10, 10, 200, 100);
     ASSERT_EQ(v.Layout(Verses()), 0);
     ASSERT_GT(v.view->MaxFirstLine, 2);
-    const uint8_t* second = nullptr;
-    for (const uint8_t* r = v.view->Text; !IsStreamEnd(r); r = NextRecord(r))
-        if (VerseOfRecord(r) == 2) second = r;
-    ASSERT_NE(second, nullptr);
-    const uint16_t first = RecordOffset(v.view->Text, RecordText(second));
+    const uint8_t* second = NextRecord(v.view->Text);
+    ASSERT_EQ(VerseOfRecord(second), 2);
     // Rows 1 and 2 belong to verse 2; the upper one holds the end of the stored text.
     ASSERT_GT(v.Row(1).Offset, v.Row(2).Offset);
-    ASSERT_EQ(ShowRecordAtTop(v.view, first, uint16_t(first + RecordTextLength(second))), 1);
+    ASSERT_EQ(ShowPlace(v.view, 1u << 16), 1);
     EXPECT_EQ(v.view->FirstLine, 1) << "the verse's top line, not the line that holds its first stored code";
 
     uint32_t length = 0;
@@ -61,9 +59,6 @@ TEST_F(VerseMark, RecordGoesToTheTopAndItsNumberIsMarkedUntilTheNextScroll) {
     EXPECT_FALSE(v.canvas.HasColour(0, 10, 250, 140, ColourYellow));
 
     // A verse near the end comes as far up as the last screen allows.
-    const uint8_t* last = nullptr;
-    for (const uint8_t* r = v.view->Text; !IsStreamEnd(r); r = NextRecord(r)) last = r;
-    const uint16_t lastFirst = RecordOffset(v.view->Text, RecordText(last));
-    ASSERT_EQ(ShowRecordAtTop(v.view, lastFirst, uint16_t(lastFirst + RecordTextLength(last))), 1);
+    ASSERT_EQ(ShowPlace(v.view, 9u << 16), 1);
     EXPECT_EQ(v.view->FirstLine, v.view->MaxFirstLine);
 }

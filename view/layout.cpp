@@ -373,20 +373,3 @@ int ShowLineOfOffset(ReadingView* view, uint16_t offset) {
     view->MarkedWord = 0;
     return 1;
 }
-
-int ShowRecordAtTop(ReadingView* view, uint16_t first, uint16_t last) {
-    if (!view || !view->Lines) return 0;
-    view->MarkedWord = 0;
-    view->HoldsPlace = false;
-    int d = 0;
-    // Rows come in display order, so the first one inside the record is its top line, whichever
-    // end of the stored text it holds.
-    for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
-        if (first <= row->Offset && row->Offset <= last) {
-            view->FirstLine = uint16_t(d < view->MaxFirstLine ? d : view->MaxFirstLine);
-            return 1;
-        }
-        d += (row->Style & StyleExtraLine) ? 2 : 1;
-    }
-    return 0;
-}

@@ -10,8 +10,8 @@ constexpr int kMaxLineCapacity = 0xFFFF;
 
 // Height of a variant's font from the view's setting: larger for Large, smaller for Small.
 LONG VariantHeight(int32_t height, uint8_t key) {
-    if (key & StyleLarge) return height ? height * 5 / 4 : 20;
-    if (key & StyleSmall) return height ? height * 6 / 8 : 14;
+    if (key & StyleLarge) return height ? ScaledFontHeight(height, 5, 4) : 20;
+    if (key & StyleSmall) return height ? ScaledFontHeight(height, 6, 8) : 14;
     return height;
 }
 

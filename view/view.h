@@ -102,9 +102,6 @@ int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
 // The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
 int LineOfOffset(const ReadingView* view, uint16_t offset);
-// Makes the first display line of the record whose text spans [first, last] the first visible line,
-// as far as MaxFirstLine allows. 1 when the record has a line, else 0.
-int ShowRecordAtTop(ReadingView* view, uint16_t first, uint16_t last);
 
 // place.cpp. A place is the top line's record index << 16 | the number of codes of that record's text
 // before the line in reading order (0 for the record's first line). It outlives any layout of the text.

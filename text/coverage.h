@@ -1,0 +1,10 @@
+// Whether a font can show the book's text under an encoding (FontAsciiBase): a font that cannot would
+// leave the page blank, or full of holes where the marks go.
+#pragma once
+#include "platform/platform.h"
+
+// Under 1488: a glyph for every unit the Unicode glyph table gives outside ASCII (the letters U+05D0..U+05EA,
+// the vowel points and the dotted letters). Under 97, 128 and 224: a glyph at each of the encoding's 27
+// letter codes (base .. base + 26).
+bool FontShowsEncoding(HDC dc, int32_t base);   // the font selected into dc
+bool FaceShowsEncoding(const WCHAR* face, int32_t base);
