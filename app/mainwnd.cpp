@@ -93,9 +93,20 @@ void ApplyViewFont(HWND window) {
     if (!AppState.View) return;
     const FontSettings font = ReadingFont();
     SetViewFont(AppState.View, &font);
+    const TextAreaRec before = AppState.View->TextArea;
     RECT client;
     GetClientRect(window, &client);
-    if (FitTextArea(client.right, client.bottom)) RefreshView(window, PaintAll);
+    const bool relaidOut = FitTextArea(client.right, client.bottom);
+    const TextAreaRec& after = AppState.View->TextArea;
+    if (after.Left != before.Left || after.Top != before.Top) {
+        // The margin follows the font: what the new font drew in the old text area's edge lies in the
+        // new margin now, which only an erase of the whole window clears.
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        UpdateScrollBar(window);
+    } else if (relaidOut) {
+        RefreshView(window, PaintAll);
+    }
 }
 
 bool HitTextArea(const ReadingView* view, int x, int y) {

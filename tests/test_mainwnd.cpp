@@ -350,6 +350,14 @@ TEST_F(MainWindow, DefaultMarginInsetsOnlyTheText) {
             EXPECT_EQ(a.Width, client.right - 30);
             for (const LineEntry* row = View()->Lines; row->Style; ++row)
                 EXPECT_LE(row->X + row->Width + row->Hang, client.right - 15);
+            // Nothing stays in the new margin from the paint the new font made in the old, wider area
+            // (the verse numbers hang at its right edge).
+            HDC dc = GetDC(window);
+            int inked = 0;
+            for (int y = a.Top; y < a.Top + a.Height; ++y)
+                for (int x = client.right - 15; x < client.right - 5; ++x) inked += GetPixel(dc, x, y) != RGB(255, 255, 255);
+            ReleaseDC(window, dc);
+            EXPECT_EQ(inked, 0) << "pixels left in the right margin";
             SetFixedTestFontMetrics(10, TenPixels);
         }
         TearDown();
