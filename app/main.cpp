@@ -20,7 +20,9 @@ static std::string NewFirstScreenFile() {
     if (folder.empty()) return std::string();
     std::string base = folder + "/vellora-first-screen-" + std::to_string(getpid());
     for (int n = 0; n < 100; ++n) {
-        std::string path = base + (n ? "-" + std::to_string(n) : std::string()) + ".png";
+        std::string path = base;   // appended piece by piece: GCC 12 at -O3 warns falsely of overlap otherwise
+        if (n) path.append("-").append(std::to_string(n));
+        path.append(".png");
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             close(fd);

@@ -90,7 +90,7 @@ void StartReader(int argc, char** argv) {
     AppState = AppStateRec{};
     AppState.Instance = instance;
     static const DriverHooks hooks{OnIdle, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, OnDialogOpen, nullptr,
-                                   nullptr};
+                                   nullptr, nullptr};
     SetDriverHooks(&hooks);
     if (!StartInstance(SW_SHOWNORMAL)) BenchFailed("the reader did not start (another one running?)");
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
