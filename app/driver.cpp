@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "app/app.h"
 #include "book/reference.h"
+#include "core/utf8.h"
 #include "view/view.h"
 
 namespace {
@@ -28,37 +29,12 @@ long long NowMs() {
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
+// For one line of output: a line break in the text is written as a backslash and an n.
 std::string Utf8(LPCWSTR text) {
     std::string out;
-    for (const WCHAR* p = text; p && *p; ++p) {
-        uint32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        }
-        if (c == '\n') { out += "\\n"; continue; }
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-        else { out += char(0xF0 | (c >> 18)); out += char(0x80 | ((c >> 12) & 0x3F)); out += char(0x80 | ((c >> 6) & 0x3F)); out += char(0x80 | (c & 0x3F)); }
-    }
-    return out;
-}
-
-std::u16string Utf16(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = uint8_t(s[i]);
-        uint32_t c;
-        int n;
-        if (b < 0x80) { c = b; n = 1; }
-        else if ((b >> 5) == 6) { c = b & 0x1F; n = 2; }
-        else if ((b >> 4) == 14) { c = b & 0x0F; n = 3; }
-        else { c = b & 0x07; n = 4; }
-        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (uint8_t(s[i + k]) & 0x3F);
-        i += n;
-        if (c >= 0x10000) { c -= 0x10000; out += char16_t(0xD800 + (c >> 10)); out += char16_t(0xDC00 + (c & 0x3FF)); }
-        else out += char16_t(c);
+    for (char c : ToUtf8(text)) {
+        if (c == '\n') out += "\\n";
+        else out += c;
     }
     return out;
 }
@@ -289,7 +265,7 @@ void RunLine(const std::string& line) {
         if (!(args >> x >> y)) BadLine(line);
         std::string item;
         std::getline(args >> std::ws, item);
-        g_run.popupChoice = Utf16(item);
+        g_run.popupChoice = FromUtf8(item);
         RightClickAt(active, x, y);
     } else if (verb == "wheel") {
         std::istringstream args(rest);
@@ -316,7 +292,7 @@ void RunLine(const std::string& line) {
         if (got < 1) BadLine(line);
         PostMessageW(active, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), 0);
     } else if (verb == "type") {
-        std::u16string text = Utf16(rest);
+        std::u16string text = FromUtf8(rest);
         TypeText(text.c_str());
     } else if (verb == "ok" || verb == "cancel") {
         if (!DialogIsActive()) BadLine(line);
@@ -336,7 +312,7 @@ void RunLine(const std::string& line) {
         std::getline(args >> std::ws, text);
         HWND list = GetDlgItem(active, id);
         if (!list) BadLine(line);
-        std::u16string want = Utf16(text);
+        std::u16string want = FromUtf8(text);
         LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(want.c_str()));
         if (index == LB_ERR) BadLine(line);
         SendMessageW(list, LB_SETCURSEL, WPARAM(index), 0);

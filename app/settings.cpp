@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/bookmarks.h"
+#include "core/utf8.h"
 #include "view/view.h"
 
 static bool g_inShutdown = false;
@@ -134,38 +135,13 @@ static bool g_noticesToStandardError = false;
 
 void SendSettingsNoticesToStandardError() { g_noticesToStandardError = true; }
 
-static std::string Utf8Of(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 void ShowSettingsNotices() {
     static bool showing = false;
     if (showing) return;   // a save while a box is open: its notices wait for the box to close
     showing = true;
     while (const WCHAR* notice = RegistryTakeNotice()) {
         std::u16string text = notice;
-        if (g_noticesToStandardError) fprintf(stderr, "vellora: %s\n", Utf8Of(text).c_str());
+        if (g_noticesToStandardError) fprintf(stderr, "vellora: %s\n", ToUtf8(text.c_str()).c_str());
         else MessageBoxW(AppState.MainWindow, text.c_str(), u"Settings", MB_ICONWARNING | MB_OK);
     }
     showing = false;

@@ -5,6 +5,7 @@
 #include <regex>
 #include <thread>
 #include <cstdio>
+#include <dirent.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,4 +161,14 @@ void RunMessagesFor(HWND window, int ms) {
     SetTimer(window, 0xE0D, UINT(ms), EndMessageRun);
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+}
+
+std::vector<std::string> FilesIn(const std::string& dir, const std::string& containing) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).find(containing) != std::string::npos) names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
 }

@@ -17,6 +17,8 @@ const std::string& TestRoot();
 std::string MakeTempDir();
 
 std::string ReadFile(const std::string& path);
+// The names in a folder that contain the given text.
+std::vector<std::string> FilesIn(const std::string& dir, const std::string& containing);
 void WriteFile(const std::string& path, const std::string& text);
 
 // ---- Scopes -----------------------------------------------------------------------------------------

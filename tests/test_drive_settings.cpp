@@ -3,7 +3,6 @@
 // the single-instance channel, and no display at all.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -81,14 +80,15 @@ std::string DwordOf(const std::string& decimal) {
     return buf;
 }
 
-std::vector<std::string> FilesIn(const std::string& dir, const std::string& containing) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name).find(containing) != std::string::npos) names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
+// The running reader's instance channel, from its one socket in the runtime folder (empty when there
+// is not exactly one).
+sockaddr_un ChannelAddress(const std::string& dir) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::vector<std::string> sockets = FilesIn(dir + "/vellora", "window-");
+    if (sockets.size() == 1)
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s/vellora/%s", dir.c_str(), sockets[0].c_str());
+    return addr;
 }
 
 const std::string kFace = "\"FontName\"=\"DejaVu Sans\"\n";
@@ -253,18 +253,15 @@ TEST(DriveSettings, APeerFloodingTheChannelNeitherFreezesTheReaderNorStopsItsSav
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("state\nwait 4000\nkey Next\nstate\nclose\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
-    std::vector<std::string> sockets = FilesIn(dir + "/vellora", "window-");
-    ASSERT_EQ(sockets.size(), 1u);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    snprintf(addr.sun_path, sizeof addr.sun_path, "%s/vellora/%s", dir.c_str(), sockets[0].c_str());
+    const sockaddr_un addr = ChannelAddress(dir);
+    ASSERT_NE(addr.sun_path[0], 0) << "one channel socket in the runtime folder";
 
     std::vector<int> peers;
     std::string flood;
     for (int i = 0; i < 4000; ++i) flood += "FOREGROUND\n";
     for (int i = 0; i < 300; ++i) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
             close(fd);
             continue;
         }
@@ -290,13 +287,10 @@ TEST(DriveSettings, AQuietConnectionIsClosedAfterItsIdleTime) {
     WriteFile(reg, RegistryWith(kFace));
     Reader r = StartReader("state\nwait 5000\nclose\n", reg, dir);
     ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
-    std::vector<std::string> sockets = FilesIn(dir + "/vellora", "window-");
-    ASSERT_EQ(sockets.size(), 1u);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    snprintf(addr.sun_path, sizeof addr.sun_path, "%s/vellora/%s", dir.c_str(), sockets[0].c_str());
+    const sockaddr_un addr = ChannelAddress(dir);
+    ASSERT_NE(addr.sun_path[0], 0) << "one channel socket in the runtime folder";
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
     timeval limit{6, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     auto started = Clock::now();

@@ -1,7 +1,6 @@
 // The registry file: value forms, preserved text, query rules, damaged files, file modes, killed writers.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -28,16 +27,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-
-std::vector<std::string> FilesIn(const std::string& dir, const std::string& containing) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name).find(containing) != std::string::npos) names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 int ModeOf(const std::string& path) {
     struct stat st {};
