@@ -112,11 +112,7 @@ FontSettings ReadingFont() {
 static int32_t ReadingHeight(ReadingView* view) {
     const FontSettings font = ReadingFont();
     if (font.Height > 0 || !view) return font.Height;
-    HGDIOBJ previous = SelectVariant(view, 1);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(view->Dc, &tm);
-    if (previous) SelectObject(view->Dc, previous);
-    return tm.tmHeight;
+    return PlainTextMetrics(view).tmHeight;
 }
 
 static void ApplyZoom(HWND window, int32_t zoom) {

@@ -13,13 +13,7 @@
 int TextMargin() {
     if (AppState.Gutter >= 0) return AppState.Gutter;
     int margin = 4;
-    if (ReadingView* view = AppState.View) {
-        HGDIOBJ previous = SelectVariant(view, 1);
-        TEXTMETRICW tm{};
-        GetTextMetricsW(view->Dc, &tm);
-        if (previous) SelectObject(view->Dc, previous);
-        margin = std::max(margin, int(tm.tmAveCharWidth / 2));
-    }
+    if (ReadingView* view = AppState.View) margin = std::max(margin, int(PlainTextMetrics(view).tmAveCharWidth / 2));
     return margin;
 }
 
@@ -161,11 +155,7 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     switch (key) {
     case VK_RETURN:
     case VK_F3:   // the desktop's find-again key
-        if (AppState.SearchPattern[0]) {
-            const PlaceRec before = CurrentPlace();
-            FindNext(window);
-            RecordJump(before);
-        }
+        if (AppState.SearchPattern[0]) DispatchCommand(window, CmdSearchAgain);
         return 0;
     case VK_HOME:   // the top of the chapter, and its last screen
     case VK_END:
@@ -228,24 +218,25 @@ static LRESULT OnVScroll(HWND window, WPARAM wp, LPARAM lp) {
 // smaller turns adding up to whole lines; with Ctrl a notch is a zoom step.
 constexpr int kWheelUnitsPerLine = WHEEL_DELTA / 3;
 
+// Whole steps of `unit` in the turns so far; a turn the other way starts afresh.
+static int WholeSteps(int* rest, int delta, int unit) {
+    if ((*rest < 0) != (delta < 0)) *rest = 0;
+    *rest += delta;
+    const int steps = *rest / unit;
+    *rest -= steps * unit;
+    return steps;
+}
+
 static LRESULT OnMouseWheel(HWND window, WPARAM wp) {
     const int delta = SHORT(HIWORD(wp));
     if (LOWORD(wp) & MK_CONTROL) {
-        int& rest = AppState.ZoomWheelRemainder;
-        if ((rest < 0) != (delta < 0)) rest = 0;   // a turn the other way starts afresh
-        rest += delta;
-        for (; rest >= WHEEL_DELTA; rest -= WHEEL_DELTA) DispatchCommand(window, CmdZoomIn);
-        for (; rest <= -WHEEL_DELTA; rest += WHEEL_DELTA) DispatchCommand(window, CmdZoomOut);
+        const int steps = WholeSteps(&AppState.ZoomWheelRemainder, delta, WHEEL_DELTA);
+        for (int i = 0; i < abs(steps); ++i) DispatchCommand(window, steps > 0 ? CmdZoomIn : CmdZoomOut);
         return 0;
     }
     ReadingView* view = AppState.View;
     if (!view) return 0;
-    int& rest = AppState.WheelRemainder;
-    if ((rest < 0) != (delta < 0)) rest = 0;
-    rest += delta;
-    const int lines = rest / kWheelUnitsPerLine;
-    rest -= lines * kWheelUnitsPerLine;
-    if (lines) {
+    if (const int lines = WholeSteps(&AppState.WheelRemainder, delta, kWheelUnitsPerLine)) {
         ScrollView(view, -lines, 1, 1);
         UpdateScrollBar(window);
     }
@@ -275,14 +266,13 @@ static void ExtendDrag(HWND window, int x, int y) {
     else KillTimer(window, DragScrollTimer);
 }
 
-static void ActOnTap(HWND window) {
-    KillTimer(window, TapTimer);
-    if (AppState.View) TapScroll(window, AppState.View, AppState.TapX, AppState.TapY);
+// The tap waiting for the double-click time, if there is one, is acted on now.
+static void ActOnWaitingTap(HWND window) {
+    if (KillTimer(window, TapTimer) && AppState.View) TapScroll(window, AppState.View, AppState.TapX, AppState.TapY);
 }
 
 static void OnButtonDown(HWND window, int x, int y) {
-    // A tap still waiting was not the first click of a double click.
-    if (KillTimer(window, TapTimer) && AppState.View) TapScroll(window, AppState.View, AppState.TapX, AppState.TapY);
+    ActOnWaitingTap(window);   // it was not the first click of a double click
     AppState.Pressed = true;
     AppState.Dragging = false;
     AppState.PressX = x;
@@ -337,7 +327,7 @@ static void OnTimer(HWND window, WPARAM id) {
         KillTimer(window, kSavePlaceTimer);
         SaveSettingsNow();
     } else if (id == TapTimer) {
-        ActOnTap(window);
+        ActOnWaitingTap(window);
     } else if (id == DragScrollTimer) {
         ReadingView* view = AppState.View;
         if (!AppState.Dragging || !view) {

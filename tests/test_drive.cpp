@@ -161,38 +161,6 @@ TEST(Drive, BadScriptLineEndsWithCodeTwo) {
     EXPECT_EQ(RunDrive("key Sideways\n", reg, dir).exitCode, 2);
 }
 
-// Starts vellora-drive in the background with its output in a file.
-static pid_t StartDrive(const std::string& script, const std::string& reg, const std::string& dir,
-                        const std::string& outPath) {
-    WriteFile(dir + "/first.txt", script);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("VELLORA_REGISTRY", reg.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
-        execl(VELLORA_DRIVE_EXE, VELLORA_DRIVE_EXE, (dir + "/first.txt").c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    return pid;
-}
-
-static bool WaitForText(const std::string& path, const std::string& text, int ms) {
-    for (int i = 0; i < ms / 20; ++i) {
-        if (ReadFile(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-static int RunSecondStart(const std::string& reg, const std::string& dir) {
-    std::string cmd = "VELLORA_REGISTRY='" + reg + "' XDG_RUNTIME_DIR='" + dir + "' QT_QPA_PLATFORM=offscreen '" +
-                      VELLORA_EXE + "' >/dev/null 2>&1";
-    int status = system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A second start while the first's main window is active opens Choose Article in the first and ends with
 // code 0 only after that dialog has closed; it writes nothing.
 TEST(Drive, SecondStartHandsOverToTheRunningInstance) {
@@ -202,12 +170,12 @@ TEST(Drive, SecondStartHandsOverToTheRunningInstance) {
     std::string out = dir + "/first.out";
     // The first instance waits for the hand-off, then closes the dialog it opened.
     // The close comes well after the dialog, so the first has not yet written when the file is compared.
-    pid_t first = StartDrive("state\nwait 4000\nstate\nwait 300\ncancel\nwait 3000\nclose\n", reg, dir, out);
-    ASSERT_TRUE(WaitForText(out, "chapter=", 10000)) << ReadFile(out);
+    pid_t first = StartDriveInBackground("state\nwait 4000\nstate\nwait 300\ncancel\nwait 3000\nclose\n", reg, dir, out);
+    ASSERT_TRUE(WaitForFileText(out, "chapter=", 10000)) << ReadFile(out);
     std::string registryBefore = ReadFile(reg);
 
     auto started = std::chrono::steady_clock::now();
-    int code = RunSecondStart(reg, dir);
+    int code = RunReader("", reg, dir).exitCode;
     auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(code, 0);
     std::string firstOut = ReadFile(out);
@@ -228,8 +196,8 @@ TEST(Drive, DifferentRuntimeFoldersDoNotSeeEachOther) {
     std::string out = dirA + "/first.out";
     WriteFile(dirA + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
     WriteFile(dirB + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
-    pid_t first = StartDrive("state\nwait 3000\nclose\n", dirA + "/registry.reg", dirA, out);
-    ASSERT_TRUE(WaitForText(out, "chapter=", 10000));
+    pid_t first = StartDriveInBackground("state\nwait 3000\nclose\n", dirA + "/registry.reg", dirA, out);
+    ASSERT_TRUE(WaitForFileText(out, "chapter=", 10000));
     DriveResult other = RunDrive("state\nclose\n", dirB + "/registry.reg", dirB);
     EXPECT_EQ(other.exitCode, 0);
     EXPECT_NE(StateLine(other.out), "") << "the second program should have run its own window";
@@ -328,9 +296,9 @@ TEST(Drive, SecondStartBringsBackAMinimisedWindow) {
     std::string reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
     std::string out = dir + "/first.out";
-    pid_t first = StartDrive("minimise\nstate\nwait 4000\nstate\nclose\n", reg, dir, out);
-    ASSERT_TRUE(WaitForText(out, "minimised", 10000)) << ReadFile(out);
-    EXPECT_EQ(RunSecondStart(reg, dir), 0);
+    pid_t first = StartDriveInBackground("minimise\nstate\nwait 4000\nstate\nclose\n", reg, dir, out);
+    ASSERT_TRUE(WaitForFileText(out, "minimised", 10000)) << ReadFile(out);
+    EXPECT_EQ(RunReader("", reg, dir).exitCode, 0);
     int status = 0;
     waitpid(first, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -61,14 +61,6 @@ int EndOf(const Reader& r, int seconds = 30) {
     return -1;
 }
 
-bool WaitForText(const std::string& path, const std::string& text, int seconds = 20) {
-    for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;) {
-        if (ReadFile(path).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 std::string Field(const std::string& state, const std::string& name) {
     std::smatch m;
     return std::regex_search(state, m, std::regex("(^| )" + name + "=([^ ]*)")) ? m[2].str() : "<missing>";
@@ -190,7 +182,7 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
         WriteFile(reg, RegistryWith(kLarge));
         Reader r = StartReader(c.script, reg, dir);
         bool dialog = strstr(c.script, "119") != nullptr;
-        ASSERT_TRUE(WaitForText(r.out, dialog ? "dialog: Choose Section" : "chapter=")) << ReadFile(r.out);
+        ASSERT_TRUE(WaitForFileText(r.out, dialog ? "dialog: Choose Section" : "chapter=", 20000)) << ReadFile(r.out);
         kill(r.pid, c.sig);   // well before the place's own save would come
         EXPECT_EQ(EndOf(r), 0) << ReadFile(r.err);
         std::string state = StateLine(ReadFile(r.out));
@@ -208,7 +200,7 @@ TEST(DriveSettings, ASaveFailingAtASignalIsReportedOnStandardError) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("command 109\nstate\nwait 60000\n", reg, dir);
-    ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
+    ASSERT_TRUE(WaitForFileText(r.out, "chapter=", 20000)) << ReadFile(r.out);
     // The folder goes and a file takes its name: the save at the signal is the first to fail.
     ASSERT_EQ(rename(folder.c_str(), (dir + "/gone").c_str()), 0);
     WriteFile(folder, "not a folder");
@@ -226,7 +218,7 @@ TEST(DriveSettings, KillNineKeepsTheBookmarkAndThePlaceAndTheNextStartRuns) {
     std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("command 109\ncommand 123\nkey Next\nstate\nwait 60000\n", reg, dir);
-    ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
+    ASSERT_TRUE(WaitForFileText(r.out, "chapter=", 20000)) << ReadFile(r.out);
     EXPECT_NE(ReadFile(reg).find("\"Bookmarks\"=hex:05,00,00,00"), std::string::npos) << "saved when it was added";
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     kill(r.pid, SIGKILL);
@@ -252,7 +244,7 @@ TEST(DriveSettings, APeerFloodingTheChannelNeitherFreezesTheReaderNorStopsItsSav
     std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kLarge));
     Reader r = StartReader("state\nwait 4000\nkey Next\nstate\nclose\n", reg, dir);
-    ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
+    ASSERT_TRUE(WaitForFileText(r.out, "chapter=", 20000)) << ReadFile(r.out);
     const sockaddr_un addr = ChannelAddress(dir);
     ASSERT_NE(addr.sun_path[0], 0) << "one channel socket in the runtime folder";
 
@@ -286,7 +278,7 @@ TEST(DriveSettings, AQuietConnectionIsClosedAfterItsIdleTime) {
     std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith(kFace));
     Reader r = StartReader("state\nwait 5000\nclose\n", reg, dir);
-    ASSERT_TRUE(WaitForText(r.out, "chapter=")) << ReadFile(r.out);
+    ASSERT_TRUE(WaitForFileText(r.out, "chapter=", 20000)) << ReadFile(r.out);
     const sockaddr_un addr = ChannelAddress(dir);
     ASSERT_NE(addr.sun_path[0], 0) << "one channel socket in the runtime folder";
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

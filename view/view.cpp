@@ -127,6 +127,14 @@ HGDIOBJ SelectVariant(ReadingView* view, int style) {
     return previous;
 }
 
+TEXTMETRICW PlainTextMetrics(ReadingView* view) {
+    HGDIOBJ previous = SelectVariant(view, 1);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(view->Dc, &tm);
+    if (previous) SelectObject(view->Dc, previous);
+    return tm;
+}
+
 int GrowLineTable(ReadingView* view, int index) {
     const int capacity = view->LineCapacity;
     LineEntry* grown = nullptr;

@@ -92,6 +92,8 @@ void FreeView(ReadingView* view, int releaseSelf);
 int ResizeView(ReadingView* view, int width, int height);
 int SetViewFont(ReadingView* view, const FontSettings* font);
 HGDIOBJ SelectVariant(ReadingView* view, int style);
+// The metrics of the view's plain text font; the DC keeps the font it had.
+TEXTMETRICW PlainTextMetrics(ReadingView* view);
 void CreateVariantFont(ReadingView* view, FontVariant* variant, uint8_t key);
 int GrowLineTable(ReadingView* view, int index);
 void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject);
