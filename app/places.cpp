@@ -79,6 +79,9 @@ int GoToPortion(HWND window, int number, int aliyah, bool joinedWithNext) {
     if (start.Chapter == 0 || LookUpPlace(start.Chapter, start.Verse, &reference) != ReferenceOk) return 1;
     const uint8_t joined = AppState.JoinedPortion;
     AppState.JoinedPortion = uint8_t(joinedWithNext && PortionByNumber(number + 1) ? number : 0);
+    // The heading on the page names the week's reading: a chapter already shown is laid out again.
+    ReadingView* view = AppState.View;
+    if (AppState.JoinedPortion != joined && view && view->Text && view->Chapter == start.Chapter) RelayoutKeepingPlace(view);
     if (GoToReference(window, &reference) == 0) return 0;
     AppState.JoinedPortion = joined;
     return 1;

@@ -119,7 +119,9 @@ static void WriteSettingValues() {
     }
     WriteWindowPlacement();
     WriteIntSetting(u"Flags", int32_t(AppState.Flags));
-    WriteIntSetting(u"ShowDivisions", AppState.ShowDivisions ? 1 : 0);
+    // Written when hidden, and when showing them again must replace a stored 0.
+    if (!AppState.ShowDivisions || ReadIntSetting(u"ShowDivisions", 1) != 1)
+        WriteIntSetting(u"ShowDivisions", AppState.ShowDivisions ? 1 : 0);
     if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);
     SaveBookmarks();
 }

@@ -60,8 +60,9 @@ static void InitOutline() {
     ChooseArticleState.View = view;
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
+    // The portions tree opens on the reader's portion and aliyah; without a verse it stays closed.
     int aliyah = 0;
-    const int portion = PortionOfVerse(ChooseArticleState.Result, ChooseArticleState.Verse ? ChooseArticleState.Verse : 1, &aliyah);
+    const int portion = ChooseArticleState.Verse ? PortionOfVerse(ChooseArticleState.Result, ChooseArticleState.Verse, &aliyah) : 0;
     if (portion) ExpandToChapter(view, PortionEntryId(portion, aliyah));
     ExpandToChapter(view, ChooseArticleState.Result);
     // The current chapter starts chosen, for the keys.
