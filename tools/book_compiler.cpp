@@ -216,6 +216,11 @@ int main(int argc, char** argv) {
     if (sample) {
         printf("vellora_bookc: no book source given: building the SYNTHETIC SAMPLE BOOK, not the real text\n");
         source = MakeSampleBook();
+        std::string error;
+        if (!CheckPortions(source, &error, "sample portions")) {
+            fprintf(stderr, "vellora_bookc: %s\n", error.c_str());
+            return 1;
+        }
     } else {
         std::string error;
         bool found = false;
