@@ -49,7 +49,7 @@ constexpr size_t kMaxRequest = 4096;         // a request line, with what is buf
 constexpr size_t kMaxConnections = 8;        // more than a few second starts at once is no real use
 constexpr int kIdleMs = 2000;                // a connection that says nothing for this long is closed
 constexpr int kKeepAliveMs = 1000;           // WAIT lines while a handler runs
-constexpr int kSilenceMs = 3000;             // the asker gives up on a peer silent this long
+constexpr int kSilenceMs = 5000;             // the asker gives up on a peer silent this long
 
 // ---------------------------------------------------------------------------------------------------
 // The socket folder and names
