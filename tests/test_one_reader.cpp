@@ -173,8 +173,8 @@ TEST(OneReader, APlaceSentDuringADialogIsCheckedAsItArrives) {
     EXPECT_EQ(Field(StateLine(out, 1), "chapter"), "3") << "the good place was kept: " << out;
 }
 
-// Go To or Choose Font asked for over the channel while it is open: the open one stays the only one
-// (it comes to the front), the request is answered at once, and what the person does in it counts.
+// A dialog asked for over the channel while it is open: the open one stays the only one (it comes to
+// the front), the request is answered at once, and what the person does in it counts.
 TEST(OneReader, ADialogAskedForWhileOpenOpensNoSecond) {
     struct Case {
         const char* name;
@@ -184,6 +184,8 @@ TEST(OneReader, ADialogAskedForWhileOpenOpensNoSecond) {
     } cases[] = {
         {"Go To", "40007", "command 40007\nwait 3000\ntype 2\nok\nstate\nclose\n", "2"},
         {"Choose Font", "40006", "command 40006\nwait 3000\ncancel\nstate\nclose\n", "1"},
+        {"Choose Section", "119", "command 119\nwait 3000\ncancel\nstate\nclose\n", "1"},
+        {"Vellora", "116", "command 116\nwait 3000\ncancel\nstate\nclose\n", "1"},   // Search
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
