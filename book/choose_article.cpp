@@ -1,11 +1,15 @@
 // The Choose Article dialog: one modal dialog without controls; the outline is drawn on its client area
 // and scrolled with the dialog's own scroll bar.
 #include "book/choose_article.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "book/bookmarks.h"
 #include "book/outline.h"
 #include "book/store.h"
+#include "platform/accessible.h"
+#include "text/logical.h"
 
 constexpr uint16_t kInitialOutlineLines = 100;
 
@@ -72,6 +76,82 @@ static void ResizeDialogOutline(int32_t width, int32_t height) {
     // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
     if (IsWindowVisible(ChooseArticleState.Dialog)) PaintOutline(view, true);
     UpdateOutlineScrollBar();
+}
+
+// The table-of-contents record that holds a line's text.
+static const uint8_t* TocRecordOf(const OutlineView* view, const OutlineLine& line) {
+    for (const uint8_t* r = view->Text; !IsTocEnd(r); r = NextTocRecord(r)) {
+        const size_t start = size_t(TocText(r) - view->Text);
+        if (line.Offset >= start && line.Offset <= start + strlen(reinterpret_cast<const char*>(TocText(r)))) return r;
+    }
+    return nullptr;
+}
+
+// For a screen reader the outline is a tree (the dialog's first part) of the shown records, each named by
+// its text in reading order, at its level, selected, expanded or collapsed as it is; those on screen have
+// the place of their lines, where a tap chooses or opens them.
+static void DescribeOutline(HWND dialog, ACCINFO* info) {
+    const RECT& area = ChooseArticleState.TextRect;
+    ACCELEMENT tree;
+    tree.role = ROLE_SYSTEM_OUTLINE;
+    tree.name = u"Contents";
+    tree.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
+    tree.rect = area;
+    info->parts.push_back(tree);
+    const OutlineView* view = ChooseArticleState.View;
+    if (!view || !view->Text || !view->Lines) return;
+    int32_t shown = 0, y = view->TextArea.Top, room = view->TextArea.Height;
+    ACCELEMENT* item = nullptr;
+    for (int32_t i = 0; view->Lines[i].Style != 0; ++i) {
+        const OutlineLine& line = view->Lines[i];
+        if (!(line.Style & TocShown)) continue;
+        const bool onScreen = shown++ >= view->FirstLine && room >= line.Height;
+        if (RecordStartLine(view, i) == i) {
+            const uint8_t* record = TocRecordOf(view, line);
+            ACCELEMENT next;
+            next.role = ROLE_SYSTEM_OUTLINEITEM;
+            next.parent = 0;
+            next.level = record ? TocIndentLevel(record) + 1 : 1;
+            if (record) {
+                const int count = int(strlen(reinterpret_cast<const char*>(TocText(record))));
+                std::u16string name(size_t(count) * kLogicalUnitsPerCode + 1, u'\0');
+                name.resize(size_t(ToLogicalUnicode(TocText(record), count, true, name.data())));
+                next.name = name;
+            }
+            next.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+            if (i == view->SelectedLine) next.state |= STATE_SYSTEM_SELECTED | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
+            if (line.EntryWord & TocSection) next.state |= (line.Style & TocExpanded) ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
+            info->parts.push_back(next);
+            item = &info->parts.back();
+        }
+        if (onScreen && item) {
+            const RECT r{line.X, y, line.X + line.Width, y + line.Height};
+            RECT& at = item->rect;
+            at = at.right > at.left ? RECT{std::min(at.left, r.left), at.top, std::max(at.right, r.right), r.bottom} : r;
+        }
+        if (onScreen) {
+            y += line.Height;
+            room -= line.Height;
+        }
+    }
+}
+
+// The part (its child number) of the selected record, for telling a screen reader it moved.
+static LONG SelectedPart(HWND dialog) {
+    ACCINFO info;
+    DescribeOutline(dialog, &info);
+    for (size_t i = 0; i < info.parts.size(); ++i)
+        if (info.parts[i].state & STATE_SYSTEM_SELECTED) return LONG(i) + 1;
+    return 0;
+}
+
+static void AnnounceSelection(HWND dialog, int32_t before) {
+    const OutlineView* view = ChooseArticleState.View;
+    if (!view || view->SelectedLine == before) return;
+    if (const LONG part = SelectedPart(dialog)) {
+        NotifyWinEvent(EVENT_OBJECT_SELECTION, dialog, OBJID_CLIENT, part);
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, dialog, OBJID_CLIENT, part);
+    }
 }
 
 // How far a scroll-bar action moves, in shown lines.
@@ -169,8 +249,15 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETDLGCODE:
         // Enter chooses in the outline rather than pressing OK.
         return wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0;
-    case WM_KEYDOWN:
-        return OnOutlineKey(dialog, wParam) ? 0 : TRUE;
+    case WM_KEYDOWN: {
+        const int32_t before = state.View ? state.View->SelectedLine : -1;
+        const bool used = OnOutlineKey(dialog, wParam);
+        if (IsWindow(dialog)) AnnounceSelection(dialog, before);
+        return used ? 0 : TRUE;
+    }
+    case WM_GETOBJECT:
+        DescribeOutline(dialog, reinterpret_cast<ACCINFO*>(lParam));
+        return TRUE;
     case WM_MOUSEWHEEL: {
         // Three lines a notch, smaller turns adding up (40 units a line).
         int32_t& rest = state.WheelRemainder;

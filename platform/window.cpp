@@ -20,7 +20,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_set>
-#include "platform/internal.h"
+#include "platform/bridge.h"
 
 namespace {
 
@@ -350,6 +350,13 @@ WindowRec* PlatformWindow(HWND w) {
 }
 
 HWND PlatformMainWindow() { return PlatformWindow(g_main); }
+
+WindowRec* PlatformWindowOfWidget(const QWidget* widget) {
+    if (!widget) return nullptr;
+    for (const auto& w : g_windows)
+        if (w->alive && w->widget == widget) return w.get();
+    return nullptr;
+}
 
 const ClassRec* PlatformFindClass(LPCWSTR name) {
     for (auto& c : g_classes)
