@@ -116,6 +116,8 @@ static void DescribeOutline(HWND dialog, ACCINFO* info) {
                 const int count = int(strlen(reinterpret_cast<const char*>(TocText(record))));
                 std::u16string name(size_t(count) * kLogicalUnitsPerCode + 1, u'\0');
                 name.resize(size_t(ToLogicalUnicode(TocText(record), count, true, name.data())));
+                // In the contents "-" is a range of chapters ("א-י"), not the maqaf of the verses.
+                std::replace(name.begin(), name.end(), u'\u05BE', u'\u2013');
                 next.name = name;
             }
             next.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;

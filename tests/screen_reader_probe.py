@@ -417,6 +417,15 @@ if check(search is not None, "Search opens as a dialog"):
     typed = wait_for(lambda: box.queryText().getText(0, -1) == "בא", 5)
     check(typed, "two keys type their letters in reading order: %r" % box.queryText().getText(0, -1))
     print_tree("Search", search)
+    # OK finds the pattern: the caret moves to the match, and says so.
+    events.clear()
+    press(find(search, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+    check(wait_for(lambda: any(e[0] == "object:text-caret-moved" for e in events), 10), "the search jump is announced")
+    wait_for(lambda: window_named(app, search.name) is None or not find(search, pyatspi.ROLE_TEXT), 5)
+    reading = doc.queryText()
+    at = reading.caretOffset
+    letters = "".join(c for c in reading.getText(at, at + 12) if not "\u0591" <= c <= "\u05C7")
+    check(letters.startswith("בא"), "the caret stands at the match: %r" % reading.getText(at, at + 12))
     close_dialog(app, search.name)
 
 # Choose Font and About, for their trees.

@@ -309,4 +309,83 @@ TEST(AccessibleMenus, ItemsAreNamedWithoutTheirKeyWhichIsTheirBinding) {
     EXPECT_TRUE(about->shortcut().isEmpty()) << "no key is bound in the toolkit: it would act twice";
 }
 
+// The real main window in this process: its reading view is a document named by the chapter.
+class MainDocument : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string dir = MakeTempDir();
+        setenv("VELLORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
+        WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n\"FontSize\"=dword:0000000a\n"));
+        SetFixedTestFontMetrics(10, [](WCHAR) { return 10; });
+        static const DriverHooks hooks = {nullptr, RecordBox, nullptr, nullptr, nullptr, nullptr};
+        SetDriverHooks(&hooks);
+        HINSTANCE instance = AppState.Instance;
+        AppState = AppStateRec{};
+        AppState.Instance = instance;
+        window = StartInstance(SW_SHOW);
+        ASSERT_NE(window, nullptr);
+        MoveWindow(window, 0, 0, 300, 400, TRUE);
+    }
+    void TearDown() override {
+        if (window && IsWindow(window)) DestroyWindow(window);
+        MSG msg;
+        if (window)
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        SetDriverHooks(nullptr);
+    }
+    QAccessibleInterface* Document() {
+        QAccessibleInterface* main = Of(window);
+        for (int i = 0; main && i < main->childCount(); ++i)
+            if (main->child(i) && main->child(i)->role() == QAccessible::Document) return main->child(i);
+        return nullptr;
+    }
+    // The chapter's name as the window's title gives it ("<name> – Vellora").
+    QString TitleName() {
+        WCHAR title[128] = {};
+        GetWindowTextW(window, title, 128);
+        return QString::fromUtf16(title).section(QString::fromUtf16(u" \u2013 "), 0, 0);
+    }
+    HWND window = nullptr;
+};
+
+TEST_F(MainDocument, TheChapterAsCopyGivesItNamedByTheTitleAndFollowingTheReader) {
+    QAccessibleInterface* doc = Document();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->text(QAccessible::Name), TitleName());
+    EXPECT_FALSE(TitleName().isEmpty());
+    EXPECT_TRUE(doc->state().readOnly);
+    QAccessibleTextInterface* t = doc->textInterface();
+    ASSERT_NE(t, nullptr);
+    const QString text = t->text(0, -1);
+    EXPECT_EQ(t->cursorPosition(), 0);
+    EXPECT_EQ(t->selectionCount(), 0);
+
+    // Select All and Copy: the verses, then the reference; the selection is the whole text.
+    SendMessageW(window, WM_COMMAND, CmdSelectAll, 0);
+    WCHAR* copied = SelectionText(AppState.View);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(QString::fromUtf16(copied).startsWith(text + u'\n'));
+    free(copied);
+    int start = -1, end = -1;
+    ASSERT_EQ(t->selectionCount(), 1);
+    t->selection(0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, text.size());
+    SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(t->selectionCount(), 0);
+
+    // A page down: the caret goes where the new top line starts, the start of a word.
+    SendMessageW(window, WM_KEYDOWN, VK_NEXT, 0);
+    const int caret = t->cursorPosition();
+    EXPECT_GT(caret, 0);
+    ASSERT_LT(caret, text.size());
+    EXPECT_TRUE(caret == 0 || text[caret - 1] == u' ' || text[caret - 1] == u'\n') << caret;
+
+    // The next chapter: another name and text, the caret at its top.
+    SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(doc->text(QAccessible::Name), TitleName());
+    EXPECT_NE(t->text(0, -1), text);
+    EXPECT_EQ(t->cursorPosition(), 0);
+}
+
 }  // namespace
