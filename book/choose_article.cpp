@@ -138,22 +138,31 @@ static void DescribeOutline(HWND dialog, ACCINFO* info) {
     }
 }
 
-// The part (its child number) of the selected record, for telling a screen reader it moved.
-static LONG SelectedPart(HWND dialog) {
-    ACCINFO info;
-    DescribeOutline(dialog, &info);
-    for (size_t i = 0; i < info.parts.size(); ++i)
-        if (info.parts[i].state & STATE_SYSTEM_SELECTED) return LONG(i) + 1;
-    return 0;
-}
-
-static void AnnounceSelection(HWND dialog, int32_t before) {
-    const OutlineView* view = ChooseArticleState.View;
-    if (!view || view->SelectedLine == before) return;
-    if (const LONG part = SelectedPart(dialog)) {
-        NotifyWinEvent(EVENT_OBJECT_SELECTION, dialog, OBJID_CLIENT, part);
-        NotifyWinEvent(EVENT_OBJECT_FOCUS, dialog, OBJID_CLIENT, part);
+// Tells a screen reader what a key or a tap changed in the tree: the record chosen, the items a section
+// that opened shows, and that items went when one closed. Records are matched in order by name and level
+// (a bookmarked chapter is there twice).
+static void AnnounceOutline(HWND dialog, const ACCINFO& before) {
+    ACCINFO after;
+    DescribeOutline(dialog, &after);
+    size_t from = 1, kept = 1;
+    for (size_t i = 1; i < after.parts.size(); ++i) {
+        const ACCELEMENT& now = after.parts[i];
+        const LONG child = LONG(i) + 1;
+        size_t k = from;
+        while (k < before.parts.size() && (before.parts[k].name != now.name || before.parts[k].level != now.level)) ++k;
+        const ACCELEMENT* was = k < before.parts.size() ? &before.parts[k] : nullptr;
+        if (was) {
+            from = k + 1;
+            ++kept;
+        } else {
+            NotifyWinEvent(EVENT_OBJECT_CREATE, dialog, OBJID_CLIENT, child);
+        }
+        if ((now.state & STATE_SYSTEM_SELECTED) && !(was && (was->state & STATE_SYSTEM_SELECTED))) {
+            NotifyWinEvent(EVENT_OBJECT_SELECTION, dialog, OBJID_CLIENT, child);
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, dialog, OBJID_CLIENT, child);
+        }
     }
+    if (kept < before.parts.size()) NotifyWinEvent(EVENT_OBJECT_REORDER, dialog, OBJID_CLIENT, 1);
 }
 
 // How far a scroll-bar action moves, in shown lines.
@@ -252,9 +261,10 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         // Enter chooses in the outline rather than pressing OK.
         return wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0;
     case WM_KEYDOWN: {
-        const int32_t before = state.View ? state.View->SelectedLine : -1;
+        ACCINFO before;
+        DescribeOutline(dialog, &before);
         const bool used = OnOutlineKey(dialog, wParam);
-        if (IsWindow(dialog)) AnnounceSelection(dialog, before);
+        if (IsWindow(dialog)) AnnounceOutline(dialog, before);
         return used ? 0 : TRUE;
     }
     case WM_GETOBJECT:
@@ -282,6 +292,8 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     }
     case WM_LBUTTONDOWN: {
+        ACCINFO before;
+        DescribeOutline(dialog, &before);
         int32_t hit = HitTestOutline(state.View, LOWORD(lParam), HIWORD(lParam));
         if (hit > 0) {
             state.Result = uint16_t(hit);
@@ -296,6 +308,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                 PaintOutline(view, true);
             }
             UpdateOutlineScrollBar();
+            AnnounceOutline(dialog, before);
         }
         return 0;
     }

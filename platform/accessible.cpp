@@ -556,9 +556,19 @@ void NotifyWinEvent(DWORD event, HWND window, LONG object, LONG child) {
     }
     case EVENT_OBJECT_STATECHANGE: {
         QAccessible::State changed;
-        changed.expanded = changed.collapsed = changed.checked = changed.selected = true;
+        changed.checked = true;
         QAccessibleStateChangeEvent state(iface, changed);
         QAccessible::updateAccessibility(&state);
+        break;
+    }
+    case EVENT_OBJECT_CREATE: {
+        QAccessibleEvent created(iface, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+        break;
+    }
+    case EVENT_OBJECT_REORDER: {
+        QAccessibleEvent reorder(iface, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
         break;
     }
     default:

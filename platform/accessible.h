@@ -64,9 +64,11 @@ struct ACCINFO {
 };
 
 // Events. `child` is CHILDID_SELF for the window itself, else the part's index + 1.
+constexpr DWORD EVENT_OBJECT_CREATE = 0x8000;           // a part came (a section opened)
+constexpr DWORD EVENT_OBJECT_REORDER = 0x8004;          // parts went or moved (a section closed)
 constexpr DWORD EVENT_OBJECT_FOCUS = 0x8005;
 constexpr DWORD EVENT_OBJECT_SELECTION = 0x8006;
-constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;
+constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;        // checked or not
 constexpr DWORD EVENT_OBJECT_LOCATIONCHANGE = 0x800B;   // with OBJID_CARET: the caret moved
 constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;
 constexpr DWORD EVENT_OBJECT_VALUECHANGE = 0x800E;      // the text changed

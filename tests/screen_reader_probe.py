@@ -106,7 +106,7 @@ def on_event(e):
 
 
 pyatspi.Registry.registerEventListener(on_event, "object:text-changed:insert", "object:text-caret-moved",
-                                       "object:property-change:accessible-name")
+                                       "object:property-change:accessible-name", "object:children-changed")
 
 
 def pump(seconds):
@@ -395,10 +395,13 @@ if check(chooser is not None, "Choose Article opens as a dialog"):
         second = next((i for i in items if i.name == books[2]), None)
         check(second is not None and "collapsed" in states(second), "a book not opened shows as collapsed")
         if second is not None:
+            events.clear()
             press(second)
             opened = wait_for(lambda: "expanded" in states(next(i for i in tree_items(chooser) if i.name == books[2])), 10)
             check(opened, "pressed, it shows as expanded")
             check(len(tree_items(chooser)) > len(items), "and its items are there")
+            check(wait_for(lambda: any(e[0].startswith("object:children-changed") and e[1] == "Contents"
+                                       for e in events), 5), "the tree tells that its items changed (children-changed): %r" % events[:2])
     close_dialog(app, "Choose Section")
 
 # Search: the box and the on-screen keyboard's keys, named by their letters; a key types its letter.
