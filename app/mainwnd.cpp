@@ -1,7 +1,7 @@
 // The main window: turns window messages into work on the reading view.
 #include "app/app.h"
-#include "app/accessible.h"
 #include <algorithm>
+#include "app/accessible.h"
 #include "app/settings.h"
 #include "view/view.h"
 #include "book/store.h"

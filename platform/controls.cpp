@@ -651,11 +651,12 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SetControlFont(w, wp, lp);
         return 0;
     case WM_GETOBJECT: {
-        // A label, or a picture (also one its dialog draws) named by its text.
+        // A label, or a picture named by its text. The text of one its dialog draws is the dialog's data
+        // (a preview's letters in stored order), not words to read.
         ACCELEMENT& self = reinterpret_cast<ACCINFO*>(lp)->self;
         const DWORD type = w->style & 0x1F;
         self.role = type == SS_BITMAP || type == SS_OWNERDRAW ? ROLE_SYSTEM_GRAPHIC : ROLE_SYSTEM_STATICTEXT;
-        self.name = w->caption;
+        if (type != SS_OWNERDRAW) self.name = w->caption;
         return TRUE;
     }
     case WM_ERASEBKGND:
