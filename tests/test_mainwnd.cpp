@@ -147,6 +147,14 @@ TEST_F(MainWindow, DesktopKeys) {
     Press('F', 0, u"f");
     Press('F', MK_ALT);
     EXPECT_EQ(DialogsOpened(), 1) << "F without Ctrl does nothing";
+    // Ctrl+Shift with a letter is a key of its own: unbound, it does nothing.
+    Press('F', MK_CONTROL | MK_SHIFT, u"\x06");
+    EXPECT_EQ(DialogsOpened(), 1) << "Ctrl+Shift+F is not Ctrl+F";
+    View()->FirstLine = 3;
+    Press('A', MK_CONTROL | MK_SHIFT, u"\x01");
+    EXPECT_FALSE(HasSelection(View())) << "Ctrl+Shift+A is not Ctrl+A";
+    Press(VK_HOME, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(View()->FirstLine, 0) << "keys that are no letter act as without Ctrl";
 
     // Space pages like Page Down, Shift+Space like Page Up.
     View()->FirstLine = 10;
@@ -183,6 +191,7 @@ TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
     struct Step { UINT vk; DWORD modifiers; int32_t zoom; } steps[] = {
         {VK_OEM_PLUS, MK_CONTROL, 14}, {VK_ADD, 0, 16}, {VK_ADD, MK_CONTROL, 18}, {VK_OEM_MINUS, MK_CONTROL, 16},
         {VK_SUBTRACT, 0, 14}, {VK_SUBTRACT, 0, 0}, {VK_SUBTRACT, 0, 12}, {'0', MK_CONTROL, 0},
+        {VK_OEM_PLUS, MK_CONTROL | MK_SHIFT, 14},   // "+" as Shift and "=" on many keyboards
     };
     const uint16_t lines = View()->DisplayLines;
     for (const auto& step : steps) {
