@@ -497,6 +497,9 @@ void PlatformInstallAccessibility() { QAccessible::installFactory(Factory); }
 
 void PlatformDescribeMenuItems(QWidget* owner) {
     if (!owner) return;
+    // A popup is named by its title in the menu bar.
+    if (auto* menu = qobject_cast<QMenu*>(owner); menu && !menu->title().isEmpty())
+        menu->setAccessibleName(WithoutMnemonic(menu->title()));
     for (QAction* action : owner->actions()) {
         if (QAccessible::queryAccessibleInterface(action)) continue;
         QAccessible::registerAccessibleInterface(new MenuItemAccessible(owner, action));

@@ -286,7 +286,7 @@ TEST_F(Accessible, PartsAWindowDrawsItselfSitInItsTreeAndTakeTaps) {
 }
 
 TEST(AccessibleMenus, ItemsAreNamedWithoutTheirKeyWhichIsTheirBinding) {
-    QMenu menu;
+    QMenu menu(QStringLiteral("&File"));
     QAction* about = menu.addAction(QStringLiteral("&About\tF1"));
     QAction* plain = menu.addAction(QStringLiteral("Re&verse"));
     QAction* amp = menu.addAction(QStringLiteral("Salt && Pepper"));
@@ -296,6 +296,7 @@ TEST(AccessibleMenus, ItemsAreNamedWithoutTheirKeyWhichIsTheirBinding) {
     };
     QAccessibleInterface* m = QAccessible::queryAccessibleInterface(&menu);
     ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->text(QAccessible::Name), QStringLiteral("File")) << "a popup is named by its title";
     for (int i = 0; i < 3; ++i) {
         QAccessibleInterface* item = m->child(i);
         ASSERT_NE(item, nullptr);
