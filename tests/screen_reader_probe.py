@@ -179,41 +179,52 @@ def states(o):
     return names
 
 
+def describe(o):
+    extra = ""
+    try:
+        t = o.queryText()
+        s = t.getText(0, -1)
+        extra = " text=%r caret=%d" % (s[:60] + ("..." if len(s) > 60 else ""), t.caretOffset)
+    except Exception:
+        pass
+    try:
+        a = o.queryAction()
+        keys = [k for k in (a.getKeyBinding(i) for i in range(a.nActions)) if k]
+        if keys:
+            extra += " key=%s" % ",".join(keys)
+    except Exception:
+        pass
+    st = states(o)
+    return "%s %r%s%s" % (o.getRoleName(), o.name, (" [" + ",".join(st) + "]") if st else "", extra)
+
+
 def print_tree(title, root, max_items=12):
+    """Roles and names, with states, text and keys; long runs of list and tree items are cut short."""
     print("---- accessible tree: %s" % title)
-    shown = {}
-    for o, depth in walk(root):
+
+    def show(o, depth):
         try:
-            role, name = o.getRoleName(), o.name
+            print("%s%s" % ("  " * depth, describe(o)))
+            n = o.childCount
         except Exception:
-            continue
-        parent_key = (depth, role)
-        shown[parent_key] = shown.get(parent_key, 0) + 1
-        if role in ("tree item", "table cell", "list item") and depth >= 2 and shown[parent_key] > max_items:
-            if shown[parent_key] == max_items + 1:
-                print("%s... (more %s)" % ("  " * depth, role))
-            continue
-        extra = ""
-        try:
-            t = o.queryText()
-            s = t.getText(0, -1)
-            extra = " text=%r caret=%d" % (s[:60] + ("..." if len(s) > 60 else ""), t.caretOffset)
-        except NotImplementedError:
-            pass
-        except Exception:
-            pass
-        try:
-            a = o.queryAction()
-            keys = [a.getKeyBinding(i) for i in range(a.nActions)]
-            keys = [k for k in keys if k]
-            if keys:
-                extra += " key=%s" % ",".join(keys)
-        except NotImplementedError:
-            pass
-        except Exception:
-            pass
-        st = states(o)
-        print("%s%s %r%s%s" % ("  " * depth, role, name, (" [" + ",".join(st) + "]") if st else "", extra))
+            return
+        items = 0
+        for i in range(n):
+            try:
+                c = o.getChildAtIndex(i)
+                role = c.getRoleName() if c is not None else ""
+            except Exception:
+                continue
+            if role in ("tree item", "table cell", "list item"):
+                items += 1
+                if items > max_items:
+                    if items == max_items + 1:
+                        print("%s... (%d items in all)" % ("  " * (depth + 1), sum(
+                            1 for k in range(n) if o.getChildAtIndex(k).getRoleName() == role)))
+                    continue
+            show(c, depth + 1)
+
+    show(root, 0)
     print("----", flush=True)
 
 
