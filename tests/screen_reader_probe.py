@@ -8,7 +8,9 @@ Choose Article's tree and the keys of the on-screen keyboard. The accessible tre
 of each dialog is printed on the way. Every wait is bounded.
 Usage: screen_reader_probe.py VELLORA BOOK_DIR WORK_DIR BUS_LAUNCHER
 """
+import atexit
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -40,6 +42,17 @@ def finish():
 
 
 children = []
+
+
+def kill_children():
+    for p in children:
+        if p.poll() is None:
+            p.kill()
+
+
+# However the probe ends (an error, the time limit), the reader and the bus go with it.
+atexit.register(kill_children)
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 bus = subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 children.append(bus)
 time.sleep(0.5)
@@ -229,6 +242,9 @@ def print_tree(title, root, max_items=12):
 
 
 def press(obj):
+    if obj is None:
+        check(False, "found something to press")
+        return False
     a = obj.queryAction()
     for i in range(a.nActions):
         if a.getName(i) in ("press", "Press", "click", "showMenu", "ShowMenu"):
