@@ -145,6 +145,7 @@ const ControlKey kControlKeys[] = {
     {'F', false, CmdSearch},
     {'G', false, CmdGoTo},
     {'Q', false, CmdExit},   // the same way out as Exit
+    {'P', true, CmdHidePoints},
     {VK_OEM_PLUS, false, CmdZoomIn},
     {VK_ADD, false, CmdZoomIn},
     {VK_OEM_MINUS, false, CmdZoomOut},
@@ -383,6 +384,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         BuildCommandBar();
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);
+        UpdateHidePointsCheck();
         ChapterShown();
         return 0;
     case WM_DESTROY:
