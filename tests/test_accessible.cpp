@@ -72,11 +72,14 @@ protected:
 TEST_F(ReadingText, OneVerseALineInReadingOrderWithItsPointsAndNoTitles) {
     const std::u16string want = H("a bc de:\nb fg^ hi-jk:\nc lm no pq rs tu vw xy za bc de fg hi jk lm:");
     EXPECT_EQ(Read().Text, want);
-    // The same text whatever the screen does: another width, Reverse.
+    // The same text whatever the screen does: another width, Reverse, the points hidden.
     ResizeView(v->view, 300, 200);
     AppState.Flags |= ReverseBit;
     EXPECT_EQ(Read().Text, want);
     AppState.Flags &= ~ReverseBit;
+    AppState.HidePoints = true;
+    EXPECT_EQ(Read().Text, want);
+    AppState.HidePoints = false;
     // It is what Copy gives for the whole chapter, before Copy's reference line.
     ASSERT_TRUE(SelectChapter(v->view));
     WCHAR* copied = SelectionText(v->view);

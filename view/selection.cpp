@@ -262,6 +262,14 @@ WCHAR* SelectionText(const ReadingView* view) {
 
 namespace {
 
+// Codes in reading order with every point, whatever the page shows: speech engines may use them.
+std::u16string Pointed(const uint8_t* codes, int count, bool rightToLeft) {
+    if (count <= 0) return std::u16string();
+    std::u16string out(size_t(count) * kLogicalUnitsPerCode + 1, u'\0');
+    out.resize(size_t(ToLogicalUnicode(codes, count, rightToLeft, out.data())));
+    return out;
+}
+
 // A verse's line in the reading text: where it starts, and its record's number and end.
 struct VerseLineRec {
     const uint8_t* Record;
@@ -275,8 +283,8 @@ struct VerseLineRec {
 int PositionOf(const uint8_t* text, const std::vector<VerseLineRec>& lines, uint16_t offset) {
     for (const VerseLineRec& line : lines) {
         if (offset < BodyStart(text, line.Record) || offset >= line.End) continue;
-        if (offset >= line.Number) return int(line.Start + Logical(text + offset + 1, line.End - offset - 1, true).size());
-        const std::u16string before = Logical(text + offset + 1, line.Number - offset - 1, true);
+        if (offset >= line.Number) return int(line.Start + Pointed(text + offset + 1, line.End - offset - 1, true).size());
+        const std::u16string before = Pointed(text + offset + 1, line.Number - offset - 1, true);
         const size_t words = before.find_first_not_of(u' ');
         return int(line.Start + line.NameUnits + 1 + (words == std::u16string::npos ? 0 : before.size() - words));
     }
@@ -298,8 +306,8 @@ bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
         const uint16_t number = VerseNumberStart(text, r);
         if (!number) continue;
         const uint16_t end = uint16_t(BodyStart(text, r) + RecordTextLength(r));
-        const std::u16string name = Logical(text + number, end - number, true);
-        const std::u16string words = Trimmed(Logical(text + BodyStart(text, r), number - BodyStart(text, r), true));
+        const std::u16string name = Pointed(text + number, end - number, true);
+        const std::u16string words = Trimmed(Pointed(text + BodyStart(text, r), number - BodyStart(text, r), true));
         if (!lines.empty()) out->Text += u'\n';
         lines.push_back(VerseLineRec{r, out->Text.size(), number, end, name.size()});
         out->Text += words.empty() ? name : name + u' ' + words;
@@ -315,7 +323,7 @@ bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
         const int first = PositionOf(text, lines, view->SelFirst);
         const int last = PositionOf(text, lines, view->SelLast);
         out->SelectionStart = std::max(first, 0);
-        out->SelectionEnd = last < 0 ? out->SelectionStart : last + int(Logical(text + view->SelLast, 1, true).size());
+        out->SelectionEnd = last < 0 ? out->SelectionStart : last + int(Pointed(text + view->SelLast, 1, true).size());
     }
     return true;
 }
