@@ -340,6 +340,17 @@ wait_for(lambda: any(e[0].startswith("object:text-changed:insert") for e in even
 check(any(e[0].startswith("object:text-changed:insert") for e in events), "the new text is announced (text-changed)")
 check(any(e[0] == "object:text-caret-moved" for e in events), "the new place is announced (text-caret-moved)")
 
+# The points hidden on the page stay in the text a screen reader reads.
+hide = find(frame, pyatspi.ROLE_MENU_ITEM, "Hide Points")
+if hide is not None:
+    press(hide)
+    hidden = wait_for(lambda: "checked" in states(find(frame, pyatspi.ROLE_MENU_ITEM, "Hide Points")), 10)
+    check(hidden, "Hide Points is checked")
+    if have_book:
+        check(doc.queryText().getText(0, -1) == chapter_text(1, 2), "with the points hidden the text keeps them")
+    press(find(frame, pyatspi.ROLE_MENU_ITEM, "Hide Points"))
+    wait_for(lambda: "checked" not in states(find(frame, pyatspi.ROLE_MENU_ITEM, "Hide Points")), 10)
+
 # The command bar's buttons by their words; menu items without the key text, the key as their binding.
 names = [b.name for b in find_all(frame, pyatspi.ROLE_PUSH_BUTTON)]
 for expected in ("Previous Article", "Choose Article", "Next Article", "Choose Font", "Search", "Search Again", "Close"):
