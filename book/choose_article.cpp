@@ -9,11 +9,12 @@
 #include "book/outline.h"
 #include "book/store.h"
 #include "platform/accessible.h"
+#include "platform/userdata.h"
 #include "text/logical.h"
 
 constexpr uint16_t kInitialOutlineLines = 100;
 
-// Only one such dialog is open at a time.
+// Each dialog's own: in the frame of ShowChooseArticle, found through the dialog's user data.
 struct ChooseArticleStateRec {
     uint16_t Result;
     HWND Dialog;
@@ -24,10 +25,12 @@ struct ChooseArticleStateRec {
     int32_t WheelRemainder;   // wheel turns not yet a whole line
     bool Opening;             // the dialog is being sized to the text area for the first time
 };
-static ChooseArticleStateRec ChooseArticleState;
+static ChooseArticleStateRec* StateOf(HWND dialog) {
+    return reinterpret_cast<ChooseArticleStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
 
-static void UpdateOutlineScrollBar() {
-    const OutlineView* view = ChooseArticleState.View;
+static void UpdateOutlineScrollBar(const ChooseArticleStateRec& state) {
+    const OutlineView* view = state.View;
     if (!view) return;
     SCROLLINFO info{};
     info.cbSize = sizeof info;
@@ -35,47 +38,43 @@ static void UpdateOutlineScrollBar() {
     info.nMin = 0;
     info.nMax = view->MaxFirstLine;
     info.nPos = view->FirstLine;
-    SetScrollInfo(ChooseArticleState.Dialog, SB_VERT, &info, TRUE);
+    SetScrollInfo(state.Dialog, SB_VERT, &info, TRUE);
 }
 
-static void TakeTextRect() {
-    GetClientRect(ChooseArticleState.Dialog, &ChooseArticleState.TextRect);
-}
+static void TakeTextRect(ChooseArticleStateRec& state) { GetClientRect(state.Dialog, &state.TextRect); }
 
-static void NarrowTextRect() {
-    ChooseArticleState.TextRect.right -= GetSystemMetrics(SM_CXVSCROLL);
-}
+static void NarrowTextRect(ChooseArticleStateRec& state) { state.TextRect.right -= GetSystemMetrics(SM_CXVSCROLL); }
 
-static void InitOutline() {
+static void InitOutline(ChooseArticleStateRec& state) {
     uint8_t* stream = MergeBookmarksIntoToc(LoadChapter(TocChapterNumber, nullptr));
     OutlineView* view =
-        CreateOutlineView(ChooseArticleState.Dc, &ChooseArticleState.TextRect, &ChooseArticleState.Font, kInitialOutlineLines);
-    ChooseArticleState.View = view;
+        CreateOutlineView(state.Dc, &state.TextRect, &state.Font, kInitialOutlineLines);
+    state.View = view;
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
-    ExpandToChapter(view, ChooseArticleState.Result);
+    ExpandToChapter(view, state.Result);
     // The current chapter starts chosen, for the keys.
-    const int32_t current = ChapterLine(view, ChooseArticleState.Result);
+    const int32_t current = ChapterLine(view, state.Result);
     SelectOutlineLine(view, current >= 0 ? current : FirstShownRecord(view));
-    UpdateOutlineScrollBar();
+    UpdateOutlineScrollBar(state);
 }
 
-static void ResizeDialogOutline(int32_t width, int32_t height) {
-    OutlineView* view = ChooseArticleState.View;
-    TakeTextRect();
+static void ResizeDialogOutline(ChooseArticleStateRec& state, int32_t width, int32_t height) {
+    OutlineView* view = state.View;
+    TakeTextRect(state);
     ExpansionPair* snapshot = SaveExpansion(view);
     const OutlineMark chosen = MarkSelection(view);
-    NarrowTextRect();
+    NarrowTextRect(state);
     ResizeOutline(view, width, height);
     RestoreExpansion(view, snapshot);
     free(snapshot);
     if (view && view->MaxFirstLine == 0) view->FirstLine = 0;
     RestoreSelection(view, chosen);
     // The first sizing shows the current chapter; later ones keep the first line, as the user left it.
-    if (view && ChooseArticleState.Opening) SelectOutlineLine(view, view->SelectedLine);
+    if (view && state.Opening) SelectOutlineLine(view, view->SelectedLine);
     // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
-    if (IsWindowVisible(ChooseArticleState.Dialog)) PaintOutline(view, true);
-    UpdateOutlineScrollBar();
+    if (IsWindowVisible(state.Dialog)) PaintOutline(view, true);
+    UpdateOutlineScrollBar(state);
 }
 
 // The table-of-contents record that holds a line's text.
@@ -90,15 +89,16 @@ static const uint8_t* TocRecordOf(const OutlineView* view, const OutlineLine& li
 // For a screen reader the outline is a tree (the dialog's first part) of the shown records, each named by
 // its text in reading order, at its level, selected, expanded or collapsed as it is; those on screen have
 // the place of their lines, where a tap chooses or opens them.
-static void DescribeOutline(HWND dialog, ACCINFO* info) {
-    const RECT& area = ChooseArticleState.TextRect;
+static void DescribeOutline(const ChooseArticleStateRec& state, ACCINFO* info) {
+    const HWND dialog = state.Dialog;
+    const RECT& area = state.TextRect;
     ACCELEMENT tree;
     tree.role = ROLE_SYSTEM_OUTLINE;
     tree.name = u"Contents";
     tree.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
     tree.rect = area;
     info->parts.push_back(tree);
-    const OutlineView* view = ChooseArticleState.View;
+    const OutlineView* view = state.View;
     if (!view || !view->Text || !view->Lines) return;
     int32_t shown = 0, y = view->TextArea.Top, room = view->TextArea.Height;
     ACCELEMENT* item = nullptr;
@@ -141,9 +141,10 @@ static void DescribeOutline(HWND dialog, ACCINFO* info) {
 // Tells a screen reader what a key or a tap changed in the tree: the record chosen, the items a section
 // that opened shows, and that items went when one closed. Records are matched in order by name and level
 // (a bookmarked chapter is there twice).
-static void AnnounceOutline(HWND dialog, const ACCINFO& before) {
+static void AnnounceOutline(const ChooseArticleStateRec& state, const ACCINFO& before) {
+    const HWND dialog = state.Dialog;
     ACCINFO after;
-    DescribeOutline(dialog, &after);
+    DescribeOutline(state, &after);
     size_t from = 1, kept = 1;
     for (size_t i = 1; i < after.parts.size(); ++i) {
         const ACCELEMENT& now = after.parts[i];
@@ -184,8 +185,7 @@ static int32_t ScrollDelta(const OutlineView* view, WPARAM wParam) {
 // shown one, Page Up and Page Down a page of them, Home and End the first and the last. As in a tree read
 // from the right, Left opens a header (on an open one it goes to its first child) and Right closes it (on
 // anything else it goes to the header above). Enter opens a chapter or opens and closes a header.
-static bool OnOutlineKey(HWND dialog, WPARAM key) {
-    ChooseArticleStateRec& state = ChooseArticleState;
+static bool OnOutlineKey(ChooseArticleStateRec& state, HWND dialog, WPARAM key) {
     OutlineView* view = state.View;
     if (!view || !view->Lines) return key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
     int32_t line = view->SelectedLine;
@@ -230,25 +230,28 @@ static bool OnOutlineKey(HWND dialog, WPARAM key) {
     }
     SelectOutlineLine(view, target >= 0 ? target : line);
     PaintOutline(view, true);
-    UpdateOutlineScrollBar();
+    UpdateOutlineScrollBar(state);
     return true;
 }
 
 INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    ChooseArticleStateRec& state = ChooseArticleState;
+    if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+    ChooseArticleStateRec* found = StateOf(dialog);
+    if (!found) return FALSE;
+    ChooseArticleStateRec& state = *found;
     switch (message) {
     case WM_INITDIALOG:
         state.Dialog = dialog;
         state.Dc = GetDC(dialog);
-        TakeTextRect();
-        NarrowTextRect();
-        InitOutline();
+        TakeTextRect(state);
+        NarrowTextRect(state);
+        InitOutline(state);
         state.Opening = true;
         MoveWindow(dialog, 0, 0, AppState.ClientWidth, AppState.ClientHeight, FALSE);
         state.Opening = false;
         return FALSE;
     case WM_SIZE:
-        ResizeDialogOutline(LOWORD(lParam), HIWORD(lParam));
+        ResizeDialogOutline(state, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_PAINT:
         PaintOutline(state.View, true);
@@ -262,13 +265,13 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0;
     case WM_KEYDOWN: {
         ACCINFO before;
-        DescribeOutline(dialog, &before);
-        const bool used = OnOutlineKey(dialog, wParam);
-        if (IsWindow(dialog)) AnnounceOutline(dialog, before);
+        DescribeOutline(state, &before);
+        const bool used = OnOutlineKey(state, dialog, wParam);
+        if (IsWindow(dialog)) AnnounceOutline(state, before);
         return used ? 0 : TRUE;
     }
     case WM_GETOBJECT:
-        DescribeOutline(dialog, reinterpret_cast<ACCINFO*>(lParam));
+        DescribeOutline(state, reinterpret_cast<ACCINFO*>(lParam));
         return TRUE;
     case WM_MOUSEWHEEL: {
         // Three lines a notch, smaller turns adding up (40 units a line).
@@ -280,7 +283,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         rest -= lines * 40;
         if (lines && state.View) {
             ScrollOutline(state.View, -lines);
-            UpdateOutlineScrollBar();
+            UpdateOutlineScrollBar(state);
         }
         return TRUE;
     }
@@ -288,12 +291,12 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         int32_t delta = state.View ? ScrollDelta(state.View, wParam) : 0;
         if (delta) ScrollOutline(state.View, delta);
         DefWindowProcW(dialog, message, wParam, lParam);
-        if (delta) UpdateOutlineScrollBar();
+        if (delta) UpdateOutlineScrollBar(state);
         return TRUE;
     }
     case WM_LBUTTONDOWN: {
         ACCINFO before;
-        DescribeOutline(dialog, &before);
+        DescribeOutline(state, &before);
         int32_t hit = HitTestOutline(state.View, LOWORD(lParam), HIWORD(lParam));
         if (hit > 0) {
             state.Result = uint16_t(hit);
@@ -307,8 +310,8 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                 view->SelectedLine = (view->Lines[line].Style & TocShown) ? RecordStartLine(view, line) : FirstShownRecord(view);
                 PaintOutline(view, true);
             }
-            UpdateOutlineScrollBar();
-            AnnounceOutline(dialog, before);
+            UpdateOutlineScrollBar(state);
+            AnnounceOutline(state, before);
         }
         return 0;
     }
@@ -335,19 +338,15 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font) {
-    // Asked again while open (another start of the program): the open dialog comes to the front; a second
-    // one over it would take the state record from under it.
-    if (ChooseArticleState.Dialog && IsWindow(ChooseArticleState.Dialog)) {
-        SetForegroundWindow(ChooseArticleState.Dialog);
-        return chapter;
-    }
-    ChooseArticleState = ChooseArticleStateRec{};
-    if (font) ChooseArticleState.Font = *font;
-    ChooseArticleState.Result = chapter;
+    // Asked again while open (another start of the program), the open dialog comes to the front and this
+    // call returns the chapter it was given (DialogBoxIndirectParamW opens no second one).
+    ChooseArticleStateRec state{};
+    if (font) state.Font = *font;
+    state.Result = chapter;
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kChooseArticleDialogId), MAKEINTRESOURCEW(RT_DIALOG));
     HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
     const auto* dialogTemplate = static_cast<const DialogTemplate*>(data ? LockResource(data) : nullptr);
-    if (dialogTemplate) DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, 0);
-    ChooseArticleState.Dialog = nullptr;
-    return ChooseArticleState.Result;
+    if (dialogTemplate)
+        DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, reinterpret_cast<LPARAM>(&state));
+    return state.Result;
 }
