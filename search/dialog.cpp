@@ -82,9 +82,9 @@ RECT KeyRect(int row, int column) {
 
 // For a screen reader the keyboard is a group of buttons, each named by the letter it types, in the
 // order of the alphabet; pressing one taps it.
-void DescribeKeyboard(ACCINFO* info) {
-    const int left = kKeyboardDialogX * SearchDialogState.DialogBaseX / 4;
-    const int top = kKeyboardDialogY * SearchDialogState.DialogBaseY / 8;
+void DescribeKeyboard(const SearchDialogStateRec& state, ACCINFO* info) {
+    const int left = kKeyboardDialogX * state.DialogBaseX / 4;
+    const int top = kKeyboardDialogY * state.DialogBaseY / 8;
     ACCELEMENT group;
     group.role = ROLE_SYSTEM_GROUPING;
     group.name = u"Keyboard";
@@ -132,8 +132,11 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         case WM_LBUTTONDOWN:
             return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
         case WM_GETOBJECT:
-            DescribeKeyboard(reinterpret_cast<ACCINFO*>(lParam));
-            return TRUE;
+            if (const SearchDialogStateRec* state = StateOf(dialog)) {
+                DescribeKeyboard(*state, reinterpret_cast<ACCINFO*>(lParam));
+                return TRUE;
+            }
+            return FALSE;
         case WM_DESTROY:
             if (SearchDialogStateRec* state = StateOf(dialog); state && state->SearchEditFont) {
                 DeleteObject(state->SearchEditFont);
