@@ -70,6 +70,8 @@ void BuildCommandBar();
 int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
+// Greys Reverse out where the font's encoding ignores it.
+void UpdateReverseItem();
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
 // The font the reading view uses: Font, with the zoom's height when there is one.

@@ -74,6 +74,9 @@ struct ReadingView {
     // A hanging word shown in the match colours (the verse number Go To went to): the offset of its
     // first code, 0 for none. Not a search match: the next scroll or layout takes it away.
     uint16_t MarkedWord;
+    // The title box is on the screen: it goes at its time, at the next key, click or scroll, or with
+    // the next erasing paint.
+    bool TitleBoxShown;
 };
 
 // One title at the head of a chapter.
@@ -119,6 +122,9 @@ int PaintView(ReadingView* view, int erase);
 // Draws the visible rows that meet the match again, each over its own line erased first.
 int PaintMatch(ReadingView* view);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
+// The band of the text area that the visible rows meeting the match cover, their boxes included
+// [*top, *bottom); false when no visible row meets it.
+bool MatchBand(ReadingView* view, int* top, int* bottom);
 
 // selection.cpp: selecting words with the mouse, and the selection's text.
 // The offset of the code under a point of the text area (the nearest text row above or below it), or -1
@@ -151,6 +157,12 @@ void RefreshView(HWND window, uint32_t request);
 void UpdateScrollBar(HWND window);
 
 // titlebox.cpp
+// Draws the box at the bottom of the text area, or at its top where the bottom would cover the match.
 void DrawTitleBox(ReadingView* view);
+// Draws the box over a search hit for a while: it goes by itself after kTitleBoxMs.
+constexpr unsigned kTitleBoxMs = 2000;
+void ShowTitleBox(ReadingView* view);
+// Takes a box that is still shown away at once (the reader pressed a key, clicked or scrolled).
+void HideTitleBox(ReadingView* view);
 void ParseTitles(const uint8_t* text, TitleRef* first, TitleRef* second);
 void DrawFrames(HDC dc, RECT* rect, COLORREF colour, int n);
