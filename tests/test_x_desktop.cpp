@@ -86,10 +86,12 @@ protected:
             if (id != window_) return id;
         return "";
     }
-    // Waits for the dialog and clicks the middle button in the middle of its edit box.
+    // Waits for the dialog, empties its edit box (it opens with its text selected, and a middle click pastes
+    // where it clicks, not over the selection) and clicks the middle button in the middle of the box.
     void MiddleClickInTheDialogsBox() {
         std::string dialog;
         ASSERT_TRUE(WaitUntil([&] { return !(dialog = Dialog()).empty(); }, 5000)) << "the dialog opened";
+        x_.Key("BackSpace");
         const int middle = BoxMiddle(SettledShot(x_, dialog));
         ASSERT_GT(middle, 0) << "the box's borders";
         const XGeometry g = x_.Geometry(dialog);
