@@ -29,6 +29,7 @@ constexpr UINT CmdZoomIn = 40103;
 constexpr UINT CmdZoomOut = 40104;
 constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
+constexpr UINT CmdHidePoints = 40120;
 // "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
 constexpr int32_t kGutterAbsent = -1;
 
@@ -72,6 +73,8 @@ void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
 // Greys Reverse out where the font's encoding ignores it.
 void UpdateReverseItem();
+// The "Hide Points" item shows AppState.HidePoints.
+void UpdateHidePointsCheck();
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
 // The font the reading view uses: Font, with the zoom's height when there is one.

@@ -12,7 +12,9 @@
 #include "dialogs/about.h"
 #include "dialogs/goto.h"
 #include "book/reference.h"
+#include "text/coverage.h"
 #include <cstdlib>
+#include <string>
 
 static const LPCWSTR kToolTips[] = {
     u"", u"Previous Article", u"Choose Article", u"Next Article", u"Choose Font", u"Search", u"Search Again",
@@ -69,6 +71,26 @@ void UpdateReverseCheck(bool toggle) {
 // are drawn as stored whatever it says, so there it is greyed out.
 void UpdateReverseItem() {
     EnableMenuItem(MenuBar(), CmdReverse, MF_BYCOMMAND | (AppState.Font.FontAsciiBase == kBaseLatin ? MF_GRAYED : MF_ENABLED));
+}
+
+void UpdateHidePointsCheck() { SetMenuCheck(MenuBar(), false, CmdHidePoints, AppState.HidePoints ? 1 : 0); }
+
+// The letters alone, or with their points again: every width changes, so the page is laid out anew with
+// the same place on top. A font that has the letters but not the points keeps them hidden.
+static void ToggleHidePoints(HWND window) {
+    const bool hide = !AppState.HidePoints;
+    if (!hide && AppState.Font.FaceName[0] && !FaceShowsPoints(AppState.Font.FaceName)) {
+        MessageBoxW(AppState.MainWindow,
+                    (std::u16string(AppState.Font.FaceName) +
+                     u" has no glyphs for the vowel points, so they stay hidden. Choose another font to show them.")
+                        .c_str(),
+                    u"Vellora", MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    AppState.HidePoints = hide;
+    UpdateHidePointsCheck();
+    ApplyViewFont(window);
+    SaveSettingsNow();
 }
 
 // The view takes the chapter's text; when it cannot be loaded, the chapter and Flags stay as they were.
@@ -199,6 +221,7 @@ int DispatchCommand(HWND window, UINT command) {
         if (AppState.View) PaintView(AppState.View, 1);
         SaveSettingsNow();
         return 0;
+    case CmdHidePoints: ToggleHidePoints(window); return 0;
     case CmdBookmark:
         ToggleBookmark(IsBookmarked());
         UpdateBookmarkCheck();

@@ -176,7 +176,7 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse and Bookmark carry a check box; items with a key show it, and Qt binds none of them.
+// Only Reverse, Bookmark and Hide Points carry a check box; items with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -197,6 +197,7 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&Go/For&ward\\tAlt+Right [plain]",
                                           "&Go/&Search\\tCtrl+F [plain]",
                                           "&Go/Search A&gain\\tF3 [plain]",
+                                          "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
                                       }));
 }
 
