@@ -81,6 +81,8 @@ void UpdateReverseCheck(bool toggle);
 void UpdateDivisionsCheck();
 // Shows or hides the portions' headings, the aliyot's names and the paragraph marks; the place stays.
 void ToggleDivisions(HWND window);
+// Greys Reverse out where the font's encoding ignores it.
+void UpdateReverseItem();
 // The "Hide Points" item shows AppState.HidePoints.
 void UpdateHidePointsCheck();
 int GoToChapter(HWND window, uint16_t chapter);

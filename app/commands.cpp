@@ -64,6 +64,13 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags |= ReverseBit;
     else
         AppState.Flags &= ~ReverseBit;
+    UpdateReverseItem();
+}
+
+// Reverse turns the text around for fonts that lay Hebrew out left to right; letters in the Latin places
+// are drawn as stored whatever it says, so there it is greyed out.
+void UpdateReverseItem() {
+    EnableMenuItem(MenuBar(), CmdReverse, MF_BYCOMMAND | (AppState.Font.FontAsciiBase == kBaseLatin ? MF_GRAYED : MF_ENABLED));
 }
 
 void UpdateDivisionsCheck() {

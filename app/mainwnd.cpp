@@ -86,6 +86,7 @@ bool FitTextArea(int width, int height) {
 }
 
 void ApplyViewFont(HWND window) {
+    UpdateReverseItem();
     if (!AppState.View) return;
     const FontSettings font = ReadingFont();
     SetViewFont(AppState.View, &font);
@@ -314,12 +315,22 @@ static void OnMouseMove(HWND window, int x, int y) {
     ExtendDrag(window, x, y);
 }
 
+// A selection made with the mouse is also the desktop's primary selection, which a middle click pastes
+// elsewhere (X); Copy still goes through the clipboard.
+static void OfferSelectionAsPrimary() {
+    if (WCHAR* text = SelectionText(AppState.View)) {
+        SetPrimarySelectionText(text);
+        free(text);
+    }
+}
+
 static void OnButtonUp(HWND window, int x, int y) {
     if (!AppState.Pressed) return;
     AppState.Pressed = false;
     if (AppState.Dragging) {
         AppState.Dragging = false;
         KillTimer(window, DragScrollTimer);
+        OfferSelectionAsPrimary();
         return;
     }
     if (HasSelection(AppState.View)) {
@@ -341,6 +352,7 @@ static void OnDoubleClick(HWND window, int x, int y) {
     if (at < 0 || !WordAround(view, uint16_t(at), true, &first, &last)) return;
     SelectWords(view, uint16_t(at), uint16_t(at), true);
     RefreshView(window, PaintAll);
+    OfferSelectionAsPrimary();
 }
 
 static void OnTimer(HWND window, WPARAM id) {
@@ -378,7 +390,19 @@ static uint32_t PlaceMark() {
     return (uint32_t(AppState.CurrentChapter) << 16) | uint16_t(AppState.View->FirstLine);
 }
 
+// Whether a message is the reader's key, click or scroll, which takes a title box away at once.
+static bool IsReadersInput(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_XBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    if (IsReadersInput(message)) HideTitleBox(AppState.View);
     switch (message) {
     case WM_CREATE:
         AppState.MainWindow = window;

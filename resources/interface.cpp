@@ -14,13 +14,13 @@ const MenuItemTemplate kFileItems[] = {
     {u"&Choose Article", 119},
     {nullptr, 0},
     {u"F&ont", 40006},
-    {u"Re&verse", 122},
+    {u"Re&verse for Left-to-Right Fonts", 122},
     {nullptr, 0},
     {u"E&xit\tCtrl+Q", 40005},
 };
 
 const MenuItemTemplate kGoItems[] = {
-    {u"&Index", 119},
+    {u"&Choose Article", 119},
     {u"&Bookmark", 123},
     {u"&Previous Article\tLeft", 110},
     {u"&Next Article\tRight", 109},

@@ -22,7 +22,7 @@ const DialogItemTemplate kSearchItems[] = {
 const DialogTemplate kSearchDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 126, 131,
+    0, 0, 126, 134,
     u"Vellora",
     u"System", 8,
     int(std::size(kSearchItems)), kSearchItems,
@@ -550,6 +550,26 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
     },
 };
 
+// The fourth row's keys beside the space bar: erase, maqaf, "?" and "*", at the letters' place in their key.
+struct FourthRowArt {
+    int position;
+    const char* rows[kGlyphHeight];
+};
+constexpr FourthRowArt kFourthRowArt[] = {
+    {kEraseKey, {"............", "............", "............", "............", "..#####.....", "..######....",
+                 "..##..###...", "..##...###..", "..##....###.", "..##...###..", "..##..###...", "..######....",
+                 "..#####.....", "............", "............", "............", "............"}},
+    {kMaqafKey, {"............", "............", "............", "............", "............", "............",
+                 "............", ".#########..", ".#########..", "............", "............", "............",
+                 "............", "............", "............", "............", "............"}},
+    {kAnyOneKey, {"............", "............", "............", "...#####....", "..##...##...", "........##..",
+                  ".......##...", ".....###....", "....##......", "....##......", "............", "....##......",
+                  "....##......", "............", "............", "............", "............"}},
+    {kAnyRunKey, {"............", "............", "............", "............", ".....##.....", ".##..##..##.",
+                  "..########..", "....####....", "..########..", ".##..##..##.", ".....##.....", "............",
+                  "............", "............", "............", "............", "............"}},
+};
+
 struct KeyboardPixels {
     char row[kKeyboardHeight][kKeyboardWidth + 1];   // '#' black, '.' white, each row zero-terminated
 };
@@ -574,6 +594,23 @@ constexpr KeyboardPixels DrawKeyboard() {
                     if (art[y][x] == '#') ink(column * kKeyWidth + kGlyphLeft + x, row * kKeyHeight + kGlyphTop + y);
         }
     }
+    // The fourth row: keys of the letters' size at both ends, with the space bar between them.
+    const int rowTop = kKeyRows * kKeyHeight, rowBottom = rowTop + kKeyHeight;
+    for (int column = 0; column < kKeyColumns; ++column) {
+        const int position = FourthRowKey(column);
+        if (position < 0) continue;
+        for (int y = rowTop; y <= rowBottom; ++y) {
+            ink(column * kKeyWidth, y);
+            ink((column + 1) * kKeyWidth, y);
+        }
+        for (int x = column * kKeyWidth; x <= (column + 1) * kKeyWidth; ++x) ink(x, rowBottom);
+        for (const FourthRowArt& art : kFourthRowArt) {
+            if (art.position != position) continue;
+            for (int y = 0; y < kGlyphHeight; ++y)
+                for (int x = 0; x < kGlyphWidth; ++x)
+                    if (art.rows[y][x] == '#') ink(column * kKeyWidth + kGlyphLeft + x, rowTop + kGlyphTop + y);
+        }
+    }
     // The space bar: a rectangle with corners cut by two-pixel diagonals.
     constexpr int r = 3;
     for (int x = kSpaceBarLeft + r; x <= kSpaceBarRight - r; ++x) {
@@ -595,9 +632,10 @@ constexpr KeyboardPixels DrawKeyboard() {
 
 constexpr KeyboardPixels kKeyboardPixels = DrawKeyboard();
 
+static_assert(kKeyboardWidth == 154 && kKeyboardHeight == 101, "the picture's size in its header below");
 template <size_t... Rows>
 constexpr std::array<const char*, 3 + sizeof...(Rows)> MakeXpm(std::index_sequence<Rows...>) {
-    return {"154 95 2 1", ". c #FFFFFF", "# c #000000", kKeyboardPixels.row[Rows]...};
+    return {"154 101 2 1", ". c #FFFFFF", "# c #000000", kKeyboardPixels.row[Rows]...};
 }
 constexpr auto kKeyboardXpm = MakeXpm(std::make_index_sequence<kKeyboardHeight>());
 

@@ -159,10 +159,26 @@ INT_PTR HitKeyboard(HWND dialog, int x, int y) {
     return 0;
 }
 
+// The erase key takes away the selection, or else the character right of the caret: the one typed last,
+// since each goes to the left of the one before. The caret stays where the next key types.
+static void EraseKey(HWND box) {
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    if (start == end) SendMessageW(box, EM_SETSEL, WPARAM(start), LPARAM(start + 1));
+    SendMessageW(box, EM_REPLACESEL, TRUE, LPARAM(u""));
+}
+
 void InsertKey(HWND dialog, int position) {
     HWND box = GetDlgItem(dialog, kSearchBoxId);
-    if (!box || position < 0 || position > kKeyPositions) return;
-    const WCHAR key[2] = {position == 0 ? u' ' : WCHAR(AppState.Font.FontAsciiBase + (KeyCode(position) - 'a')), 0};
+    if (!box || position < 0 || position > kLastKey) return;
+    if (position == kEraseKey) {
+        EraseKey(box);
+        return;
+    }
+    WCHAR unit = u' ';
+    if (position > kKeyPositions) unit = FourthRowCharacter(position);
+    else if (position > 0) unit = WCHAR(AppState.Font.FontAsciiBase + (KeyCode(position) - 'a'));
+    const WCHAR key[2] = {unit, 0};
     SendMessageW(box, EM_REPLACESEL, TRUE, LPARAM(key));
     // The selection start now lies just after the new character; the caret goes to its left.
     DWORD start = 0;

@@ -10,5 +10,6 @@ INT_PTR ShowSearchDialog(HWND owner);
 INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // A tap at (x, y) in the dialog's client pixels: inserts the key under it. 0 when a key was hit, else 1.
 INT_PTR HitKeyboard(HWND dialog, int x, int y);
-// Inserts key position 0..27 (0 the space) to the left of the caret, and leaves the caret left of it.
+// Inserts key position 0..30 (0 the space, 28..30 maqaf, "?" and "*") to the left of the caret and leaves the
+// caret left of it; 31 erases the character typed last.
 void InsertKey(HWND dialog, int position);

@@ -51,7 +51,7 @@ void ShowMatch(ReadingView* view, uint16_t end, int32_t length) {
     view->MatchEnd = uint16_t(end + 1);
     PaintView(view, 1);
     if (AppHooks.ChapterShown) AppHooks.ChapterShown();
-    DrawTitleBox(view);
+    ShowTitleBox(view);
 }
 
 }  // namespace

@@ -213,7 +213,13 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     const COLORREF oldColour = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectVariant(view, style | VariantSetsColour);
-    if (erase) FillTextArea(dc, &view->TextArea, WHITE_BRUSH);
+    if (erase) {
+        // The boxes of a match, a mark or a selection reach a pixel beyond their line, so beyond the text
+        // area on its first and last line: the erase takes that pixel row too, or it stays in the margin.
+        const TextAreaRec& a = view->TextArea;
+        const TextAreaRec reach{a.Left, a.Top - 1, a.Width, a.Height + 2};
+        FillTextArea(dc, &reach, WHITE_BRUSH);
+    }
     int y = first.y, room = first.room;
     const uint8_t* record = view->Text;
     // Only whole rows are drawn: the first that does not fit ends the paint.
@@ -249,10 +255,31 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     SelectObject(dc, previous);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
+    if (erase) view->TitleBoxShown = false;   // the erase took it away
     return ViewOk;
 }
 
 }  // namespace
+
+bool MatchBand(ReadingView* view, int* top, int* bottom) {
+    if (!view || !view->Text || !view->Lines) return false;
+    const FirstVisible first = FindFirstVisible(view);
+    int y = first.y, room = first.room;
+    bool found = false;
+    for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
+        if (!IsRuleRecord(row->Style) && MeetsMatch(view, *row)) {
+            // The match's box reaches a pixel beyond its line above and below.
+            if (!found) *top = y - 1;
+            *bottom = y + row->Height + 1;
+            found = true;
+        }
+        for (int i = 0; i < DisplayLinesOf(*row); i++) {
+            y += row->Height;
+            room -= row->Height;
+        }
+    }
+    return found;
+}
 
 int PaintView(ReadingView* view, int erase) { return PaintRows(view, erase != 0, false); }
 

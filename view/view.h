@@ -94,6 +94,9 @@ struct ReadingView {
     // The reader's chapter Text holds, whose divisions and paragraph marks the layout shows (with
     // AppState.ShowDivisions); 0 for a text that is no chapter of the book (a preview, a test's own).
     uint16_t Chapter;
+    // The title box is on the screen: it goes at its time, at the next key, click or scroll, or with
+    // the next erasing paint.
+    bool TitleBoxShown;
 };
 
 // One title at the head of a chapter.
@@ -146,6 +149,9 @@ int PaintView(ReadingView* view, int erase);
 // Draws the visible rows that meet the match again, each over its own line erased first.
 int PaintMatch(ReadingView* view);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
+// The band of the text area that the visible rows meeting the match cover, their boxes included
+// [*top, *bottom); false when no visible row meets it.
+bool MatchBand(ReadingView* view, int* top, int* bottom);
 
 // selection.cpp: selecting words with the mouse, and the selection's text.
 // The offset of the code under a point of the text area (the nearest text row above or below it), or -1
@@ -178,6 +184,12 @@ void RefreshView(HWND window, uint32_t request);
 void UpdateScrollBar(HWND window);
 
 // titlebox.cpp
+// Draws the box at the bottom of the text area, or at its top where the bottom would cover the match.
 void DrawTitleBox(ReadingView* view);
+// Draws the box over a search hit for a while: it goes by itself after kTitleBoxMs.
+constexpr unsigned kTitleBoxMs = 2000;
+void ShowTitleBox(ReadingView* view);
+// Takes a box that is still shown away at once (the reader pressed a key, clicked or scrolled).
+void HideTitleBox(ReadingView* view);
 void ParseTitles(const uint8_t* text, TitleRef* first, TitleRef* second);
 void DrawFrames(HDC dc, RECT* rect, COLORREF colour, int n);
