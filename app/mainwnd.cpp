@@ -5,6 +5,7 @@
 #include "view/view.h"
 #include "book/store.h"
 #include "search/findnext.h"
+#include "search/hitlist.h"
 #include "dialogs/about.h"
 #include <cstdlib>
 
@@ -73,10 +74,18 @@ void ResizeMainWindow(HWND window, int width, int height) {
 
 bool FitTextArea(int width, int height) {
     ReadingView* view = AppState.View;
+    const int bar = CommandBar_Height(AppState.CommandBar);
+    // The Find All list takes its share of the window; the text has the rest.
+    RECT region{0, 0, width, height};
+    if (HWND pane = HitListWindow()) {
+        RECT list;
+        PlaceHitList(width, height, bar, &list, &region);
+        MoveWindow(pane, list.left, list.top, list.right - list.left, list.bottom - list.top, TRUE);
+    }
     if (!view) return false;
     // The default margin follows the font, so the left and top edges may move too.
-    const int bar = CommandBar_Height(AppState.CommandBar);
-    const TextAreaRec area = TextAreaOf(ComputeTextArea(width, height, bar, TextMargin()));
+    TextAreaRec area = TextAreaOf(ComputeTextArea(region.right - region.left, region.bottom, bar, TextMargin()));
+    area.Left += region.left;
     view->TextArea.Left = area.Left;
     view->TextArea.Top = area.Top;
     if (area.Width == view->TextArea.Width && area.Height == view->TextArea.Height) return false;
@@ -136,7 +145,7 @@ static bool OnControlKey(HWND window, WPARAM key) {
     switch (key) {
     case 'A': command = CmdSelectAll; break;
     case 'C': command = CmdCopy; break;
-    case 'F': command = CmdSearch; break;
+    case 'F': command = KeyIsDown(VK_SHIFT) ? CmdFindAll : CmdSearch; break;
     case 'G': command = CmdGoTo; break;
     case 'Q': command = CmdExit; break;   // the same way out as Exit
     case VK_OEM_PLUS: case VK_ADD: command = CmdZoomIn; break;
@@ -169,12 +178,14 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     case VK_SUBTRACT: DispatchCommand(window, CmdZoomOut); return 0;
     case VK_F11: DispatchCommand(window, CmdFullScreen); return 0;
     case VK_ESCAPE:
-        // Escape first lets go of a selection, then of full screen.
+        // Escape first lets go of a selection, then of full screen, then of the Find All list.
         if (HasSelection(view)) {
             ClearSelection(view);
             RefreshView(window, PaintAll);
         } else if (IsFullScreen(window)) {
             DispatchCommand(window, CmdFullScreen);
+        } else if (HitListIsOpen()) {
+            CloseHitList();
         }
         return 0;
     case VK_SPACE: sign = KeyIsDown(VK_SHIFT) ? -1 : 1; break;   // as Page Down, and with Shift Page Up

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "core/state.h"
 #include "search/findnext.h"
+#include "search/hitlist.h"
 #include "search/keyboard.h"
 #include "text/bookcode.h"
 #include "view/view.h"
@@ -20,22 +21,9 @@ struct SearchDialogStateRec {
 };
 SearchDialogStateRec SearchDialogState;
 
-// The pattern as units of the current encoding, in stored order. The conversion reverses for the
-// Reverse option; the box never does, so that what it shows is what OK stores and opening the dialog
-// and pressing OK leaves the pattern as it was.
-WCHAR* PatternUnits() {
-    const uint8_t* pattern = AppState.SearchPattern;
-    const int32_t count = int32_t(strnlen(reinterpret_cast<const char*>(pattern), kPatternUnits));
-    int32_t extra = 0;
-    WCHAR* units = ToUnicodeText(pattern, nullptr, count, &extra);
-    if (units && count > 0 && (AppState.Flags & ReverseBit) && AppState.Font.FontAsciiBase != kBaseLatin)
-        ReverseUnits(units, count + extra);
-    return units;
-}
-
 void OpenSearchDialog(HWND dialog) {
     HWND box = GetDlgItem(dialog, kSearchBoxId);
-    WCHAR* units = PatternUnits();
+    WCHAR* units = PatternToUnits(AppState.SearchPattern);
 
     const LONG base = GetDialogBaseUnits();
     SearchDialogState.DialogBaseX = LOWORD(DWORD(base));
@@ -65,6 +53,21 @@ void AcceptSearch(HWND dialog) {
     SendDlgItemMessageW(dialog, kSearchBoxId, EM_SETSEL, 0, -1);   // "Not Found!": ready for retyping
 }
 
+// The box's text as a pattern, without touching SearchPattern.
+void TypedPattern(HWND dialog, uint8_t* pattern) {
+    WCHAR typed[kPatternUnits + 1] = {};
+    GetWindowTextW(GetDlgItem(dialog, kSearchBoxId), typed, kPatternUnits + 1);
+    MakePattern(typed, AppState.Font.FontAsciiBase, pattern);
+}
+
+// Find All: the list opens beside the text with the box's pattern; the dialog's work is done.
+void FindAllFromDialog(HWND dialog) {
+    uint8_t pattern[kPatternBytes] = {};
+    TypedPattern(dialog, pattern);
+    OpenHitList(AppState.MainWindow, pattern);
+    EndDialog(dialog, kSearchFindAll);
+}
+
 }  // namespace
 
 INT_PTR ShowSearchDialog(HWND owner) { return RunDialog(kSearchDialogTemplate, owner, SearchDialogProc, 0); }
@@ -81,6 +84,16 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             }
             if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == kFindAllButtonId) {
+                FindAllFromDialog(dialog);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE && HitListIsOpen()) {
+                uint8_t pattern[kPatternBytes] = {};   // an open list follows the typing
+                TypedPattern(dialog, pattern);
+                SetHitListPattern(pattern);
                 return TRUE;
             }
             return FALSE;

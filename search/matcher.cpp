@@ -84,7 +84,7 @@ EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* p
             if (outLength) *outLength = (end - subEnd) + subLength;
             return EndMatch::Found;
         }
-        if (want != '?' && want != here) return EndMatch::NotHere;
+        if (want != '?' && !FoldMatches(want, here)) return EndMatch::NotHere;
         --k;
         --p;
     }
@@ -100,12 +100,18 @@ uint8_t AnchorOf(const uint8_t* pattern, int count) { return count > 0 ? FoldCod
 
 }  // namespace
 
+bool IsUnfinishedPattern(const uint8_t* pattern) {
+    for (int i = 0; i < kPatternBytes && pattern[i]; ++i)
+        if (pattern[i] != '*' && pattern[i] != '?') return false;
+    return true;
+}
+
 int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count,
                      int32_t fromPosition, int32_t* outLength) {
     const uint8_t anchor = AnchorOf(pattern, count);
     if (anchor == 0) return -1;
     for (int32_t end = fromPosition; end >= lowerBound; --end) {
-        if (FoldCode(text[end]) != anchor) continue;
+        if (!FoldMatches(anchor, FoldCode(text[end]))) continue;
         switch (MatchEndingAt(text, lowerBound, pattern, count, end, outLength)) {
             case EndMatch::Found: return end;
             case EndMatch::NoneBelow: return -1;
@@ -129,7 +135,7 @@ namespace {
 constexpr int kChunk = 64;
 constexpr int kMaxChunks = 65536 / kChunk;
 
-// The codes that fold to one value (at most six) and a test of 16 bytes against them.
+// The text codes that answer a pattern byte of one fold (at most six) and a test of 16 bytes against them.
 struct FoldClass {
     int count;
     uint8_t codes[8];
@@ -142,6 +148,8 @@ const std::array<FoldClass, 256> kFoldClasses = [] {
         FoldClass& c = classes[FoldTable[code]];
         c.codes[c.count++] = uint8_t(code);
     }
+    FoldClass& space = classes[' '];
+    space.codes[space.count++] = '-';   // a space in the pattern finds a maqaf too
     return classes;
 }();
 
@@ -220,7 +228,9 @@ void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t w
             // Bit i of next1 and skip1 tell of position i - 1, of next2 and skip2 of position i - 2;
             // below position 0 nothing is ruled out.
             const uint8_t* below = text + base;
-            const uint64_t nextBelow = base ? uint64_t(FoldCode(below[-2]) == want) << 62 | uint64_t(FoldCode(below[-1]) == want) << 63 : 0;
+            const uint64_t nextBelow = base ? uint64_t(FoldMatches(want, FoldCode(below[-2]))) << 62 |
+                                                   uint64_t(FoldMatches(want, FoldCode(below[-1]))) << 63
+                                            : 0;
             const uint64_t skipBelow = base ? uint64_t(MaybeSteppedOverCode(below[-2])) << 62 | uint64_t(MaybeSteppedOverCode(below[-1])) << 63
                                             : ~uint64_t(0);
             const uint64_t next1 = next << 1 | nextBelow >> 63, next2 = next << 2 | nextBelow >> 62;
@@ -242,13 +252,13 @@ int32_t NextMarked(const uint64_t* masks, int32_t chunks, int32_t from) {
     return INT32_MAX;
 }
 
-}  // namespace
-
-uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength) {
-    const uint8_t* pattern = AppState.SearchPattern;
+// Searches a chapter text from startOffset as FindInChapterText does, handing each match to `found`
+// (offset of its highest byte, length) and going on just below it, until `found` returns false.
+template <typename Found>
+void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, uint16_t startOffset, Found found) {
     const int count = int(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
     const uint8_t anchor = AnchorOf(pattern, count);
-    if (anchor == 0 || !text) return 0;
+    if (anchor == 0 || !text || IsUnfinishedPattern(pattern)) return;
     // Offsets are 16-bit: a walk never goes past the largest one, whatever the bytes say.
     const int32_t readable = int32_t(std::min<uint32_t>(size, 0xFFFF));
 
@@ -259,33 +269,41 @@ uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOff
     MarkCandidates(text, uint32_t(readable), anchor, filtered ? next : 0, masks, zeros);
 
     const int32_t limit = startOffset;
-    int32_t found = -1;
+    bool stopped = false;
     int32_t candidate = NextMarked(masks, chunks, 0);
-    // Searches the record from `start` (its style byte) to `textEnd` (its terminating zero); true when
-    // the search is over.
+    // Searches the record from `start` (its style byte) to `textEnd` (its terminating zero).
     auto searchRecord = [&](int32_t start, int32_t textEnd) {
-        if (textEnd < limit) return false;   // the whole record lies before the start
+        if (textEnd < limit) return;   // the whole record lies before the start
         const int32_t lower = start + 2;
         // A start on the style or second byte searches the record whole.
-        const int32_t from = limit < lower ? textEnd - 1 : limit;
-        if (candidate > from) return false;   // nothing worth trying in this record
-        // Marked positions from `from` down to `lower`, highest first.
-        for (int32_t chunk = from / kChunk; chunk >= lower / kChunk; --chunk) {
-            uint64_t bits = masks[chunk];
+        int32_t from = limit < lower ? textEnd - 1 : limit;
+        if (candidate > from) return;   // nothing worth trying in this record
+        // Marked positions from `from` down to `lower`, highest first; after a match, from just below it.
+        for (int32_t chunk = from / kChunk; chunk >= lower / kChunk && from >= lower; --chunk) {
             const int32_t base = chunk * kChunk;
+            if (from < base) continue;
+            uint64_t bits = masks[chunk];
             if (from - base < kChunk - 1) bits &= (uint64_t(2) << (from - base)) - 1;
             if (lower > base) bits &= ~uint64_t(0) << (lower - base);
             while (bits) {
                 const int32_t end = base + 63 - std::countl_zero(bits);
                 bits &= ~(uint64_t(1) << (end - base));
-                switch (MatchEndingAt(text, lower, pattern, count, end, outLength)) {
-                    case EndMatch::Found: found = end; return true;
-                    case EndMatch::NoneBelow: return false;
+                int32_t length = 0;
+                switch (MatchEndingAt(text, lower, pattern, count, end, &length)) {
+                    case EndMatch::Found:
+                        if (!found(uint16_t(end), length)) {
+                            stopped = true;
+                            return;
+                        }
+                        from = end - length;   // the byte below the match
+                        if (from < base) bits = 0;
+                        else bits &= (uint64_t(2) << (from - base)) - 1;
+                        break;
+                    case EndMatch::NoneBelow: return;
                     case EndMatch::NotHere: break;
                 }
             }
         }
-        return false;
     };
 
     // The records in stream order, found from the zero bytes alone: a record's terminator is the first
@@ -294,18 +312,34 @@ uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOff
     for (int32_t chunk = 0; chunk < chunks && candidate != INT32_MAX; ++chunk) {
         for (uint64_t bits = zeros[chunk]; bits; bits &= bits - 1) {
             const int32_t zero = chunk * kChunk + std::countr_zero(bits);
-            if (zero == start) return 0;
+            if (zero == start) return;
             if (zero == start + 1) continue;   // a second byte of 0
             if (candidate <= zero) {   // the record holds the next marked position
-                if (searchRecord(start, zero)) return uint16_t(found);
+                searchRecord(start, zero);
+                if (stopped) return;
                 candidate = NextMarked(masks, chunks, zero + 1);
             }
             start = zero + 1;
         }
     }
     // A record cut off by the end of what may be read ends there.
-    if (candidate < readable && start + 2 <= readable && searchRecord(start, readable)) return uint16_t(found);
-    return 0;
+    if (candidate < readable && start + 2 <= readable) searchRecord(start, readable);
+}
+
+}  // namespace
+
+uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength) {
+    uint16_t result = 0;
+    SearchMarked(AppState.SearchPattern, text, size, startOffset, [&](uint16_t end, int32_t length) {
+        result = end;
+        if (outLength) *outLength = length;
+        return false;
+    });
+    return result;
+}
+
+void FindEveryMatch(const uint8_t* pattern, const uint8_t* text, uint32_t size, MatchVisitor visit, void* context) {
+    SearchMarked(pattern, text, size, 0, [&](uint16_t end, int32_t length) { return visit(context, end, length); });
 }
 
 uint16_t FindInChapter(const uint8_t* text, uint16_t startOffset, int32_t* outLength) {
