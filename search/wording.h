@@ -12,4 +12,4 @@ std::u16string UnfinishedPatternText();
 // Above the rows when nothing matched.
 std::u16string NothingFoundText();
 // The Search dialog's button (a template's text, so a constant).
-inline constexpr char16_t kFindAllButtonText[] = u"&Find All";
+inline constexpr char16_t kFindAllButtonText[] = u"Find All";

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 #include "support.h"
+#include "tests/dialog_steps.h"
 #include "book/records.h"
 #include "book/reference.h"
 #include "book/store.h"
@@ -16,7 +17,9 @@
 #include "core/utf8.h"
 #include "resources/tables.h"
 #include "search/findall.h"
+#include "search/dialog.h"
 #include "search/findnext.h"
+#include "search/hitlist.h"
 #include "search/matcher.h"
 #include "search/wording.h"
 #include "view/view.h"
@@ -360,6 +363,7 @@ TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
         "key Ctrl+C\nclipboard\nkey Escape\nstate\nkey Escape\nstate\n",
         dir + "/registry.reg", dir);
     ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out.find("dialog:"), std::string::npos) << "Ctrl+Shift+F opened the Search dialog";
     auto list = [&](int which) { return StateFieldOf(StateLine(run.out, which), "list"); };
     FindAllResult alef, abraham;
     FindAll(PatternOf(u"א").data(), &alef);
@@ -393,6 +397,46 @@ TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
     // Escape went back to the text, a second one closed the list.
     EXPECT_NE(list(5), "closed");
     EXPECT_EQ(list(6), "closed");
+}
+
+// While the list is open, what is typed in the Search dialog's box shows in it at once; Find All closes
+// the dialog and leaves the list with the box's pattern, F3's pattern untouched.
+TEST(FindAllSearchDialog, TypingShowsInAnOpenListAndFindAllOpensIt) {
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    HWND main = MakeTestMainWindow(480, 720);
+    AppState.MainWindow = main;
+    AppState.Font = FontSettings{};
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+    memset(AppState.SearchPattern, 0, kPatternBytes);
+    const uint8_t none[kPatternBytes] = {};
+    OpenHitList(main, none);
+    ASSERT_TRUE(HitListIsOpen());
+    EXPECT_EQ(DescribeHitList().Verses, 0u);
+    FindAllResult moses;
+    FindAll(PatternOf(u"משה").data(), &moses);
+    const INT_PTR result = RunWithSteps(
+        {
+            // The box holds what is typed in stored order: the reading order's last letter first.
+            [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"השמ")); },
+            [&](HWND) { EXPECT_EQ(DescribeHitList().Verses, moses.Verses.size()); },
+            [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"ה")); },
+            [&](HWND) { EXPECT_LT(DescribeHitList().Verses, moses.Verses.size()); },
+            [](HWND d) { SendMessageW(d, WM_COMMAND, kFindAllButtonId, 0); },
+        },
+        [main] { return ShowSearchDialog(main); });
+    EXPECT_EQ(result, kSearchFindAll);
+    EXPECT_TRUE(HitListIsOpen());
+    // The caret stood right of the three letters, so the box holds these units now.
+    uint8_t typed[kPatternBytes] = {};
+    MakePattern(u"השמה", kBaseUnicode, typed);
+    FindAllResult longer;
+    FindAll(typed, &longer);
+    EXPECT_EQ(DescribeHitList().Verses, longer.Verses.size());
+    EXPECT_EQ(AppState.SearchPattern[0], 0) << "Find All changed F3's pattern";
+    CloseHitList();
+    EXPECT_FALSE(HitListIsOpen());
+    AppState.MainWindow = nullptr;
+    DestroyWindow(main);
 }
 
 }  // namespace
