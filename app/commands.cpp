@@ -204,6 +204,7 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdReverse:
         UpdateReverseCheck(true);
         if (AppState.View) PaintView(AppState.View, 1);
+        if (HWND pane = HitListWindow()) InvalidateRect(pane, nullptr, TRUE);
         SaveSettingsNow();
         return 0;
     case CmdBookmark:

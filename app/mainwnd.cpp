@@ -101,6 +101,7 @@ void ApplyViewFont(HWND window) {
     GetClientRect(window, &client);
     const bool relaidOut = FitTextArea(client.right, client.bottom);
     const TextAreaRec& after = AppState.View->TextArea;
+    if (HWND pane = HitListWindow()) InvalidateRect(pane, nullptr, TRUE);   // the list reads in the same font
     if (after.Left != before.Left || after.Top != before.Top) {
         // The margin follows the font: what the new font drew in the old text area's edge lies in the
         // new margin now, which only an erase of the whole window clears.

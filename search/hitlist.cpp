@@ -583,12 +583,23 @@ void RouteToHitList(MSG* msg) {
         if (focus && focus != mainWindow && IsInside(list, focus)) msg->hwnd = focus;
     }
     if (m == WM_KEYDOWN && msg->hwnd == HitList.Box) {
-        switch (msg->wParam) {
-        case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_RETURN: case VK_ESCAPE: case VK_F3: case VK_TAB:
+        // The box keeps what edits it; moving keys go to the rows, and the reader's own keys (function
+        // keys, Ctrl with anything but the editing letters) through the rows to the main window.
+        const WPARAM k = msg->wParam;
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const bool editing = k == 'A' || k == 'C' || k == 'V' || k == 'X' || k == VK_LEFT || k == VK_RIGHT || k == VK_HOME ||
+                             k == VK_END || k == VK_BACK || k == VK_DELETE;
+        switch (k) {
+        case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_RETURN: case VK_ESCAPE: case VK_TAB:
             msg->hwnd = list;
+            break;
+        default:
+            if ((k >= VK_F1 && k < VK_F1 + 12) || (control && !editing)) msg->hwnd = list;
             break;
         }
     }
+    // Alt's keys (Back, Forward, the menus) are the main window's wherever the focus is.
+    if ((m == WM_SYSKEYDOWN || m == WM_SYSCHAR) && (msg->hwnd == list || msg->hwnd == HitList.Box)) msg->hwnd = mainWindow;
     // A click in the pane's area given to the main window (the driver's taps) lands on the pane.
     if ((m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL) && msg->hwnd == mainWindow) {
         RECT r{};
