@@ -128,10 +128,13 @@ namespace {
 // pass that compares sixteen bytes at a time: a tour of the book then costs little more than expanding
 // it, whatever the letters, and only the records that hold a marked position are looked into.
 //
-// A position is marked when its code folds to the anchor and the nearest code below it that is not
-// stepped over may fold to the pattern's next byte: the code just below does, or the one below that
-// does with a stepped-over code between, or both codes below might be stepped over. Any end of a
-// match is marked; most other places where the last letter occurs are not.
+// The pattern is marked by its rarest letter above its highest star (so a common last letter does not
+// make every chunk a candidate): a position is marked when its code answers that letter and the nearest
+// code below it that is not stepped over may answer the pattern's byte below the letter: the code just
+// below does, or the one below that does with a stepped-over code between, or both codes below might be
+// stepped over. Each marked position stands for one end of a match, the codes above it counted off;
+// every end of a match is reached from its marked letter, and most other places where the letter occurs
+// are not marked.
 constexpr int kChunk = 64;
 constexpr int kMaxChunks = 65536 / kChunk;
 
@@ -205,10 +208,10 @@ uint64_t Bits64(const uint8_t* at, Test test) {
 bool MaybeSteppedOverCode(uint8_t code) { return code < 0x20 || code > 0x7B; }
 
 // Marks positions 0..end-1 into masks (bit i of masks[i / 64]) and the zero bytes among them into
-// zeros; `want` is the fold the next byte of the pattern must have, or 0 when it is a wildcard or there
-// is none.
-void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t want, uint64_t* masks, uint64_t* zeros) {
-    const ClassVectors anchorCodes = VectorsOf(kFoldClasses[anchor]);
+// zeros. A position is marked when its code answers `mark`, and `want` (the fold the pattern's byte
+// below it must have, or 0 when it is a wildcard or there is none) may answer the code below it.
+void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t mark, uint8_t want, uint64_t* masks, uint64_t* zeros) {
+    const ClassVectors markCodes = VectorsOf(kFoldClasses[mark]);
     const ClassVectors wantCodes = VectorsOf(kFoldClasses[want]);
     for (uint32_t chunk = 0; chunk * kChunk < end; ++chunk) {
         const uint32_t base = chunk * kChunk;
@@ -221,7 +224,7 @@ void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t w
             at = last;
             valid = (uint64_t(1) << (end - base)) - 1;
         }
-        uint64_t hit = Bits64(at, [&](Bytes16 b) { return InClass(b, anchorCodes); }) & valid;
+        uint64_t hit = Bits64(at, [&](Bytes16 b) { return InClass(b, markCodes); }) & valid;
         if (want && hit) {
             const uint64_t next = Bits64(at, [&](Bytes16 b) { return InClass(b, wantCodes); });
             const uint64_t skip = Bits64(at, MaybeSteppedOver);
@@ -240,6 +243,52 @@ void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t w
         masks[chunk] = hit;
         zeros[chunk] = Bits64(at, [](Bytes16 b) { return Bytes16(b == 0); }) & valid;
     }
+}
+
+// How common a fold is in the book's kind of text, per thousand letters (Hebrew letter frequencies of
+// the Torah, roughly; the space and the punctuation as words and verses go). Only the order matters:
+// the pattern is marked by its rarest letter.
+int Commonness(uint8_t fold) {
+    static const uint8_t kLetters[27] = {89, 54, 7,  23, 92, 100, 7,  24, 6,  103, 7,  32, 71, 35,
+                                         48, 14, 32, 6,  37, 3,   13, 3,  10, 15,  59, 51, 59};
+    if (fold >= 0xE0 && fold <= 0xFA) return kLetters[fold - 0xE0];
+    if (fold == ' ') return 260;
+    if (fold == '-' || fold == ':') return 25;
+    return 1;
+}
+
+// What a search marks by: the pattern's rarest letter among those above its highest star, whose place
+// relative to the match's highest byte is fixed (one code that is not stepped over per pattern byte),
+// and the fold the byte below it must have (0: a wildcard or nothing).
+struct MarkPlan {
+    int Index;      // of the marked byte in the pattern
+    uint8_t Mark;   // its fold
+    uint8_t Want;
+};
+
+MarkPlan PlanMarks(const uint8_t* pattern, int count) {
+    int highestStar = -1;
+    for (int k = 0; k + 1 < count; ++k)
+        if (FoldCode(pattern[k]) == '*') highestStar = k;
+    MarkPlan plan{count - 1, FoldCode(pattern[count - 1]), 0};
+    for (int j = count - 2; j > highestStar; --j) {
+        const uint8_t f = FoldCode(pattern[j]);
+        if (f != 0 && f != '?' && Commonness(f) < Commonness(plan.Mark)) plan = {j, f, 0};
+    }
+    const uint8_t below = plan.Index >= 1 ? FoldCode(pattern[plan.Index - 1]) : 0;
+    plan.Want = below != '*' && below != '?' ? below : 0;
+    return plan;
+}
+
+// The match's highest byte for a marked code at p: `steps` codes that are not stepped over above it,
+// or -1 when the record ends first.
+int32_t HighestByteAbove(const uint8_t* text, int32_t p, int steps, int32_t textEnd) {
+    for (int s = 0; s < steps; ++s) {
+        ++p;
+        while (p < textEnd && FoldCode(text[p]) == 0) ++p;
+        if (p >= textEnd) return -1;
+    }
+    return p;
 }
 
 // The first marked position at or after `from`, or INT32_MAX.
@@ -262,11 +311,11 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
     // Offsets are 16-bit: a walk never goes past the largest one, whatever the bytes say.
     const int32_t readable = int32_t(std::min<uint32_t>(size, 0xFFFF));
 
-    const uint8_t next = count >= 2 ? FoldCode(pattern[count - 2]) : 0;
-    const bool filtered = next != 0 && next != '*' && next != '?';
+    const MarkPlan plan = PlanMarks(pattern, count);
+    const int above = count - 1 - plan.Index;   // pattern bytes above the marked one
     static uint64_t masks[kMaxChunks], zeros[kMaxChunks];   // one search at a time, on the one thread
     const int32_t chunks = (readable + kChunk - 1) / kChunk;
-    MarkCandidates(text, uint32_t(readable), anchor, filtered ? next : 0, masks, zeros);
+    MarkCandidates(text, uint32_t(readable), plan.Mark, plan.Want, masks, zeros);
 
     const int32_t limit = startOffset;
     bool stopped = false;
@@ -278,7 +327,8 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
         // A start on the style or second byte searches the record whole.
         int32_t from = limit < lower ? textEnd - 1 : limit;
         if (candidate > from) return;   // nothing worth trying in this record
-        // Marked positions from `from` down to `lower`, highest first; after a match, from just below it.
+        // Marked positions from `from` down to `lower`, highest first, each standing for the match end
+        // above it; after a match, from just below it. A marked code lies at or below its end.
         for (int32_t chunk = from / kChunk; chunk >= lower / kChunk && from >= lower; --chunk) {
             const int32_t base = chunk * kChunk;
             if (from < base) continue;
@@ -286,8 +336,10 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
             if (from - base < kChunk - 1) bits &= (uint64_t(2) << (from - base)) - 1;
             if (lower > base) bits &= ~uint64_t(0) << (lower - base);
             while (bits) {
-                const int32_t end = base + 63 - std::countl_zero(bits);
-                bits &= ~(uint64_t(1) << (end - base));
+                const int32_t marked = base + 63 - std::countl_zero(bits);
+                bits &= ~(uint64_t(1) << (marked - base));
+                const int32_t end = HighestByteAbove(text, marked, above, textEnd);
+                if (end < 0 || end > from || !FoldMatches(anchor, FoldCode(text[end]))) continue;
                 int32_t length = 0;
                 switch (MatchEndingAt(text, lower, pattern, count, end, &length)) {
                     case EndMatch::Found:
