@@ -88,6 +88,18 @@ int main(int argc, char** argv) {
     showList();
     if (DescribeHitList().Verses != found.Verses.size()) BenchFailed("the list does not hold the pattern's verses");
 
+    // The list's content alone (the search and the rows), and the list shown with its first screen.
+    const SideBySide computed = TimeSideBySide(
+        kRounds,
+        [&] {
+            SetHitListPattern(none);
+            UpdateWindow(list);
+            PlatformEndDrawing();
+            const double t0 = ThreadSeconds();
+            SetHitListPattern(pattern.data());
+            return ThreadSeconds() - t0;
+        },
+        paintText);
     const SideBySide t = TimeSideBySide(
         kRounds,
         [&] {
@@ -99,10 +111,12 @@ int main(int argc, char** argv) {
             return ThreadSeconds() - t0;
         },
         paintText);
-    printf("Find All for \"%s\" (%zu verses, %zu matches): search, rows and the list's first screen %.2f ms; "
-           "one screen of text painted %.2f ms (medians of %d rounds, CPU time)\n",
-           ToUtf8(word.c_str()).c_str(), found.Verses.size(), found.Matches.size(), t.a * 1000, t.b * 1000, kRounds);
-    ReportFigure("Find All list ready (whole-book search, rows, first screen) / paint one screen of text", t.ratio, 1.0);
+    printf("Find All for \"%s\" (%zu verses, %zu matches): search and rows %.2f ms, with the list's first screen "
+           "%.2f ms; one screen of text painted %.2f ms (medians of %d rounds, CPU time)\n",
+           ToUtf8(word.c_str()).c_str(), found.Verses.size(), found.Matches.size(), computed.a * 1000, t.a * 1000,
+           t.b * 1000, kRounds);
+    ReportFigure("Find All list computed (whole-book search, rows) / paint one screen of text", computed.ratio, 1.0);
+    ReportFigure("Find All list shown (whole-book search, rows, first screen painted) / paint one screen of text", t.ratio, 1.0);
 
     CloseHitList();
     AppState.View = nullptr;

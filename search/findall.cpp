@@ -68,7 +68,14 @@ bool TakeMatch(void* context, uint16_t end, int32_t length) {
 
 }  // namespace
 
-bool FindAll(const uint8_t* pattern, FindAllResult* result) {
+void FreeExpandedBook(ExpandedBook* book) {
+    for (uint8_t*& text : book->Texts) {
+        free(text);
+        text = nullptr;
+    }
+}
+
+bool FindAll(const uint8_t* pattern, FindAllResult* result, ExpandedBook* book) {
     *result = FindAllResult{};
     if (IsUnfinishedPattern(pattern)) {
         result->Unfinished = true;
@@ -76,11 +83,16 @@ bool FindAll(const uint8_t* pattern, FindAllResult* result) {
     }
     bool complete = true;
     for (uint16_t chapter = 1; chapter <= kChapterCount; ++chapter) {
-        uint32_t size = 0;
-        uint8_t* text = LoadChapter(chapter, nullptr, &size);
+        uint32_t size = book ? book->Sizes[chapter] : 0;
+        uint8_t* text = book ? book->Texts[chapter] : nullptr;
+        if (!text) text = LoadChapter(chapter, nullptr, &size);
         if (!text) {
             complete = false;
             continue;
+        }
+        if (book) {
+            book->Texts[chapter] = text;
+            book->Sizes[chapter] = size;
         }
         if (!IsStreamEnd(text)) {
             ChapterWalk walk{};
@@ -90,7 +102,7 @@ bool FindAll(const uint8_t* pattern, FindAllResult* result) {
             EnterRecord(&walk, text);
             FindEveryMatch(pattern, text, size, TakeMatch, &walk);
         }
-        free(text);
+        if (!book) free(text);
     }
     return complete;
 }

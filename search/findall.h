@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "core/state.h"
 #include "platform/types.h"
 
 struct BookIndex;
@@ -33,10 +34,19 @@ struct FindAllResult {
     bool Unfinished = false;   // empty, or wildcards only: nothing was searched
 };
 
+// The book's chapters as expanded for one search, kept for the searches that follow it: the list
+// searches again at every letter typed, and expanding the book is most of a search's work.
+struct ExpandedBook {
+    uint8_t* Texts[kChapterCount + 1];   // by chapter number; null until a search expands it
+    uint32_t Sizes[kChapterCount + 1];
+};
+void FreeExpandedBook(ExpandedBook* book);
+
 // Searches every chapter for the pattern (BookCode, zero-terminated, as SearchPattern) with the matcher
-// find-next uses, so the verses are those of find-next's hits in the text. False when a chapter could
-// not be read (the verses of the others are there).
-bool FindAll(const uint8_t* pattern, FindAllResult* result);
+// find-next uses, so the verses are those of find-next's hits in the text. With a book, its chapters
+// are searched and the missing ones expanded into it; without, each is expanded and released. False
+// when a chapter could not be read (the verses of the others are there).
+bool FindAll(const uint8_t* pattern, FindAllResult* result, ExpandedBook* book = nullptr);
 
 // A header over the verses of one book, or of one portion within it: the verses from FirstVerse on,
 // VerseCount of them.

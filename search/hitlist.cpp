@@ -56,6 +56,7 @@ struct HitListRec {
     int InterfaceHeight;
     BookIndex Books;
     bool HasBooks;
+    ExpandedBook Expanded;   // kept while the list is open, freed when it closes
 };
 HitListRec HitList;
 
@@ -168,7 +169,7 @@ int FirstVerseRow() {
 }
 
 void Search() {
-    FindAll(HitList.Pattern, &HitList.Found);
+    FindAll(HitList.Pattern, &HitList.Found, HitList.Window ? &HitList.Expanded : nullptr);
     BuildRows();
     HitList.Chosen = HitList.Anchor = FirstVerseRow();
     HitList.Top = 0;
@@ -489,6 +490,7 @@ LRESULT HitListProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         if (HitList.Interface) DeleteObject(HitList.Interface);
         HitList.Reading = HitList.Interface = nullptr;
         HitList.Window = HitList.Box = nullptr;
+        FreeExpandedBook(&HitList.Expanded);
         return 0;
     }
     return DefWindowProcW(window, message, wp, lp);

@@ -257,9 +257,9 @@ int Commonness(uint8_t fold) {
     return 1;
 }
 
-// What a search marks by: the pattern's rarest letter among those above its highest star, whose place
-// relative to the match's highest byte is fixed (one code that is not stepped over per pattern byte),
-// and the fold the byte below it must have (0: a wildcard or nothing).
+// What a search marks by: a letter of the pattern above its highest star, whose place relative to the
+// match's highest byte is fixed (one code that is not stepped over per pattern byte), and the fold the
+// byte below it must have (0: a wildcard or nothing).
 struct MarkPlan {
     int Index;      // of the marked byte in the pattern
     uint8_t Mark;   // its fold
@@ -270,13 +270,20 @@ MarkPlan PlanMarks(const uint8_t* pattern, int count) {
     int highestStar = -1;
     for (int k = 0; k + 1 < count; ++k)
         if (FoldCode(pattern[k]) == '*') highestStar = k;
-    MarkPlan plan{count - 1, FoldCode(pattern[count - 1]), 0};
+    // The byte below a letter filters its places too: the pair of the rarest letter and the one below
+    // it (or a letter alone, with nothing to filter by) that is rarest in the text is the one marked.
+    auto planAt = [&](int j) {
+        const uint8_t below = j >= 1 ? FoldCode(pattern[j - 1]) : 0;
+        return MarkPlan{j, FoldCode(pattern[j]), uint8_t(below != '*' && below != '?' ? below : 0)};
+    };
+    auto rarity = [](const MarkPlan& p) { return Commonness(p.Mark) * (p.Want ? Commonness(p.Want) : 1000); };
+    MarkPlan plan = planAt(count - 1);
     for (int j = count - 2; j > highestStar; --j) {
         const uint8_t f = FoldCode(pattern[j]);
-        if (f != 0 && f != '?' && Commonness(f) < Commonness(plan.Mark)) plan = {j, f, 0};
+        if (f == 0 || f == '?') continue;
+        const MarkPlan other = planAt(j);
+        if (rarity(other) < rarity(plan)) plan = other;
     }
-    const uint8_t below = plan.Index >= 1 ? FoldCode(pattern[plan.Index - 1]) : 0;
-    plan.Want = below != '*' && below != '?' ? below : 0;
     return plan;
 }
 
