@@ -4,6 +4,7 @@
 #include "search/findall.h"
 #include <cstdlib>
 #include "book/records.h"
+#include "book/portions.h"
 #include "book/reference.h"
 #include "book/store.h"
 #include "core/state.h"
@@ -109,16 +110,27 @@ bool FindAll(const uint8_t* pattern, FindAllResult* result, ExpandedBook* book) 
 
 std::vector<FoundGroup> GroupVerses(const FindAllResult& result, const BookIndex* books) {
     std::vector<FoundGroup> groups;
-    size_t book = 0;
+    size_t book = 0, portion = 0;
+    bool inPortion = false;
     for (uint32_t i = 0; i < result.Verses.size(); ++i) {
         const FoundVerse& verse = result.Verses[i];
-        const int id = books ? BookOfChapter(books, verse.Chapter) : -1;
-        if (groups.empty() || groups[book].Id != id) {
+        const int bookId = books ? BookOfChapter(books, verse.Chapter) : -1;
+        const int portionId = PortionOfVerse(verse.Chapter, verse.Verse);   // 0: in none
+        const bool newBook = groups.empty() || groups[book].Id != bookId;
+        if (newBook) {
             book = groups.size();
-            groups.push_back({GroupBook, id, i, 0, 0});
+            groups.push_back({GroupBook, bookId, i, 0, 0});
         }
-        groups[book].VerseCount++;
-        groups[book].MatchCount += verse.MatchCount;
+        if (portionId != 0 && (newBook || !inPortion || groups[portion].Id != portionId)) {
+            portion = groups.size();
+            groups.push_back({GroupPortion, portionId, i, 0, 0});
+        }
+        inPortion = portionId != 0;
+        for (FoundGroup* g : {&groups[book], inPortion ? &groups[portion] : nullptr}) {
+            if (!g) continue;
+            g->VerseCount++;
+            g->MatchCount += verse.MatchCount;
+        }
     }
     return groups;
 }

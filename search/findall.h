@@ -53,12 +53,13 @@ bool FindAll(const uint8_t* pattern, FindAllResult* result, ExpandedBook* book =
 enum GroupLevel : uint8_t { GroupBook = 1, GroupPortion = 2 };
 struct FoundGroup {
     GroupLevel Level;
-    int Id;                 // the book's index in the BookIndex (-1: a chapter in no book)
+    int Id;                 // a book: its index in the BookIndex (-1: a chapter in no book); a portion: its number
     uint32_t FirstVerse;    // index into FindAllResult.Verses
     uint32_t VerseCount;
     uint32_t MatchCount;
 };
-// The groups in the book's order; each book's header comes before the headers of its portions.
+// The groups in the book's order; each book's header comes before the headers of its portions (verses
+// in no portion have none).
 std::vector<FoundGroup> GroupVerses(const FindAllResult& result, const BookIndex* books);
 
 // The verse's words in stored order.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "book/portions.h"
 #include "book/reference.h"
 #include "core/state.h"
 #include "search/findall.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr const WCHAR* kHitListClass = u"VelloraHitList";
 constexpr int kMargin = 4;
 constexpr int kGap = 8;                     // between a row's reference and its words
-constexpr COLORREF kHeaderColour = 0x00E8E8E8;
+constexpr COLORREF kHeaderColour = 0x00E0E0E0;
+constexpr COLORREF kPortionColour = 0x00F0F0F0;
 constexpr COLORREF kChosenColour = 0x00F2DCC4;        // pale blue, the list has the focus
 constexpr COLORREF kChosenUnfocusedColour = 0x00E4E4E4;
 constexpr int kWheelRows = 3;
@@ -268,12 +270,16 @@ void PaintVerseRow(HDC dc, const HitRow& row, int y, int width) {
 }
 
 void PaintHeaderRow(HDC dc, const HitRow& row, int y, int width) {
-    FillColour(dc, RECT{0, y, width, y + RowHeight()}, kHeaderColour);
+    FillColour(dc, RECT{0, y, width, y + RowHeight()}, row.Kind == RowBook ? kHeaderColour : kPortionColour);
     const int textY = y + (RowHeight() - HitList.ReadingHeight) / 2;
-    if (row.Kind == RowBook && HitList.HasBooks && row.Group >= 0) {
-        const std::vector<uint8_t> name = DisplayCodes(HitList.Books.Books[row.Group].Name);
-        DrawCodesRightAligned(dc, name.data(), int(name.size()), width - kMargin, textY, ColourBlack);
-    }
+    std::u16string name;
+    if (row.Kind == RowBook && HitList.HasBooks && row.Group >= 0) name = HitList.Books.Books[row.Group].Name;
+    if (row.Kind == RowPortion)
+        if (const PortionRec* portion = PortionByNumber(row.Group)) name = portion->HebrewName;
+    // A portion's name stands a little in from its book's.
+    const int right = width - kMargin - (row.Kind == RowPortion ? 2 * kGap : 0);
+    const std::vector<uint8_t> codes = DisplayCodes(name);
+    DrawCodesRightAligned(dc, codes.data(), int(codes.size()), right, textY, ColourBlack);
     DrawInterfaceText(dc, CountsText(row.Verses, row.Matches), RECT{kMargin, y, width - kMargin, y + RowHeight()}, 0);
 }
 

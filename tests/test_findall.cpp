@@ -2,6 +2,7 @@
 // patterns; the groups' counts; the command line's --find; the list following the typing (driver).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 #include "support.h"
 #include "tests/dialog_steps.h"
+#include "book/portions.h"
 #include "book/records.h"
 #include "book/reference.h"
 #include "book/store.h"
@@ -253,38 +255,50 @@ TEST_F(FindAllTest, UnfinishedPatternsSearchNothing) {
     }
 }
 
-// Each book's verses under one header, in the book's order, with that book's counts.
-TEST_F(FindAllTest, GroupsCountEachBooksVersesAndMatches) {
+// Each book's verses under one header and each portion's under one of its own inside the book, in the
+// book's order, each with its own counts.
+TEST_F(FindAllTest, GroupsCountEachBooksAndPortionsVersesAndMatches) {
     BookIndex books;
     ASSERT_TRUE(LoadBookIndex(&books));
     const std::vector<uint8_t> pattern = kBookIsReal ? PatternOf(u"משה") : PatternFoundOnce();
     FindAllResult found;
     FindAll(pattern.data(), &found);
     ASSERT_FALSE(found.Verses.empty());
-    std::map<int, std::pair<uint32_t, uint32_t>> perBook;   // verses, matches
+    using Counts = std::map<std::pair<int, int>, std::pair<uint32_t, uint32_t>>;   // (level, id): verses, matches
+    Counts expected;
     for (const FoundVerse& v : found.Verses) {
-        auto& counts = perBook[BookOfChapter(&books, v.Chapter)];
-        counts.first++;
-        counts.second += v.MatchCount;
+        for (const std::pair<int, int>& key : {std::pair<int, int>{GroupBook, BookOfChapter(&books, v.Chapter)},
+                                              std::pair<int, int>{GroupPortion, PortionOfVerse(v.Chapter, v.Verse)}}) {
+            if (key.first == GroupPortion && key.second == 0) continue;
+            expected[key].first++;
+            expected[key].second += v.MatchCount;
+        }
     }
     const std::vector<FoundGroup> groups = GroupVerses(found, &books);
-    std::map<int, std::pair<uint32_t, uint32_t>> grouped;
-    uint32_t next = 0;
-    int lastBook = -1;
-    for (const FoundGroup& g : groups) {
-        ASSERT_EQ(g.Level, GroupBook);
-        EXPECT_GT(g.Id, lastBook) << "books out of order or split";
-        lastBook = g.Id;
-        EXPECT_EQ(g.FirstVerse, next) << "a group does not start where the one before ended";
-        for (uint32_t i = g.FirstVerse; i < g.FirstVerse + g.VerseCount; ++i)
-            EXPECT_EQ(BookOfChapter(&books, found.Verses[i].Chapter), g.Id);
-        next = g.FirstVerse + g.VerseCount;
-        grouped[g.Id] = {g.VerseCount, g.MatchCount};
+    Counts grouped;
+    uint32_t nextBook = 0;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const FoundGroup& g = groups[k];
+        for (uint32_t i = g.FirstVerse; i < g.FirstVerse + g.VerseCount; ++i) {
+            const FoundVerse& v = found.Verses[i];
+            EXPECT_EQ(g.Level == GroupBook ? BookOfChapter(&books, v.Chapter) : PortionOfVerse(v.Chapter, v.Verse), g.Id);
+        }
+        if (g.Level == GroupBook) {
+            EXPECT_EQ(g.FirstVerse, nextBook) << "a book does not start where the one before ended";
+            nextBook = g.FirstVerse + g.VerseCount;
+        } else {
+            ASSERT_GT(k, 0u);
+            EXPECT_TRUE(groups[k - 1].Level == GroupBook || groups[k - 1].FirstVerse + groups[k - 1].VerseCount == g.FirstVerse)
+                << "portions out of order";
+        }
+        EXPECT_TRUE(grouped.emplace(std::pair<int, int>{g.Level, g.Id}, std::pair<uint32_t, uint32_t>{g.VerseCount, g.MatchCount}).second)
+            << "a group split in two";
     }
-    EXPECT_EQ(next, found.Verses.size());
-    EXPECT_EQ(grouped, perBook);
+    EXPECT_EQ(nextBook, found.Verses.size());
+    EXPECT_EQ(grouped, expected);
     if (kBookIsReal) {
-        EXPECT_GE(groups.size(), 4u);
+        EXPECT_GE(std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupBook; }), 4);
+        EXPECT_GE(std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupPortion; }), 30);
     }
 }
 
