@@ -302,6 +302,36 @@ TEST_F(FindAllTest, GroupsCountEachBooksAndPortionsVersesAndMatches) {
     }
 }
 
+// The list goes beside the text in a wide window and below it in a narrow one; the text keeps the rest,
+// and neither covers the other.
+TEST(FindAllPane, BesideInWideWindowsBelowInNarrowOnes) {
+    struct Case {
+        int width, height;
+        bool beside;
+    };
+    for (const Case& c : {Case{480, 720, false}, Case{1200, 800, true}, Case{800, 800, true}, Case{600, 400, false},
+                          Case{1920, 1080, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RECT list{}, text{};
+        PlaceHitList(c.width, c.height, 30, &list, &text);
+        if (c.beside) {
+            EXPECT_EQ(list.left, 0);
+            EXPECT_EQ(list.right, text.left);
+            EXPECT_EQ(list.top, 30) << "below the command bar";
+            EXPECT_EQ(list.bottom, c.height);
+            EXPECT_EQ(text.right, c.width);
+            EXPECT_GE(text.right - text.left, 360) << "the text keeps room to read";
+        } else {
+            EXPECT_EQ(list.top, text.bottom);
+            EXPECT_EQ(list.bottom, c.height);
+            EXPECT_EQ(list.right, c.width);
+            EXPECT_EQ(text.right, c.width);
+            EXPECT_GE(list.bottom - list.top, std::min(160, (c.height - 30) / 2));
+            EXPECT_GT(text.bottom - text.top, list.bottom - list.top) << "the text keeps the larger part";
+        }
+    }
+}
+
 TEST(FindAllWording, CountsSayOneAndMany) {
     EXPECT_EQ(CountsText(1, 1), u"1 verse, 1 match");
     EXPECT_EQ(CountsText(12, 15), u"12 verses, 15 matches");
@@ -353,6 +383,12 @@ TEST(FindAllCommandLine, PrintsTheVersesAndTheCounts) {
         EXPECT_EQ(pointed.out, many.out);
     }
 
+    if (kBookIsReal) {
+        // A space finds the maqaf of the verse where the words stand joined by one.
+        const DriveResult joined = RunReader("--find 'לך לך'", registry, dir);
+        EXPECT_EQ(joined.exitCode, 0);
+        EXPECT_NE(("\n" + joined.out).find("\n" + ToUtf8(VerseReference(&books, 12, 1).c_str()) + "\t"), std::string::npos) << joined.out;
+    }
     const DriveResult nowhere = RunReader("--find 'קקקקק'", registry, dir);
     EXPECT_EQ(nowhere.exitCode, 1);
     EXPECT_EQ(nowhere.out, "0 verses, 0 matches\n");
