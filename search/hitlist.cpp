@@ -214,21 +214,18 @@ void ChooseExcerpt(const uint8_t* words, int count, int matchStart, int matchEnd
     *hi = count;
     if (CodesWidth(words, count) <= room) return;
     int a = matchStart, b = matchEnd;
-    int width = CodesWidth(words + a, b - a);
+    const int matchWidth = CodesWidth(words + a, b - a);
+    int width = matchWidth;
     // Reading runs from the higher offsets: up to a third of the room for what comes before the match.
-    while (b < count && width + Advance(words[b]) <= room / 3 + CodesWidth(words + matchStart, matchEnd - matchStart)) width += Advance(words[b++]);
+    while (b < count && width + Advance(words[b]) <= matchWidth + room / 3) width += Advance(words[b++]);
     while (a > 0 && width + Advance(words[a - 1]) <= room) width += Advance(words[--a]);
     while (b < count && width + Advance(words[b]) <= room) width += Advance(words[b++]);
-    // Whole words at both ends where the match leaves room: a word begins after a space or a maqaf.
-    auto boundary = [&](int at) { return at <= 0 || at >= count || words[at - 1] == ' ' || words[at - 1] == '-'; };
-    while (b > matchEnd && !boundary(b)) --b;
-    while (a < matchStart && !boundary(a)) ++a;
-    // A point is stored before its letter: keep the points of the lowest letter, drop those of a letter
-    // left out above.
-    while (a > 0 && Advance(words[a - 1]) == 0) --a;
-    while (b > a && Advance(words[b - 1]) == 0) --b;
-    while (a < matchStart && words[a] == ' ') ++a;
-    while (b > matchEnd && words[b - 1] == ' ') --b;
+    // Whole words at both ends where the match leaves room: a space or a maqaf just beyond each end.
+    auto separator = [](uint8_t code) { return code == ' ' || code == '-'; };
+    while (b > matchEnd && b < count && !separator(words[b])) --b;
+    while (a < matchStart && a > 0 && !separator(words[a - 1])) ++a;
+    while (a < matchStart && separator(words[a])) ++a;
+    while (b > matchEnd && separator(words[b - 1])) --b;
     *lo = a;
     *hi = b;
 }
