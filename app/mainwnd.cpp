@@ -156,6 +156,7 @@ const ControlKey kControlKeys[] = {
     {'F', true, CmdFindAll},
     {'G', false, CmdGoTo},
     {'Q', false, CmdExit},   // the same way out as Exit
+    {'P', true, CmdHidePoints},
     {VK_OEM_PLUS, false, CmdZoomIn},
     {VK_ADD, false, CmdZoomIn},
     {VK_OEM_MINUS, false, CmdZoomOut},
@@ -397,6 +398,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);
         UpdateDivisionsCheck();
+        UpdateHidePointsCheck();
         ChapterShown();
         return 0;
     case WM_DESTROY:

@@ -34,12 +34,13 @@ const MenuItemTemplate kGoItems[] = {
 
 const MenuItemTemplate kViewItems[] = {
     {u"&Portions and Aliyot", 40010},
+    {u"&Hide Points\tCtrl+Shift+P", 40120},
 };
 
 const MenuPopupTemplate kPopups[] = {
     {u"&File", int(sizeof kFileItems / sizeof kFileItems[0]), kFileItems},
-    {u"&View", int(sizeof kViewItems / sizeof kViewItems[0]), kViewItems},
     {u"&Go", int(sizeof kGoItems / sizeof kGoItems[0]), kGoItems},
+    {u"&View", int(sizeof kViewItems / sizeof kViewItems[0]), kViewItems},
 };
 
 const MenuTemplate kMenuBar = {3, kPopups};
