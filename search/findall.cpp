@@ -144,8 +144,13 @@ std::u16string VerseReference(const BookIndex* index, uint16_t chapter, uint16_t
 }
 
 std::u16string VerseText(const FindAllResult& result, const FoundVerse& verse) {
-    std::u16string out(size_t(verse.WordCount) * kLogicalUnitsPerCode + 1, u'\0');
-    out.resize(size_t(ToLogicalUnicode(VerseWords(result, verse), verse.WordCount, true, out.data())));
+    // As the page shows them: the letters alone while the points are hidden.
+    std::vector<uint8_t> shown;
+    const uint8_t* words = VerseWords(result, verse);
+    for (int i = 0; i < verse.WordCount; ++i)
+        if (const uint8_t code = ShownCode(words[i])) shown.push_back(code);
+    std::u16string out(shown.size() * kLogicalUnitsPerCode + 1, u'\0');
+    out.resize(size_t(ToLogicalUnicode(shown.data(), int(shown.size()), true, out.data())));
     return out;
 }
 

@@ -69,7 +69,8 @@ inline const uint8_t* VerseWords(const FindAllResult& result, const FoundVerse& 
 
 // "בראשית יב:א": the book, the chapter and the verse in Hebrew letters, in reading order.
 std::u16string VerseReference(const BookIndex* index, uint16_t chapter, uint16_t verse);
-// A verse's words as Unicode in reading order, points in the source's order (as Copy gives them).
+// A verse's words as Unicode in reading order, points in the source's order (as Copy gives them: the
+// letters alone while the points are hidden).
 std::u16string VerseText(const FindAllResult& result, const FoundVerse& verse);
 // Hebrew text in reading order as BookCode in display order (leftmost first), for drawing in the
 // reading font; characters the book has no code for are left out.

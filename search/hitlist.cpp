@@ -53,6 +53,7 @@ struct HitListRec {
     HFONT Reading;
     HFONT Interface;
     FontSettings ReadingFrom;
+    bool PointsHiddenFrom;
     WidthTable Widths;
     int ReadingHeight;
     int InterfaceHeight;
@@ -102,8 +103,10 @@ void LayOutBox() {
 void MakeFonts() {
     FontSettings font = CurrentReadingFont();
     font.FontAsciiBase = AppState.Font.FontAsciiBase;   // the widths follow AppState's, as conversions do
-    if (HitList.Reading && memcmp(&font, &HitList.ReadingFrom, sizeof font) == 0) return;
+    if (HitList.Reading && memcmp(&font, &HitList.ReadingFrom, sizeof font) == 0 && HitList.PointsHiddenFrom == AppState.HidePoints)
+        return;
     HitList.ReadingFrom = font;
+    HitList.PointsHiddenFrom = AppState.HidePoints;   // hidden points change the widths
     if (HitList.Reading) DeleteObject(HitList.Reading);
     LOGFONTW lf{};
     memcpy(lf.lfFaceName, font.FaceName, sizeof lf.lfFaceName);
