@@ -1,8 +1,10 @@
 // The Search dialog. The box holds the pattern in stored order, leftmost glyph first, like the book's
 // text: keys insert each letter to the left of the one before, and OK turns the box into the pattern.
 #include "search/dialog.h"
+#include "platform/accessible.h"
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "core/state.h"
 #include "platform/userdata.h"
 #include "search/findnext.h"
@@ -75,6 +77,38 @@ void FindAllFromDialog(HWND dialog) {
     EndDialog(dialog, kSearchFindAll);
 }
 
+// A key of the picture: its rectangle in the picture's pixels.
+RECT KeyRect(int row, int column) {
+    if (row < kKeyRows) return RECT{column * kKeyWidth + 1, row * kKeyHeight + 1, (column + 1) * kKeyWidth, (row + 1) * kKeyHeight};
+    return RECT{kSpaceFirstColumn * kKeyWidth + 1, row * kKeyHeight + 1, (kSpaceLastColumn + 1) * kKeyWidth, kKeyboardHeight};
+}
+
+// For a screen reader the keyboard is a group of buttons, each named by the letter it types, in the
+// order of the alphabet; pressing one taps it.
+void DescribeKeyboard(const SearchDialogStateRec& state, ACCINFO* info) {
+    const int left = kKeyboardDialogX * state.DialogBaseX / 4;
+    const int top = kKeyboardDialogY * state.DialogBaseY / 8;
+    ACCELEMENT group;
+    group.role = ROLE_SYSTEM_GROUPING;
+    group.name = u"Keyboard";
+    group.rect = RECT{left, top, left + kKeyboardWidth, top + kKeyboardHeight};
+    info->parts.push_back(group);
+    for (int position = 1; position <= kKeyPositions + 1; ++position) {
+        const int key = position % (kKeyPositions + 1);   // the letters in order, then the space bar
+        for (int row = 0; row <= kKeyRows; ++row)
+            for (int column = 0; column < kKeyColumns; ++column) {
+                const RECT r = KeyRect(row, column);
+                if (KeyAtPixel(r.left, r.top) != key || (row == kKeyRows && column != kSpaceFirstColumn)) continue;
+                ACCELEMENT button;
+                button.role = ROLE_SYSTEM_PUSHBUTTON;
+                button.parent = 0;
+                button.name = key == 0 ? std::u16string(u"Space") : std::u16string(1, char16_t(0x05D0 + (KeyCode(key) - 'a')));
+                button.rect = RECT{left + r.left, top + r.top, left + r.right, top + r.bottom};
+                info->parts.push_back(button);
+            }
+    }
+}
+
 }  // namespace
 
 INT_PTR ShowSearchDialog(HWND owner) {
@@ -110,6 +144,12 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             return FALSE;
         case WM_LBUTTONDOWN:
             return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
+        case WM_GETOBJECT:
+            if (const SearchDialogStateRec* state = StateOf(dialog)) {
+                DescribeKeyboard(*state, reinterpret_cast<ACCINFO*>(lParam));
+                return TRUE;
+            }
+            return FALSE;
         case WM_DESTROY:
             if (SearchDialogStateRec* state = StateOf(dialog); state && state->SearchEditFont) {
                 DeleteObject(state->SearchEditFont);
