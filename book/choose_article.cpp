@@ -33,8 +33,7 @@ static ChooseArticleStateRec* StateOf(HWND dialog) {
 }
 
 // An entry was chosen: a chapter, or an aliyah of the portions tree (its chapter and verse).
-static void ChooseEntry(HWND dialog, uint16_t id) {
-    ChooseArticleStateRec& state = *StateOf(dialog);
+static void ChooseEntry(ChooseArticleStateRec& state, HWND dialog, uint16_t id) {
     const VersePlace place = PlaceOfPortionEntry(id);
     state.Result = place.Chapter ? place.Chapter : id;
     state.ResultVerse = place.Chapter ? place.Verse : 0;
@@ -235,7 +234,7 @@ static bool OnOutlineKey(ChooseArticleStateRec& state, HWND dialog, WPARAM key) 
     case VK_RETURN:
         if (line < 0) return true;
         if (!header) {
-            ChooseEntry(dialog, uint16_t(view->Lines[line].EntryWord & TocIdMask));
+            ChooseEntry(state, dialog, uint16_t(view->Lines[line].EntryWord & TocIdMask));
             return true;
         }
         ToggleSection(view, uint32_t(line));
@@ -314,7 +313,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         DescribeOutline(state, &before);
         int32_t hit = HitTestOutline(state.View, LOWORD(lParam), HIWORD(lParam));
         if (hit > 0) {
-            ChooseEntry(dialog, uint16_t(hit));
+            ChooseEntry(state, dialog, uint16_t(hit));
         } else if (hit < 0) {
             // A section closed over the chosen entry: its header, or the nearest record still shown, is chosen.
             OutlineView* view = state.View;

@@ -309,8 +309,8 @@ app = wait_for(the_app, 30)
 if not check(app is not None, "the reader shows on the accessibility bus"):
     print(open(os.path.join(work, "reader.log")).read())
     finish()
-frame = wait_for(lambda: window_named(app, "בראשית א – בראשית – Vellora") or window_named(app, "בראשית א – Vellora")
-                 or window_named(app, "Vellora"), 10)
+# The title names the chapter and the portion of the top line.
+frame = wait_for(lambda: window_named(app, "בראשית א – בראשית – Vellora") or window_named(app, "Vellora"), 10)
 check(frame is not None and frame.getRole() == pyatspi.ROLE_FRAME, "the main window is a frame named by the chapter")
 print_tree("main window", frame)
 

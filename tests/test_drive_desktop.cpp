@@ -176,8 +176,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse, Bookmark, Portions and Aliyot and Hide Points carry a check box; items with a key show it,
-// and Qt binds none of them.
+// Only Reverse, Bookmark, Portions and Aliyot and Hide Points carry a check box; items with a key show it, and
+// Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");

@@ -115,7 +115,7 @@ TEST(Portions, AliyotCoverEveryVerseOnceInOrder) {
     const DivisionTable* t = Divisions();
     ASSERT_GT(t->PortionCount, 0);
     if (!kBookIsReal) {
-        EXPECT_EQ(Utf8(t->Portions[0].EnglishName), "Sample Portion 1");
+        EXPECT_EQ(Utf8(t->Portions[0].EnglishName), "Sample Portion A");
     }
     int lastPortion = 1, lastAliyah = 1, starts = 0;
     for (uint16_t chapter = 1; chapter <= kChapterCount; ++chapter) {
@@ -150,7 +150,14 @@ TEST(Portions, AliyotCoverEveryVerseOnceInOrder) {
 // Hebrew names with or without "פרשת", English names as commonly spelt, an aliyah after them; what
 // names no portion is refused.
 TEST(Portions, NamesInBothLanguagesWithAnAliyah) {
-    if (!kBookIsReal) GTEST_SKIP() << "the names are the real book's";
+    if (!kBookIsReal) {
+        int aliyah = -1;
+        EXPECT_EQ(ParsePortion(u"Sample Portion C 2", &aliyah), 3);
+        EXPECT_EQ(aliyah, 2);
+        EXPECT_EQ(ParsePortion(u"\u05D3\u05D5\u05D2\u05DE\u05D4 \u05D9\u05D1", &aliyah), 3);   // דוגמה יב
+        EXPECT_EQ(aliyah, 0);
+        GTEST_SKIP() << "the rest are the real book's names";
+    }
     struct Case {
         const char* text;
         const char* portion;   // its English name in portions.tsv; nullptr: none

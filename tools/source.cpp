@@ -321,9 +321,10 @@ void AddSamplePortions(SourceText* source) {
             const int from = part == 0 ? first : half, to = part == 0 ? half - 1 : last;
             SourcePortion p{};
             p.number = ++number;
-            // "Sample" and a number from 10 on, apart from the sample books' names.
+            // "Sample" and a number from 10 on, apart from the sample books' names; the English names end in a
+            // letter, so Go To tells them apart from an aliyah's number.
             p.hebrewName = std::string("דוגמה ") + kHebrewNumbers[(number - 1) % 10];
-            p.englishName = "Sample Portion " + std::to_string(number);
+            p.englishName = std::string("Sample Portion ") + char('A' + (number - 1) % 26);
             p.book = b.number;
             const int length = to - from + 1;
             for (int a = 0; a < 7; ++a) {

@@ -43,7 +43,7 @@ bool ReadBookSource(const std::string& dir, SourceText* source, std::string* err
 bool ReadPortions(const std::string& dir, SourceText* source, bool* found, std::string* error);
 bool CheckPortions(const SourceText& source, std::string* error, const std::string& file = "portions.tsv");
 
-// The sample book's portions: two a book, "Sample Portion 1" on, each of seven aliyot and a maftir.
+// The sample book's portions: two a book, "Sample Portion A" on, each of seven aliyot and a maftir.
 void AddSamplePortions(SourceText* source);
 
 // The synthetic sample book: the real book's shape (five books, 187 chapters) filled with generated
