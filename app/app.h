@@ -30,6 +30,7 @@ constexpr UINT CmdZoomIn = 40103;
 constexpr UINT CmdZoomOut = 40104;
 constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
+constexpr UINT CmdFindAll = 40110;
 constexpr UINT CmdHidePoints = 40120;
 // "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
 constexpr int32_t kGutterAbsent = -1;

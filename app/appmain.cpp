@@ -14,6 +14,7 @@
 // (search/findnext.cpp). The lower folders never call app/ directly: they call through AppHooks
 // (core/hooks.h), which InstallAppHooks fills in. HACKING.md has the whole map.
 #include "app/app.h"
+#include "search/hitlist.h"
 #include "app/settings.h"
 #include "view/view.h"
 #include "dialogs/font.h"
@@ -150,6 +151,7 @@ int RunMessageLoop() {
     MSG msg{};
     BOOL got;
     while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        RouteToHitList(&msg);
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -8,6 +8,7 @@
 #include "book/choose_article.h"
 #include "search/findnext.h"
 #include "search/dialog.h"
+#include "search/hitlist.h"
 #include "dialogs/font.h"
 #include "dialogs/about.h"
 #include "dialogs/goto.h"
@@ -225,8 +226,21 @@ int DispatchCommand(HWND window, UINT command) {
         const PlaceRec before = CurrentPlace();
         uint8_t pattern[kPatternBytes];
         memcpy(pattern, AppState.SearchPattern, sizeof pattern);
-        ShowSearchDialog(AppState.MainWindow);
+        const INT_PTR result = ShowSearchDialog(AppState.MainWindow);
         RecordJump(before);
+        if (memcmp(pattern, AppState.SearchPattern, sizeof pattern) != 0) SaveSettingsNow();
+        if (result == kSearchFindAll) OpenHitList(AppState.MainWindow, nullptr);   // its box takes the focus
+        return 0;
+    }
+    case CmdFindAll:
+        // Opens the list with the search pattern, or goes back to an open list as it stands.
+        OpenHitList(AppState.MainWindow, HitListIsOpen() ? nullptr : AppState.SearchPattern);
+        return 0;
+    case CmdOpenHit: {
+        const PlaceRec before = CurrentPlace();
+        uint8_t pattern[kPatternBytes];
+        memcpy(pattern, AppState.SearchPattern, sizeof pattern);
+        if (OpenChosenHit()) RecordJump(before);
         if (memcmp(pattern, AppState.SearchPattern, sizeof pattern) != 0) SaveSettingsNow();
         return 0;
     }
@@ -242,6 +256,7 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdReverse:
         UpdateReverseCheck(true);
         if (AppState.View) PaintView(AppState.View, 1);
+        if (HWND pane = HitListWindow()) InvalidateRect(pane, nullptr, TRUE);
         SaveSettingsNow();
         return 0;
     case CmdHidePoints: ToggleHidePoints(window); return 0;

@@ -6,6 +6,7 @@
 #include "view/view.h"
 #include "book/store.h"
 #include "search/findnext.h"
+#include "search/hitlist.h"
 #include "dialogs/about.h"
 #include <cstdlib>
 
@@ -75,10 +76,18 @@ void ResizeMainWindow(HWND window, int width, int height) {
 
 bool FitTextArea(int width, int height) {
     ReadingView* view = AppState.View;
+    const int bar = CommandBar_Height(AppState.CommandBar);
+    // The Find All list takes its share of the window; the text has the rest.
+    RECT region{0, 0, width, height};
+    if (HWND pane = HitListWindow()) {
+        RECT list;
+        PlaceHitList(width, height, bar, &list, &region);
+        MoveWindow(pane, list.left, list.top, list.right - list.left, list.bottom - list.top, TRUE);
+    }
     if (!view) return false;
     // The default margin follows the font, so the left and top edges may move too.
-    const int bar = CommandBar_Height(AppState.CommandBar);
-    const TextAreaRec area = TextAreaOf(ComputeTextArea(width, height, bar, TextMargin()));
+    TextAreaRec area = TextAreaOf(ComputeTextArea(region.right - region.left, region.bottom, bar, TextMargin()));
+    area.Left += region.left;
     view->TextArea.Left = area.Left;
     view->TextArea.Top = area.Top;
     if (area.Width == view->TextArea.Width && area.Height == view->TextArea.Height) return false;
@@ -95,6 +104,7 @@ void ApplyViewFont(HWND window) {
     GetClientRect(window, &client);
     const bool relaidOut = FitTextArea(client.right, client.bottom);
     const TextAreaRec& after = AppState.View->TextArea;
+    if (HWND pane = HitListWindow()) InvalidateRect(pane, nullptr, TRUE);   // the list reads in the same font
     if (after.Left != before.Left || after.Top != before.Top) {
         // The margin follows the font: what the new font drew in the old text area's edge lies in the
         // new margin now, which only an erase of the whole window clears.
@@ -145,6 +155,7 @@ const ControlKey kControlKeys[] = {
     {'A', false, CmdSelectAll},
     {'C', false, CmdCopy},
     {'F', false, CmdSearch},
+    {'F', true, CmdFindAll},
     {'G', false, CmdGoTo},
     {'Q', false, CmdExit},   // the same way out as Exit
     {'P', true, CmdHidePoints},
@@ -191,12 +202,14 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     case VK_SUBTRACT: DispatchCommand(window, CmdZoomOut); return 0;
     case VK_F11: DispatchCommand(window, CmdFullScreen); return 0;
     case VK_ESCAPE:
-        // Escape first lets go of a selection, then of full screen.
+        // Escape first lets go of a selection, then of full screen, then of the Find All list.
         if (HasSelection(view)) {
             ClearSelection(view);
             RefreshView(window, PaintAll);
         } else if (IsFullScreen(window)) {
             DispatchCommand(window, CmdFullScreen);
+        } else if (HitListIsOpen()) {
+            CloseHitList();
         }
         return 0;
     case VK_SPACE: sign = KeyIsDown(VK_SHIFT) ? -1 : 1; break;   // as Page Down, and with Shift Page Up

@@ -5,6 +5,7 @@
 #include "resources/search_resources.h"
 #include "search/dialog.h"
 #include "search/keyboard.h"
+#include "search/wording.h"
 
 namespace {
 
@@ -16,13 +17,15 @@ const DialogItemTemplate kSearchItems[] = {
      7, 21, 112, 43},
     {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), -1, WS_CHILD | WS_VISIBLE | SS_BITMAP, kKeyboardDialogX,
      kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
+    // Below the keyboard: every verse of the pattern in the list beside the text.
+    {u"BUTTON", kFindAllButtonText, kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112, 13},
 };
 
-// No push buttons: OK is the caption's button, Cancel the platform's cancel key.
+// OK is the caption's button, Cancel the platform's cancel key; the one push button is Find All.
 const DialogTemplate kSearchDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 126, 134,
+    0, 0, 126, 153,
     u"Vellora",
     u"System", 8,
     int(std::size(kSearchItems)), kSearchItems,

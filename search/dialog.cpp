@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "platform/userdata.h"
 #include "search/findnext.h"
+#include "search/hitlist.h"
 #include "search/keyboard.h"
 #include "text/bookcode.h"
 #include "view/view.h"
@@ -27,24 +28,11 @@ SearchDialogStateRec* StateOf(HWND dialog) {
     return reinterpret_cast<SearchDialogStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
 }
 
-// The pattern as units of the current encoding, in stored order. The conversion reverses for the
-// Reverse option; the box never does, so that what it shows is what OK stores and opening the dialog
-// and pressing OK leaves the pattern as it was.
-WCHAR* PatternUnits() {
-    const uint8_t* pattern = AppState.SearchPattern;
-    const int32_t count = int32_t(strnlen(reinterpret_cast<const char*>(pattern), kPatternUnits));
-    int32_t extra = 0;
-    WCHAR* units = ToUnicodeText(pattern, nullptr, count, &extra);
-    if (units && count > 0 && (AppState.Flags & ReverseBit) && AppState.Font.FontAsciiBase != kBaseLatin)
-        ReverseUnits(units, count + extra);
-    return units;
-}
-
 void OpenSearchDialog(HWND dialog) {
     SearchDialogStateRec* state = StateOf(dialog);
     if (!state) return;
     HWND box = GetDlgItem(dialog, kSearchBoxId);
-    WCHAR* units = PatternUnits();
+    WCHAR* units = PatternToUnits(AppState.SearchPattern);
 
     const LONG base = GetDialogBaseUnits();
     state->DialogBaseX = LOWORD(DWORD(base));
@@ -72,6 +60,21 @@ void AcceptSearch(HWND dialog) {
         return;
     }
     SendDlgItemMessageW(dialog, kSearchBoxId, EM_SETSEL, 0, -1);   // "Not Found!": ready for retyping
+}
+
+// The box's text as a pattern, without touching SearchPattern.
+void TypedPattern(HWND dialog, uint8_t* pattern) {
+    WCHAR typed[kPatternUnits + 1] = {};
+    GetWindowTextW(GetDlgItem(dialog, kSearchBoxId), typed, kPatternUnits + 1);
+    MakePattern(typed, AppState.Font.FontAsciiBase, pattern);
+}
+
+// Find All: the list opens beside the text with the box's pattern; the dialog's work is done.
+void FindAllFromDialog(HWND dialog) {
+    uint8_t pattern[kPatternBytes] = {};
+    TypedPattern(dialog, pattern);
+    OpenHitList(AppState.MainWindow, pattern);
+    EndDialog(dialog, kSearchFindAll);
 }
 
 // A key of the picture: its rectangle in the picture's pixels.
@@ -126,6 +129,16 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             }
             if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == kFindAllButtonId) {
+                FindAllFromDialog(dialog);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE && HitListIsOpen()) {
+                uint8_t pattern[kPatternBytes] = {};   // an open list follows the typing
+                TypedPattern(dialog, pattern);
+                SetHitListPattern(pattern);
                 return TRUE;
             }
             return FALSE;

@@ -4,6 +4,9 @@
 
 constexpr int kSearchDialogTemplate = 115;
 constexpr int kSearchBoxId = 1013;
+constexpr int kFindAllButtonId = 1015;
+// The dialog's result when it closed for Find All (the list has opened with the box's pattern).
+constexpr INT_PTR kSearchFindAll = 1015;
 
 // Opens the dialog (template 115) modally, owned by `owner`; its result is not used.
 INT_PTR ShowSearchDialog(HWND owner);
