@@ -49,6 +49,13 @@ constexpr uint32_t ScrollBarBits = 0x000000C0;
 constexpr uint32_t ReverseBit = 0x00000800;
 constexpr uint32_t TapSplitVertical = 0x10000000;
 constexpr uint32_t TapScrollOn = 0x80000000;
+// "Calendar": whose weekly reading this week's portion follows.
+enum CalendarChoice : int32_t {
+    CalendarAutomatic = 0,   // Israel's when the local time zone is Israel's, the diaspora's otherwise
+    CalendarIsrael = 1,
+    CalendarDiaspora = 2,
+};
+
 inline uint32_t KeyPageSize(uint32_t flags) { return (flags >> 20) & 7; }
 inline uint32_t TapPageSize(uint32_t flags) { return (flags >> 24) & 7; }
 
