@@ -22,6 +22,7 @@ constexpr UINT CmdFont = 40006;
 constexpr UINT CmdGoTo = 40007;
 constexpr UINT CmdBack = 40008;
 constexpr UINT CmdForward = 40009;
+constexpr UINT CmdShowDivisions = 40010;
 // The desktop's own commands (keys and the text's context menu).
 constexpr UINT CmdCopy = 40101;
 constexpr UINT CmdSelectAll = 40102;
@@ -70,6 +71,10 @@ void BuildCommandBar();
 int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
 void UpdateReverseCheck(bool toggle);
+// The "Portions and Aliyot" item's check mark follows AppState.ShowDivisions.
+void UpdateDivisionsCheck();
+// Shows or hides the portions' headings, the aliyot's names and the paragraph marks; the place stays.
+void ToggleDivisions(HWND window);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
 // The font the reading view uses: Font, with the zoom's height when there is one.
@@ -91,6 +96,13 @@ void GoBack(HWND window);
 void GoForward(HWND window);
 // Opens a looked-up reference with its verse on top (or the last screen) and the verse number marked.
 int GoToReference(HWND window, const ReferenceRec* reference);
+// Opens weekly portion `number` (1..54, in reading order; book/portions.h has the table) at the first
+// verse of `aliyah` (0 or 1: the portion's start, 2..7, kMaftir), with that verse on top and its number
+// marked as Go To shows a verse; Back returns to where the reader was. With joinedWithNext the week reads
+// it together with the next portion: its heading and the window title name both until another portion is
+// opened this way. 0 when shown; 1 when the book has no such portion or aliyah, or it could not be shown
+// (nothing changes then).
+int GoToPortion(HWND window, int number, int aliyah, bool joinedWithNext = false);
 // MsgOpenPlace: goes there now, or when the open dialog has closed. 1 when taken.
 LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse);
 // "בראשית ג – Vellora" for the current chapter, "Vellora" when it has no name.

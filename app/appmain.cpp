@@ -122,6 +122,7 @@ static BOOL OnEndSignal(DWORD) {
 void InstallAppHooks() {
     AppHooks.EndProgram = Shutdown;
     AppHooks.ChapterShown = ChapterShown;
+    AppHooks.TopLineMoved = UpdateTitle;
 }
 
 // The command line is a reference already checked by ParseCommandLine, or empty.

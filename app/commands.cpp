@@ -64,6 +64,20 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags &= ~ReverseBit;
 }
 
+void UpdateDivisionsCheck() {
+    SetMenuCheck(MenuBar(), false, CmdShowDivisions, AppState.ShowDivisions ? 1 : 0);
+}
+
+void ToggleDivisions(HWND window) {
+    AppState.ShowDivisions = !AppState.ShowDivisions;
+    UpdateDivisionsCheck();
+    if (AppState.View && AppState.View->Text) {
+        RelayoutKeepingPlace(AppState.View);
+        RefreshView(window, PaintAll);
+    }
+    SaveSettingsNow();
+}
+
 // The view takes the chapter's text; when it cannot be loaded, the chapter and Flags stay as they were.
 static bool LoadIntoView(uint16_t chapter) {
     uint16_t oldChapter = AppState.CurrentChapter;
@@ -76,6 +90,7 @@ static bool LoadIntoView(uint16_t chapter) {
         AppState.Flags = oldFlags;
         return false;
     }
+    AppState.View->Chapter = AppState.CurrentChapter;
     LayoutChapter(AppState.View, text, true);
     return true;
 }
@@ -154,7 +169,15 @@ static void CopySelection() {
 
 static void ChooseArticle(HWND window) {
     const PlaceRec before = CurrentPlace();
-    uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font);
+    const uint16_t here = AppState.View ? VerseAtTop(AppState.View) : 0;
+    uint16_t verse = 0;
+    uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font, here, &verse);
+    if (chosen != 0 && verse != 0) {
+        // An aliyah: its first verse on top, as Go To shows it.
+        ReferenceRec reference;
+        if (LookUpPlace(chosen, verse, &reference) == ReferenceOk) GoToReference(window, &reference);
+        return;
+    }
     if (chosen != 0 && chosen != AppState.CurrentChapter && GoToChapter(window, chosen) == 0) RecordJump(before);
 }
 
@@ -197,6 +220,7 @@ int DispatchCommand(HWND window, UINT command) {
         UpdateBookmarkCheck();
         SaveSettingsNow();
         return 0;
+    case CmdShowDivisions: ToggleDivisions(window); return 0;
     case CmdCheckForUpdates: CheckForUpdates(AppState.MainWindow); return 0;
     case CmdAbout: ShowAboutDialog(window); return 0;
     case CmdExit: DestroyWindow(AppState.MainWindow); return 0;

@@ -52,6 +52,7 @@ int CreateViewAndLoad(HWND window) {
         MessageBoxW(window, u"Resource not found", u"Error", MB_ICONWARNING | MB_OK);
         return 0;
     }
+    AppState.View->Chapter = AppState.CurrentChapter;
     LayoutChapter(AppState.View, text, false);
     if (AppState.HasSavedPlace)
         ShowPlace(AppState.View, AppState.SavedPlace);
@@ -364,6 +365,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         BuildCommandBar();
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);
+        UpdateDivisionsCheck();
         ChapterShown();
         return 0;
     case WM_DESTROY:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "book/bookmarks.h"
 #include "book/outline.h"
+#include "book/portions.h"
 #include "book/store.h"
 
 constexpr uint16_t kInitialOutlineLines = 100;
@@ -12,6 +13,8 @@ constexpr uint16_t kInitialOutlineLines = 100;
 // Only one such dialog is open at a time.
 struct ChooseArticleStateRec {
     uint16_t Result;
+    uint16_t ResultVerse;     // the verse of an aliyah picked in the portions tree, else 0
+    uint16_t Verse;           // the reader's verse, whose portion the portions tree starts on
     HWND Dialog;
     HDC Dc;
     RECT TextRect;
@@ -21,6 +24,14 @@ struct ChooseArticleStateRec {
     bool Opening;             // the dialog is being sized to the text area for the first time
 };
 static ChooseArticleStateRec ChooseArticleState;
+
+// An entry was chosen: a chapter, or an aliyah of the portions tree (its chapter and verse).
+static void ChooseEntry(HWND dialog, uint16_t id) {
+    const VersePlace place = PlaceOfPortionEntry(id);
+    ChooseArticleState.Result = place.Chapter ? place.Chapter : id;
+    ChooseArticleState.ResultVerse = place.Chapter ? place.Verse : 0;
+    EndDialog(dialog, IDOK);
+}
 
 static void UpdateOutlineScrollBar() {
     const OutlineView* view = ChooseArticleState.View;
@@ -43,12 +54,16 @@ static void NarrowTextRect() {
 }
 
 static void InitOutline() {
-    uint8_t* stream = MergeBookmarksIntoToc(LoadChapter(TocChapterNumber, nullptr));
+    uint8_t* stream = MergeBookmarksIntoToc(AppendPortionsTree(LoadChapter(TocChapterNumber, nullptr)));
     OutlineView* view =
         CreateOutlineView(ChooseArticleState.Dc, &ChooseArticleState.TextRect, &ChooseArticleState.Font, kInitialOutlineLines);
     ChooseArticleState.View = view;
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
+    // The portions tree opens on the reader's portion and aliyah; without a verse it stays closed.
+    int aliyah = 0;
+    const int portion = ChooseArticleState.Verse ? PortionOfVerse(ChooseArticleState.Result, ChooseArticleState.Verse, &aliyah) : 0;
+    if (portion) ExpandToChapter(view, PortionEntryId(portion, aliyah));
     ExpandToChapter(view, ChooseArticleState.Result);
     // The current chapter starts chosen, for the keys.
     const int32_t current = ChapterLine(view, ChooseArticleState.Result);
@@ -128,8 +143,7 @@ static bool OnOutlineKey(HWND dialog, WPARAM key) {
     case VK_RETURN:
         if (line < 0) return true;
         if (!header) {
-            state.Result = uint16_t(view->Lines[line].EntryWord & TocIdMask);
-            EndDialog(dialog, IDOK);
+            ChooseEntry(dialog, uint16_t(view->Lines[line].EntryWord & TocIdMask));
             return true;
         }
         ToggleSection(view, uint32_t(line));
@@ -195,8 +209,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN: {
         int32_t hit = HitTestOutline(state.View, LOWORD(lParam), HIWORD(lParam));
         if (hit > 0) {
-            state.Result = uint16_t(hit);
-            EndDialog(dialog, IDOK);
+            ChooseEntry(dialog, uint16_t(hit));
         } else if (hit < 0) {
             // A section closed over the chosen entry: its header, or the nearest record still shown, is chosen.
             OutlineView* view = state.View;
@@ -232,7 +245,9 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font) {
+uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font, uint16_t verse,
+                           uint16_t* chosenVerse) {
+    if (chosenVerse) *chosenVerse = 0;
     // Asked again while open (another start of the program): the open dialog comes to the front; a second
     // one over it would take the state record from under it.
     if (ChooseArticleState.Dialog && IsWindow(ChooseArticleState.Dialog)) {
@@ -242,10 +257,12 @@ uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, con
     ChooseArticleState = ChooseArticleStateRec{};
     if (font) ChooseArticleState.Font = *font;
     ChooseArticleState.Result = chapter;
+    ChooseArticleState.Verse = verse;
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kChooseArticleDialogId), MAKEINTRESOURCEW(RT_DIALOG));
     HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
     const auto* dialogTemplate = static_cast<const DialogTemplate*>(data ? LockResource(data) : nullptr);
     if (dialogTemplate) DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, 0);
     ChooseArticleState.Dialog = nullptr;
+    if (chosenVerse && ChooseArticleState.Result != 0) *chosenVerse = ChooseArticleState.ResultVerse;
     return ChooseArticleState.Result;
 }

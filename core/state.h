@@ -110,6 +110,12 @@ struct AppStateRec {
     uint16_t PendingVerse;
     // The exit code of a start that ends at once (0 unless handing a place over failed).
     int32_t ExitCode;
+    // Stored as "ShowDivisions": the page shows the portions' headings, the aliyot's names and the
+    // paragraph marks. LoadSettings sets it (on by default).
+    bool ShowDivisions;
+    // A portion read together with the next one this week (its number, 0 for none): its heading and the
+    // window title name both ("תזריע–מצרע"). Not stored.
+    uint8_t JoinedPortion;
 };
 
 extern AppStateRec AppState;

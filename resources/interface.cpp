@@ -32,12 +32,17 @@ const MenuItemTemplate kGoItems[] = {
     {u"Search A&gain\tF3", 117},
 };
 
+const MenuItemTemplate kViewItems[] = {
+    {u"&Portions and Aliyot", 40010},
+};
+
 const MenuPopupTemplate kPopups[] = {
     {u"&File", int(sizeof kFileItems / sizeof kFileItems[0]), kFileItems},
+    {u"&View", int(sizeof kViewItems / sizeof kViewItems[0]), kViewItems},
     {u"&Go", int(sizeof kGoItems / sizeof kGoItems[0]), kGoItems},
 };
 
-const MenuTemplate kMenuBar = {2, kPopups};
+const MenuTemplate kMenuBar = {3, kPopups};
 
 // Six 16 x 16 images side by side: previous, contents, next, font, search, search again.
 static const char* const kToolbarXpm[] = {

@@ -102,7 +102,10 @@ int32_t FindNext(HWND owner) {
             continue;
         }
         // The view takes the text; a text it refuses is passed over like one that cannot be loaded.
+        const uint16_t shown = view->Chapter;
+        view->Chapter = chapter;
         if (LayoutChapter(view, text, 1) != ViewOk) {
+            view->Chapter = shown;
             if (view->Text != text) free(text);
             end = 0;
             continue;

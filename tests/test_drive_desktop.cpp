@@ -176,7 +176,7 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse and Bookmark carry a check box; items with a key show it, and Qt binds none of them.
+// Only Reverse, Bookmark and Portions and Aliyot carry a check box; items with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -188,6 +188,7 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&File/F&ont [plain]",
                                           "&File/Re&verse [unchecked]",
                                           "&File/E&xit\\tCtrl+Q [plain]",
+                                          "&View/&Portions and Aliyot [checked]",
                                           "&Go/&Index [plain]",
                                           "&Go/&Bookmark [unchecked]",
                                           "&Go/&Previous Article\\tLeft [plain]",
