@@ -14,6 +14,7 @@
 // (search/findnext.cpp). The lower folders never call app/ directly: they call through AppHooks
 // (core/hooks.h), which InstallAppHooks fills in. HACKING.md has the whole map.
 #include "app/app.h"
+#include "app/commandline.h"
 #include "app/settings.h"
 #include "view/view.h"
 #include "dialogs/font.h"
@@ -21,19 +22,23 @@
 #include "core/hooks.h"
 #include "text/coverage.h"
 #include <cstdio>
+#include <string_view>
 
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
-// one the user works with, else brings it to the front. A start with a place sends the place instead
-// of opening the dialog (the running instance takes it now, or when its open dialog closes). Where the
-// window system will not bring the running instance to the front (a Wayland compositor without an
+// one the user works with, else brings it to the front. A start with a place (or --this-week) sends
+// that instead of opening the dialog (the running instance takes it now, or when its open dialog
+// closes). Where the window system will not bring the running instance to the front (a Wayland compositor without an
 // activation token), a start without a place still opens its dialog, so the start is not lost.
 static void HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
     HWND top = foreground;
     for (HWND p = top ? GetParent(top) : nullptr; p; p = GetParent(p)) top = p;
-    if (AppState.PendingChapter) {
-        if (SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse) != 1) {
+    if (AppState.PendingChapter || AppState.PendingThisWeek) {
+        const LRESULT taken = AppState.PendingThisWeek
+                                  ? SendMessageW(running, MsgOpenThisWeek, 0, 0)
+                                  : SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
+        if (taken != 1) {
             fprintf(stderr, "vellora: the running reader did not take the place\n");
             AppState.ExitCode = 1;
             return;
@@ -91,6 +96,10 @@ HWND StartInstance(int showCommand) {
         AppState.PendingChapter = AppState.PendingVerse = 0;
         OpenPlaceRequest(window, chapter, verse);
     }
+    if (AppState.PendingThisWeek) {
+        AppState.PendingThisWeek = false;
+        ThisWeekRequest(window);
+    }
     return window;
 }
 
@@ -125,7 +134,7 @@ void InstallAppHooks() {
     AppHooks.TopLineMoved = UpdateTitle;
 }
 
-// The command line is a reference already checked by ParseCommandLine, or empty.
+// The command line is a reference already checked by ParseCommandLine, kThisWeekArgument, or empty.
 int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand) {
     InstallAppHooks();
     AppState = AppStateRec{};
@@ -135,7 +144,9 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand)
     SetConsoleCtrlHandler(OnEndSignal, TRUE);
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
     ReferenceRec reference;
-    if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
+    if (commandLine && std::u16string_view(commandLine) == kThisWeekArgument) {
+        AppState.PendingThisWeek = true;
+    } else if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
         AppState.PendingChapter = reference.Chapter;
         AppState.PendingVerse = reference.Verse;
     }

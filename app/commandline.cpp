@@ -9,6 +9,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: vellora [REFERENCE]\n"
+    "       vellora --this-week\n"
     "       vellora --help | --version\n"
     "\n"
     "Opens the reader at REFERENCE: a book, a chapter and an optional verse, such as\n"
@@ -18,6 +19,8 @@ const char* const kUsage =
     "numerals. When the reader is running already, it goes there and no second copy\n"
     "starts.\n"
     "\n"
+    "  --this-week open the portion read on the coming Sabbath (on a Sabbath, that\n"
+    "              day's), in Israel or the diaspora as the Go menu's Calendar says\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -28,7 +31,7 @@ const char* const kUsage =
 
 int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
     reference->clear();
-    bool options = true;
+    bool options = true, thisWeek = false;
     std::string words;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -40,6 +43,8 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
         } else if (options && arg == "--version") {
             puts("Vellora 1.83f");
             return 0;
+        } else if (options && arg == "--this-week") {
+            thisWeek = true;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "vellora: unknown option %s (see vellora --help)\n", arg.c_str());
             return 2;
@@ -47,6 +52,14 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
             // "vellora Gen 3:5" arrives as two arguments.
             words += (words.empty() ? "" : " ") + arg;
         }
+    }
+    if (thisWeek && !words.empty()) {
+        fprintf(stderr, "vellora: --this-week takes no reference (see vellora --help)\n");
+        return 2;
+    }
+    if (thisWeek) {
+        *reference = kThisWeekArgument;
+        return kContinueStart;
     }
     if (words.empty()) return kContinueStart;
     *reference = FromUtf8(words);

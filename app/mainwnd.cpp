@@ -132,7 +132,9 @@ int TapScroll(HWND window, ReadingView* view, int x, int y) {
 static bool KeyIsDown(int vk) { return GetKeyState(vk) < 0; }
 
 // Keys with Ctrl: the desktop's commands. Returns false for a key that has none (it acts as without Ctrl).
+// Ctrl+Shift+letter is a key of its own, never Ctrl+letter.
 static bool OnControlKey(HWND window, WPARAM key) {
+    if (KeyIsDown(VK_SHIFT) && key >= 'A' && key <= 'Z') return false;
     UINT command = 0;
     switch (key) {
     case 'A': command = CmdSelectAll; break;
@@ -140,6 +142,7 @@ static bool OnControlKey(HWND window, WPARAM key) {
     case 'F': command = CmdSearch; break;
     case 'G': command = CmdGoTo; break;
     case 'Q': command = CmdExit; break;   // the same way out as Exit
+    case 'T': command = CmdThisWeek; break;
     case VK_OEM_PLUS: case VK_ADD: command = CmdZoomIn; break;
     case VK_OEM_MINUS: case VK_SUBTRACT: command = CmdZoomOut; break;
     case '0': command = CmdZoomReset; break;
@@ -366,6 +369,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);
         UpdateDivisionsCheck();
+        UpdateCalendarChecks();
         ChapterShown();
         return 0;
     case WM_DESTROY:
@@ -402,11 +406,17 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         return TRUE;
     case MsgOpenPlace:
         return OpenPlaceRequest(window, uint16_t(wp), uint16_t(lp));
+    case MsgOpenThisWeek:
+        return ThisWeekRequest(window);
     case WM_ENABLE:
         // A dialog has closed: a place asked for meanwhile is taken up once its command has finished.
         if (wp && AppState.PendingChapter) {
             PostMessageW(window, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
             AppState.PendingChapter = AppState.PendingVerse = 0;
+        }
+        if (wp && AppState.PendingThisWeek) {
+            PostMessageW(window, MsgOpenThisWeek, 0, 0);
+            AppState.PendingThisWeek = false;
         }
         return 0;
     case WM_COMMAND:

@@ -108,6 +108,10 @@ struct AppStateRec {
     // A place asked for (command line, another start) that waits until no dialog is open; chapter 0: none.
     uint16_t PendingChapter;
     uint16_t PendingVerse;
+    // A start with --this-week that waits, as PendingChapter does, until no dialog is open.
+    bool PendingThisWeek;
+    // Stored as "Calendar" (a CalendarChoice).
+    int32_t Calendar;
     // The exit code of a start that ends at once (0 unless handing a place over failed).
     int32_t ExitCode;
     // Stored as "ShowDivisions": the page shows the portions' headings, the aliyot's names and the
