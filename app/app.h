@@ -34,6 +34,7 @@ constexpr UINT CmdZoomIn = 40103;
 constexpr UINT CmdZoomOut = 40104;
 constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
+constexpr UINT CmdHidePoints = 40120;
 // "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
 constexpr int32_t kGutterAbsent = -1;
 
@@ -47,6 +48,11 @@ constexpr int IdSearchDialog = 115;
 constexpr int IdChooseArticleDialog = 118;
 
 // Start-up.
+// How long a start keeps trying to reach a reader that holds the single-instance name, and how long it
+// waits between tries.
+constexpr int kHandOffLimitMs = 15000;
+constexpr int kHandOffRetryMs = 100;
+constexpr int kHandOffNoticeMs = 2000;   // a wait this long is said on standard error
 // Hands the lower layers the application's functions they call up to (core/hooks.h).
 void InstallAppHooks();
 int AppMain(HINSTANCE instance, HINSTANCE previous, LPCWSTR commandLine, int showCommand);
@@ -79,6 +85,8 @@ void UpdateReverseCheck(bool toggle);
 void UpdateDivisionsCheck();
 // Shows or hides the portions' headings, the aliyot's names and the paragraph marks; the place stays.
 void ToggleDivisions(HWND window);
+// The "Hide Points" item shows AppState.HidePoints.
+void UpdateHidePointsCheck();
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
 // The font the reading view uses: Font, with the zoom's height when there is one.

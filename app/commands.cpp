@@ -12,7 +12,9 @@
 #include "dialogs/about.h"
 #include "dialogs/goto.h"
 #include "book/reference.h"
+#include "text/coverage.h"
 #include <cstdlib>
+#include <string>
 
 static const LPCWSTR kToolTips[] = {
     u"", u"Previous Article", u"Choose Article", u"Next Article", u"Choose Font", u"Search", u"Search Again",
@@ -75,6 +77,26 @@ void ToggleDivisions(HWND window) {
         RelayoutKeepingPlace(AppState.View);
         RefreshView(window, PaintAll);
     }
+    SaveSettingsNow();
+}
+
+void UpdateHidePointsCheck() { SetMenuCheck(MenuBar(), false, CmdHidePoints, AppState.HidePoints ? 1 : 0); }
+
+// The letters alone, or with their points again: every width changes, so the page is laid out anew with
+// the same place on top. A font that has the letters but not the points keeps them hidden.
+static void ToggleHidePoints(HWND window) {
+    const bool hide = !AppState.HidePoints;
+    if (!hide && AppState.Font.FaceName[0] && !FaceShowsPoints(AppState.Font.FaceName)) {
+        MessageBoxW(AppState.MainWindow,
+                    (std::u16string(AppState.Font.FaceName) +
+                     u" has no glyphs for the vowel points, so they stay hidden. Choose another font to show them.")
+                        .c_str(),
+                    u"Vellora", MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    AppState.HidePoints = hide;
+    UpdateHidePointsCheck();
+    ApplyViewFont(window);
     SaveSettingsNow();
 }
 
@@ -219,6 +241,7 @@ int DispatchCommand(HWND window, UINT command) {
         if (AppState.View) PaintView(AppState.View, 1);
         SaveSettingsNow();
         return 0;
+    case CmdHidePoints: ToggleHidePoints(window); return 0;
     case CmdBookmark:
         ToggleBookmark(IsBookmarked());
         UpdateBookmarkCheck();

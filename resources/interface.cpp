@@ -39,6 +39,7 @@ const MenuItemTemplate kGoItems[] = {
 
 const MenuItemTemplate kViewItems[] = {
     {u"&Portions and Aliyot", 40010},
+    {u"&Hide Points\tCtrl+Shift+P", 40120},
 };
 
 const MenuPopupTemplate kPopups[] = {

@@ -176,8 +176,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse, Bookmark, Portions and Aliyot and the Calendar choice carry a check box; items with a key show it,
-// and Qt binds none of them.
+// Only Reverse, Bookmark, Portions and Aliyot, Hide Points and the Calendar choice carry a check box; items
+// with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -190,6 +190,7 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&File/Re&verse [unchecked]",
                                           "&File/E&xit\\tCtrl+Q [plain]",
                                           "&View/&Portions and Aliyot [checked]",
+                                          "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
                                           "&Go/&Index [plain]",
                                           "&Go/&Bookmark [unchecked]",
                                           "&Go/&Previous Article\\tLeft [plain]",
