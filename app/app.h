@@ -23,6 +23,10 @@ constexpr UINT CmdGoTo = 40007;
 constexpr UINT CmdBack = 40008;
 constexpr UINT CmdForward = 40009;
 constexpr UINT CmdShowDivisions = 40010;
+constexpr UINT CmdThisWeek = 40020;
+constexpr UINT CmdCalendarAutomatic = 40021;   // the three take the CalendarChoices in order
+constexpr UINT CmdCalendarIsrael = 40022;
+constexpr UINT CmdCalendarDiaspora = 40023;
 // The desktop's own commands (keys and the text's context menu).
 constexpr UINT CmdCopy = 40101;
 constexpr UINT CmdSelectAll = 40102;
@@ -120,3 +124,12 @@ LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse);
 void UpdateTitle();
 // Another chapter is on screen: the menu's check marks and the title follow it.
 void ChapterShown();
+
+// This week's portion (week.cpp).
+// Opens the portion read on the coming Sabbath (on a Sabbath, that day's) by the local date, in the
+// calendar the Calendar choice names. 1 when it could not be opened.
+int OpenThisWeek(HWND window);
+// MsgOpenThisWeek: opens it now, or when the open dialog has closed. 1 when taken.
+LRESULT ThisWeekRequest(HWND window);
+void ChooseCalendar(int32_t choice);
+void UpdateCalendarChecks();

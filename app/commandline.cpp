@@ -14,6 +14,7 @@ namespace {
 const char* const kUsage =
     "Usage: vellora [REFERENCE]\n"
     "       vellora --find PATTERN\n"
+    "       vellora --this-week\n"
     "       vellora --help | --version\n"
     "\n"
     "Opens the reader at REFERENCE: a book, a chapter and an optional verse, such as\n"
@@ -28,6 +29,9 @@ const char* const kUsage =
     "                  is Hebrew letters and spaces, with \"*\" for any run of letters\n"
     "                  and \"?\" for one; points are ignored, a space also finds a maqaf.\n"
     "                  Exit status 0 when a verse matched, 1 when none did.\n"
+    "  --this-week     open the portion read on the coming Sabbath (on a Sabbath,\n"
+    "                  that day's), in Israel or the diaspora as the Go menu's\n"
+    "                  Calendar says\n"
     "  --help          show this text and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -89,7 +93,7 @@ int TooLong() {
 
 int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
     reference->clear();
-    bool options = true;
+    bool options = true, thisWeek = false;
     std::string words;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -107,6 +111,8 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
                 return 2;
             }
             return PrintFindAll(argv[i + 1]);
+        } else if (options && arg == "--this-week") {
+            thisWeek = true;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "vellora: unknown option %s (see vellora --help)\n", Printable(arg).c_str());
             return 2;
@@ -116,6 +122,14 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
             if (words.size() + 1 + arg.size() > 4 * size_t(kLongestReference)) return TooLong();
             words += (words.empty() ? "" : " ") + arg;
         }
+    }
+    if (thisWeek && !words.empty()) {
+        fprintf(stderr, "vellora: --this-week takes no reference (see vellora --help)\n");
+        return 2;
+    }
+    if (thisWeek) {
+        *reference = kThisWeekArgument;
+        return kContinueStart;
     }
     if (words.empty()) return kContinueStart;
     *reference = FromUtf8(words);

@@ -253,6 +253,10 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdGoTo: GoToCommand(window); return 0;
     case CmdBack: GoBack(window); return 0;
     case CmdForward: GoForward(window); return 0;
+    case CmdThisWeek: OpenThisWeek(window); return 0;   // a jump that Back retraces, as Go To's
+    case CmdCalendarAutomatic:
+    case CmdCalendarIsrael:
+    case CmdCalendarDiaspora: ChooseCalendar(int32_t(command - CmdCalendarAutomatic)); return 0;
     case CmdReverse:
         UpdateReverseCheck(true);
         if (AppState.View) PaintView(AppState.View, 1);

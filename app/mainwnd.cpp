@@ -158,6 +158,7 @@ const ControlKey kControlKeys[] = {
     {'F', true, CmdFindAll},
     {'G', false, CmdGoTo},
     {'Q', false, CmdExit},   // the same way out as Exit
+    {'T', false, CmdThisWeek},
     {'P', true, CmdHidePoints},
     {VK_OEM_PLUS, false, CmdZoomIn},
     {VK_ADD, false, CmdZoomIn},
@@ -423,6 +424,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);
         UpdateDivisionsCheck();
+        UpdateCalendarChecks();
         UpdateHidePointsCheck();
         ChapterShown();
         return 0;
@@ -460,11 +462,17 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         return TRUE;
     case MsgOpenPlace:
         return OpenPlaceRequest(window, uint16_t(wp), uint16_t(lp));
+    case MsgOpenThisWeek:
+        return ThisWeekRequest(window);
     case WM_ENABLE:
         // A dialog has closed: a place asked for meanwhile is taken up once its command has finished.
         if (wp && AppState.PendingChapter) {
             PostMessageW(window, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
             AppState.PendingChapter = AppState.PendingVerse = 0;
+        }
+        if (wp && AppState.PendingThisWeek) {
+            PostMessageW(window, MsgOpenThisWeek, 0, 0);
+            AppState.PendingThisWeek = false;
         }
         return 0;
     case WM_COMMAND:

@@ -96,6 +96,7 @@ LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse) {
         // A dialog is open: the place waits for it (WM_ENABLE).
         AppState.PendingChapter = chapter;
         AppState.PendingVerse = verse;
+        AppState.PendingThisWeek = false;   // the latest request wins
         return 1;
     }
     return GoToReference(window, &reference) == 0 ? 1 : 0;

@@ -98,6 +98,8 @@ void LoadSettings() {
     AppState.Flags = uint32_t(ReadIntSetting(u"Flags", int32_t(kDefaultFlags)));
     AppState.ShowDivisions = ReadIntSetting(u"ShowDivisions", 1) != 0;
     AppState.CurrentChapter = uint16_t(ReadIntSetting(u"Lesson", 0));
+    AppState.Calendar = ReadIntSetting(u"Calendar", CalendarAutomatic);
+    if (AppState.Calendar != CalendarIsrael && AppState.Calendar != CalendarDiaspora) AppState.Calendar = CalendarAutomatic;
     AppState.CollapsedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(201));
     AppState.ExpandedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(202));
     AppState.EntryIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(203));
@@ -125,6 +127,8 @@ static void WriteSettingValues() {
     if (!AppState.ShowDivisions || ReadIntSetting(u"ShowDivisions", 1) != 1)
         WriteIntSetting(u"ShowDivisions", AppState.ShowDivisions ? 1 : 0);
     if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);
+    if (AppState.Calendar != CalendarAutomatic || ReadIntSetting(u"Calendar", CalendarAutomatic) != CalendarAutomatic)
+        WriteIntSetting(u"Calendar", AppState.Calendar);
     SaveBookmarks();
 }
 

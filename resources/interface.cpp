@@ -28,6 +28,11 @@ const MenuItemTemplate kGoItems[] = {
     {u"Bac&k\tAlt+Left", 40008},
     {u"For&ward\tAlt+Right", 40009},
     {nullptr, 0},
+    {u"This W&eek's Portion\tCtrl+T", 40020},
+    {u"Calendar: &Automatic", 40021},
+    {u"Calendar: Is&rael", 40022},
+    {u"Calendar: &Diaspora", 40023},
+    {nullptr, 0},
     {u"&Search\tCtrl+F", 116},
     {u"Search A&gain\tF3", 117},
 };

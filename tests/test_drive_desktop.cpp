@@ -176,8 +176,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse, Bookmark, Portions and Aliyot and Hide Points carry a check box; items with a key show it, and
-// Qt binds none of them.
+// Only Reverse, Bookmark, Portions and Aliyot, Hide Points and the Calendar choice carry a check box; items
+// with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -196,6 +196,10 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&Go/Go &To...\\tCtrl+G [plain]",
                                           "&Go/Bac&k\\tAlt+Left [plain]",
                                           "&Go/For&ward\\tAlt+Right [plain]",
+                                          "&Go/This W&eek's Portion\\tCtrl+T [plain]",
+                                          "&Go/Calendar: &Automatic [checked]",
+                                          "&Go/Calendar: Is&rael [unchecked]",
+                                          "&Go/Calendar: &Diaspora [unchecked]",
                                           "&Go/&Search\\tCtrl+F [plain]",
                                           "&Go/Search A&gain\\tF3 [plain]",
                                           "&View/&Portions and Aliyot [checked]",

@@ -203,7 +203,8 @@ TEST_F(XDesktop, AMouseSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
     MiddleClickInTheDialogsBox();
     x_.Key("Return");
     EXPECT_TRUE(WaitUntil([&] { return x_.WindowName(window_) != first; }, 5000)) << "Go To went to Gen 2";
-    EXPECT_EQ(x_.WindowName(window_), first.substr(0, first.find(' ')) + " \u05D1 \u2013 Vellora");
+    const std::string book = first.substr(0, first.find(' '));   // Genesis 2 is in the portion of the book's name
+    EXPECT_EQ(x_.WindowName(window_), book + " \u05D1 \u2013 " + book + " \u2013 Vellora");
     EXPECT_EQ(CountColour(Settle(), kYellow), 0);
 
     // The Search box takes the word selected before: Enter finds it, and the hit shows in yellow.
