@@ -65,7 +65,8 @@ protected:
                                     "' '" + VELLORA_EXE + "'";
         reader_ = x_.Launch("env " + command, dir_ + "/reader.out");
         window_ = x_.WaitForWindow(reader_);
-        ASSERT_NE(window_, "") << ReadFile(dir_ + "/reader.out");
+        ASSERT_NE(window_, "") << "no window; the reader is " << (Running() ? "running" : "gone") << "; it said: "
+                               << ReadFile(dir_ + "/reader.out");
         x_.Activate(window_);
         geometry_ = x_.Geometry(window_);
         ASSERT_GT(geometry_.width, 100);
@@ -108,7 +109,7 @@ protected:
 // Click a menu of the bar, close it with Escape: the very next keys are the reading view's. Page Down
 // pages, Right opens the next chapter, Ctrl+Q ends the program.
 TEST_F(XDesktop, KeysReachTheTextAtOnceAfterEscapeClosesAMenu) {
-    StartReader();
+    ASSERT_NO_FATAL_FAILURE(StartReader());
     const std::string title = x_.WindowName(window_);
     const QImage top = shot_;
 
@@ -116,7 +117,7 @@ TEST_F(XDesktop, KeysReachTheTextAtOnceAfterEscapeClosesAMenu) {
     const QImage open = Settle();
     ASSERT_NE(open, top) << "the File menu opened";
     x_.Key("Escape");
-    ASSERT_EQ(Settle(), top) << "Escape closed the menu";
+    ASSERT_TRUE(WaitUntil([&] { return x_.Shot(window_) == top; }, 5000)) << "Escape closed the menu";
     x_.Key("Next");
     EXPECT_NE(Settle().copy(Text()), top.copy(Text())) << "Page Down after Escape paged";
 
@@ -142,7 +143,7 @@ TEST_F(XDesktop, KeysReachTheTextAtOnceAfterEscapeClosesAMenu) {
 // of its box stays on the screen, in the margin above the text least of all. So too after a walk through
 // a search's hits and a chapter there and back.
 TEST_F(XDesktop, NothingOfAMarkOrAMatchStaysOnTheScreen) {
-    StartReader("\"SearchString\"=hex:61,00\n");   // alef: hits on every screen
+    ASSERT_NO_FATAL_FAILURE(StartReader("\"SearchString\"=hex:61,00\n"));   // alef: hits on every screen
     x_.Key("ctrl+g");
     ASSERT_TRUE(WaitUntil([&] { return !Dialog().empty(); }, 5000)) << "Go To opened";
     x_.Type("Gen 22:3");
@@ -168,7 +169,7 @@ TEST_F(XDesktop, NothingOfAMarkOrAMatchStaysOnTheScreen) {
 
 // The title box of a search hit goes by itself after about two seconds, and at once at a key.
 TEST_F(XDesktop, TheTitleBoxGoesAfterItsTimeAndAtAKey) {
-    StartReader("\"SearchString\"=hex:61,00\n");
+    ASSERT_NO_FATAL_FAILURE(StartReader("\"SearchString\"=hex:61,00\n"));
     x_.Key("F3");
     ASSERT_TRUE(WaitUntil([&] { return CountColour(x_.Shot(window_), kRed) > 40; }, 5000)) << "the box shows";
     EXPECT_TRUE(WaitUntil([&] { return CountColour(x_.Shot(window_), kRed) == 0; }, 4000)) << "it went by itself";
@@ -186,10 +187,15 @@ TEST_F(XDesktop, TheTitleBoxGoesAfterItsTimeAndAtAKey) {
 // A word double-clicked in the text is the X primary selection as well; Ctrl+C puts the same text on the
 // clipboard. A middle click in the Search box and in the Go To box types the primary selection in.
 TEST_F(XDesktop, AMouseSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
-    StartReader();
+    ASSERT_NO_FATAL_FAILURE(StartReader());
     const std::string first = x_.WindowName(window_);
-    x_.Click(X(geometry_.width / 2), Y(geometry_.height / 2), 1, 2);
-    ASSERT_TRUE(WaitUntil([&] { return !x_.Selection("primary").empty(); }, 5000)) << "the word is the primary selection";
+    // A double click that a loaded machine delivers slower than a double click's time is two clicks: again.
+    bool selected = false;
+    for (int tries = 0; tries < 3 && !selected; ++tries) {
+        x_.Click(X(geometry_.width / 2), Y(geometry_.height / 2), 1, 2);
+        selected = WaitUntil([&] { return !x_.Selection("primary").empty(); }, 3000);
+    }
+    ASSERT_TRUE(selected) << "the word is the primary selection";
     const std::string word = x_.Selection("primary");
     EXPECT_EQ(word.find(' '), std::string::npos) << word;
     EXPECT_GE(word.size(), 2u);

@@ -95,10 +95,17 @@ std::string XSession::Start(int width, int height) {
         execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The window manager is in charge once it has named its check window on the root.
+    // openbox names its check window on the root early in its start, and drops what it is asked before the
+    // start ends (a window mapped then never shows). It is ready once it has answered a request: a switch
+    // of desktop, there and back.
     const bool managed = WaitUntil([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
                                    10000);
-    return managed ? "" : "openbox did not start";
+    const auto onDesktop = [&](int n) {
+        Run("xdotool set_desktop " + std::to_string(n));
+        return Run("xprop -root _NET_CURRENT_DESKTOP").find("= " + std::to_string(n)) != std::string::npos;
+    };
+    const bool ready = managed && WaitUntil([&] { return onDesktop(1); }, 10000) && WaitUntil([&] { return onDesktop(0); }, 10000);
+    return ready ? "" : "openbox did not start";
 }
 
 void XSession::Stop() {
@@ -189,7 +196,9 @@ void XSession::Key(const std::string& keys) const { Run("xdotool key --delay 40 
 void XSession::Type(const std::string& text) const { Run("xdotool type --delay 40 " + Quoted(text)); }
 
 void XSession::Click(int x, int y, int button, int count) const {
-    Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
+    // No --sync: it waits for a motion that never comes when the pointer is already there. The move and the
+    // click go through one connection, so the server sees them in order anyway.
+    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
         std::to_string(count) + " --delay 80 " + std::to_string(button));
 }
 
@@ -237,15 +246,17 @@ bool WaitUntil(const std::function<bool()>& condition, int ms, int stepMs) {
     }
 }
 
+// Still for three looks in a row: a busy machine can leave a reader one look behind its keys.
 QImage SettledShot(const XSession& x, const std::string& window, int ms, int stepMs) {
     QImage last = x.Shot(window);
+    int alike = 0;
     WaitUntil(
         [&] {
             Sleep(stepMs);
             QImage next = x.Shot(window);
-            const bool same = next == last;
+            alike = next == last ? alike + 1 : 0;
             last = next;
-            return same;
+            return alike >= 2;
         },
         ms, 0);
     return last;
