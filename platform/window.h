@@ -132,5 +132,5 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int MessageBoxEscapeResult(UINT type);
 int GetSystemMetrics(int index);
 
-// Per-window data slot for the program (window procedures keep their own record elsewhere; this is for the platform's tests).
+// Kept so the start-up reads as on the device: the controls need no registration here.
 void InitCommonControls();
