@@ -176,6 +176,18 @@ struct ScopedEnvironment {
     }
 };
 
+// A driven reader in the background whose clock says 2019-05-01 12:00 UTC, seen in New York, as
+// Clock(2019, 5, 1, 12, 0, "America/New_York") tells a second start.
+int StartDrivenOnMay1st2019(const std::string& script, const Reader& run, const std::string& out) {
+    ScopedEnvironment env;
+    env.Set("LD_PRELOAD", FakeTimeLibrary());
+    env.Set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    env.Set("FAKETIME_FMT", "%s");
+    env.Set("FAKETIME", "@1556712000");
+    env.Set("TZ", "America/New_York");
+    return StartDriveInBackground(script, run.reg, run.dir, out);
+}
+
 // --this-week: a fresh start opens the portion (and keeps it as the reading place); a start while the
 // reader runs hands the request over and ends with 0, the running reader opening it by its own Calendar.
 TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
@@ -191,16 +203,7 @@ TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
     {
         Reader run(kDiaspora);
         const std::string out = run.dir + "/first.out";
-        int first = 0;
-        {
-            ScopedEnvironment env;
-            env.Set("LD_PRELOAD", FakeTimeLibrary());
-            env.Set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-            env.Set("FAKETIME_FMT", "%s");
-            env.Set("FAKETIME", "@1556712000");   // 2019-05-01 12:00 UTC
-            env.Set("TZ", "America/New_York");
-            first = StartDriveInBackground("state\nwait 5000\nstate\nclose\n", run.reg, run.dir, out);
-        }
+        const int first = StartDrivenOnMay1st2019("state\nwait 5000\nstate\nclose\n", run, out);
         ASSERT_TRUE(WaitForFileText(out, "chapter=", 15000)) << ReadFile(out);
         DriveResult second = RunReader("--this-week", run.reg, run.dir, Clock(2019, 5, 1, 12, 0, "America/New_York"));
         EXPECT_EQ(second.exitCode, 0) << second.out;
@@ -214,16 +217,7 @@ TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
         // A reader with a dialog open goes there when the dialog closes.
         Reader run(kDiaspora);
         const std::string out = run.dir + "/first.out";
-        int first = 0;
-        {
-            ScopedEnvironment env;
-            env.Set("LD_PRELOAD", FakeTimeLibrary());
-            env.Set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-            env.Set("FAKETIME_FMT", "%s");
-            env.Set("FAKETIME", "@1556712000");
-            env.Set("TZ", "America/New_York");
-            first = StartDriveInBackground("command 116\nwait 5000\nstate\ncancel\nstate\nclose\n", run.reg, run.dir, out);
-        }
+        const int first = StartDrivenOnMay1st2019("command 116\nwait 5000\nstate\ncancel\nstate\nclose\n", run, out);
         ASSERT_TRUE(WaitForFileText(out, "dialog: Vellora", 15000)) << ReadFile(out);
         DriveResult second = RunReader("--this-week", run.reg, run.dir, Clock(2019, 5, 1, 12, 0, "America/New_York"));
         EXPECT_EQ(second.exitCode, 0) << second.out;
