@@ -79,10 +79,25 @@ std::string Clock(int year, int month, int day, int hour, int minute, const std:
 const char* const kIsrael = "\"Calendar\"=dword:00000001\n";
 const char* const kDiaspora = "\"Calendar\"=dword:00000002\n";
 
+// libfaketime's clock calls allocate before AddressSanitizer's allocator is ready, and the reader hangs
+// in its first allocation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 class ThisWeek : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!kBookIsReal) GTEST_SKIP() << "the portions are the real book's";
+        if (kAddressSanitizer) GTEST_SKIP() << "libfaketime deadlocks under AddressSanitizer; the ordinary build runs these";
         ASSERT_FALSE(FakeTimeLibrary().empty()) << "libfaketime is needed (Debian package faketime; ./dev test installs it)";
     }
 };
