@@ -211,7 +211,7 @@ TEST(CommandLine, HelpVersionAndMistakes) {
         const char* says;
     } cases[] = {
         {"--help", 0, "Usage: vellora [REFERENCE]"},
-        {"--version", 0, "Vellora 1.83f"},
+        {"--version", 0, "Vellora " VELLORA_VERSION},
         {"--frob", 2, "vellora: unknown option --frob (see vellora --help)"},
         {"Exodus 41", 2, "vellora: Exodus has 40 chapters."},
         {"3:5", 2, "vellora: Name the book as well, such as \"Genesis 3:5\"."},
