@@ -254,6 +254,22 @@ static LRESULT OnVScroll(HWND window, WPARAM wp, LPARAM lp) {
 // smaller turns adding up to whole lines; with Ctrl a notch is a zoom step.
 constexpr int kWheelUnitsPerLine = WHEEL_DELTA / 3;
 
+// Input under way in the main window, nobody else's business and never stored: a press in the text and
+// whether it became a drag that selects, the selection's anchor, the last point of a drag, a tap waiting
+// to see whether a second click makes it a double click, and wheel turns that are not yet a whole line or
+// zoom step. A new main window starts with none.
+struct InputRec {
+    bool pressed = false;
+    bool dragging = false;
+    int pressX = 0, pressY = 0;
+    uint16_t dragAnchor = 0;
+    int dragX = 0, dragY = 0;
+    int tapX = 0, tapY = 0;
+    int wheelRemainder = 0;
+    int zoomWheelRemainder = 0;
+};
+static InputRec g_input;
+
 // Whole steps of `unit` in the turns so far; a turn the other way starts afresh.
 static int WholeSteps(int* rest, int delta, int unit) {
     if ((*rest < 0) != (delta < 0)) *rest = 0;
@@ -266,13 +282,13 @@ static int WholeSteps(int* rest, int delta, int unit) {
 static LRESULT OnMouseWheel(HWND window, WPARAM wp) {
     const int delta = SHORT(HIWORD(wp));
     if (LOWORD(wp) & MK_CONTROL) {
-        const int steps = WholeSteps(&AppState.ZoomWheelRemainder, delta, WHEEL_DELTA);
+        const int steps = WholeSteps(&g_input.zoomWheelRemainder, delta, WHEEL_DELTA);
         for (int i = 0; i < abs(steps); ++i) DispatchCommand(window, steps > 0 ? CmdZoomIn : CmdZoomOut);
         return 0;
     }
     ReadingView* view = AppState.View;
     if (!view) return 0;
-    if (const int lines = WholeSteps(&AppState.WheelRemainder, delta, kWheelUnitsPerLine)) {
+    if (const int lines = WholeSteps(&g_input.wheelRemainder, delta, kWheelUnitsPerLine)) {
         ScrollView(view, -lines, 1, 1);
         UpdateScrollBar(window);
     }
@@ -291,10 +307,10 @@ constexpr UINT kSavePlaceDelayMs = 1500;
 
 static void ExtendDrag(HWND window, int x, int y) {
     ReadingView* view = AppState.View;
-    AppState.DragX = x;
-    AppState.DragY = y;
+    g_input.dragX = x;
+    g_input.dragY = y;
     const int at = OffsetAtPoint(view, x, y);
-    if (at >= 0) SelectWords(view, AppState.DragAnchor, uint16_t(at), false);
+    if (at >= 0) SelectWords(view, g_input.dragAnchor, uint16_t(at), false);
     RefreshView(window, PaintAll);
     // Beyond the top or the bottom of the text the view scrolls on while the button is held.
     const auto& a = view->TextArea;
@@ -304,27 +320,27 @@ static void ExtendDrag(HWND window, int x, int y) {
 
 // The tap waiting for the double-click time, if there is one, is acted on now.
 static void ActOnWaitingTap(HWND window) {
-    if (KillTimer(window, TapTimer) && AppState.View) TapScroll(window, AppState.View, AppState.TapX, AppState.TapY);
+    if (KillTimer(window, TapTimer) && AppState.View) TapScroll(window, AppState.View, g_input.tapX, g_input.tapY);
 }
 
 static void OnButtonDown(HWND window, int x, int y) {
     ActOnWaitingTap(window);   // it was not the first click of a double click
-    AppState.Pressed = true;
-    AppState.Dragging = false;
-    AppState.PressX = x;
-    AppState.PressY = y;
+    g_input.pressed = true;
+    g_input.dragging = false;
+    g_input.pressX = x;
+    g_input.pressY = y;
 }
 
 static void OnMouseMove(HWND window, int x, int y) {
     ReadingView* view = AppState.View;
-    if (!AppState.Pressed || !view) return;
-    if (!AppState.Dragging) {
-        if (abs(x - AppState.PressX) <= GetSystemMetrics(SM_CXDRAG) && abs(y - AppState.PressY) <= GetSystemMetrics(SM_CYDRAG))
+    if (!g_input.pressed || !view) return;
+    if (!g_input.dragging) {
+        if (abs(x - g_input.pressX) <= GetSystemMetrics(SM_CXDRAG) && abs(y - g_input.pressY) <= GetSystemMetrics(SM_CYDRAG))
             return;
-        const int anchor = OffsetAtPoint(view, AppState.PressX, AppState.PressY);
+        const int anchor = OffsetAtPoint(view, g_input.pressX, g_input.pressY);
         if (anchor < 0) return;
-        AppState.Dragging = true;
-        AppState.DragAnchor = uint16_t(anchor);
+        g_input.dragging = true;
+        g_input.dragAnchor = uint16_t(anchor);
     }
     ExtendDrag(window, x, y);
 }
@@ -339,10 +355,10 @@ static void OfferSelectionAsPrimary() {
 }
 
 static void OnButtonUp(HWND window, int x, int y) {
-    if (!AppState.Pressed) return;
-    AppState.Pressed = false;
-    if (AppState.Dragging) {
-        AppState.Dragging = false;
+    if (!g_input.pressed) return;
+    g_input.pressed = false;
+    if (g_input.dragging) {
+        g_input.dragging = false;
         KillTimer(window, DragScrollTimer);
         OfferSelectionAsPrimary();
         return;
@@ -352,14 +368,14 @@ static void OnButtonUp(HWND window, int x, int y) {
         RefreshView(window, PaintAll);
         return;
     }
-    AppState.TapX = x;
-    AppState.TapY = y;
+    g_input.tapX = x;
+    g_input.tapY = y;
     SetTimer(window, TapTimer, GetDoubleClickTime(), nullptr);
 }
 
 static void OnDoubleClick(HWND window, int x, int y) {
     KillTimer(window, TapTimer);
-    AppState.Pressed = false;
+    g_input.pressed = false;
     ReadingView* view = AppState.View;
     const int at = OffsetAtPoint(view, x, y);
     uint16_t first, last;
@@ -377,13 +393,13 @@ static void OnTimer(HWND window, WPARAM id) {
         ActOnWaitingTap(window);
     } else if (id == DragScrollTimer) {
         ReadingView* view = AppState.View;
-        if (!AppState.Dragging || !view) {
+        if (!g_input.dragging || !view) {
             KillTimer(window, DragScrollTimer);
             return;
         }
         const auto& a = view->TextArea;
-        ScrollView(view, AppState.DragY < a.Top ? -1 : 1, 0, 1);
-        ExtendDrag(window, AppState.DragX, AppState.DragY);
+        ScrollView(view, g_input.dragY < a.Top ? -1 : 1, 0, 1);
+        ExtendDrag(window, g_input.dragX, g_input.dragY);
     }
 }
 
@@ -420,6 +436,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
     switch (message) {
     case WM_CREATE:
         AppState.MainWindow = window;
+        g_input = InputRec{};
         BuildCommandBar();
         CreateViewAndLoad(window);
         UpdateReverseCheck(false);

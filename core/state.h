@@ -84,17 +84,6 @@ struct AppStateRec {
     // Stored as "HidePoints": the letters alone, as in the scroll (no vowel points, dagesh or dots), on
     // the page and in what is copied; the stored text keeps them.
     bool HidePoints;
-    // Input under way in the main window (not stored): a press in the text and whether it became a drag
-    // that selects, the selection's anchor, the last point of a drag, a tap waiting to see whether a
-    // second click makes it a double click, and wheel turns that are not yet a whole line or zoom step.
-    bool Pressed;
-    bool Dragging;
-    int32_t PressX, PressY;
-    uint16_t DragAnchor;
-    int32_t DragX, DragY;
-    int32_t TapX, TapY;
-    int32_t WheelRemainder;
-    int32_t ZoomWheelRemainder;
     // Not part of the stored state: set once LoadSettings has filled the record, so a failure
     // before then never writes still-empty fields over what the registry holds.
     bool SettingsLoaded;
