@@ -29,6 +29,13 @@ constexpr UINT CmdZoomIn = 40103;
 constexpr UINT CmdZoomOut = 40104;
 constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
+// The View menu's language and colours.
+constexpr UINT CmdLanguageAutomatic = 40201;
+constexpr UINT CmdLanguageHebrew = 40202;
+constexpr UINT CmdLanguageEnglish = 40203;
+constexpr UINT CmdColoursAutomatic = 40211;
+constexpr UINT CmdColoursLight = 40212;
+constexpr UINT CmdColoursDark = 40213;
 // "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
 constexpr int32_t kGutterAbsent = -1;
 
@@ -69,6 +76,8 @@ int DispatchCommand(HWND window, UINT command);
 void BuildCommandBar();
 int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
+// Every check mark of the menu bar from the state (at start, and when the bar is made again).
+void UpdateMenuChecks();
 void UpdateReverseCheck(bool toggle);
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
@@ -97,3 +106,17 @@ LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse);
 void UpdateTitle();
 // Another chapter is on screen: the menu's check marks and the title follow it.
 void ChapterShown();
+
+// The interface's language and colours (interface.cpp).
+void LoadInterfaceSettings();
+void WriteInterfaceSettings();
+// The resources' language and the platform's mirroring, from AppState.Language.
+void ApplyLanguage();
+// The palette and the system colours, from AppState.ColourScheme and the desktop's preference.
+void ApplyColours();
+bool WantsDarkColours();
+void UpdateInterfaceChecks();
+void ChooseLanguage(HWND window, LanguageChoice choice);
+void ChooseColourScheme(HWND window, uint32_t scheme);
+// WM_SETTINGCHANGE: the desktop's colour preference changed.
+void DesktopSettingChanged(HWND window, const WCHAR* setting);

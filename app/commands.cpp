@@ -1,5 +1,7 @@
 // Commands from the menu bar, the toolbar, keys and other programs; the command bar; chapter navigation.
 #include "app/app.h"
+#include "core/strings.h"
+#include "core/palette.h"
 #include <cstring>
 #include "app/settings.h"
 #include "view/view.h"
@@ -14,9 +16,6 @@
 #include "book/reference.h"
 #include <cstdlib>
 
-static const LPCWSTR kToolTips[] = {
-    u"", u"Previous Article", u"Choose Article", u"Next Article", u"Choose Font", u"Search", u"Search Again",
-};
 
 static const TBBUTTON kButtons[] = {
     {0, int(CmdPreviousArticle), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
@@ -31,7 +30,9 @@ void BuildCommandBar() {
     HWND bar = CommandBar_Create(AppState.Instance, AppState.MainWindow, 1);
     AppState.CommandBar = bar;
     CommandBar_InsertMenubar(bar, AppState.Instance, IdMenuBar, 0);
-    CommandBar_AddToolTips(bar, 7, kToolTips);
+    const LPCWSTR tips[] = {u"", UiText(IdsTipPrevious), UiText(IdsTipChooseArticle), UiText(IdsTipNext),
+                            UiText(IdsTipFont), UiText(IdsTipSearch), UiText(IdsTipSearchAgain)};
+    CommandBar_AddToolTips(bar, 7, tips);
     CommandBar_AddBitmap(bar, AppState.Instance, IdToolbarBitmap, 6, 16, 16);
     CommandBar_AddButtons(bar, 6, kButtons);
     CommandBar_AddAdornments(bar, 0, 0);
@@ -55,6 +56,12 @@ static HMENU MenuBar() { return CommandBar_GetMenu(AppState.CommandBar, 0); }
 
 void UpdateBookmarkCheck() {
     SetMenuCheck(MenuBar(), false, CmdBookmark, IsBookmarked() ? 1 : 0);
+}
+
+void UpdateMenuChecks() {
+    UpdateReverseCheck(false);
+    UpdateBookmarkCheck();
+    UpdateInterfaceChecks();
 }
 
 void UpdateReverseCheck(bool toggle) {
@@ -214,6 +221,12 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdZoomIn: Zoom(window, +1); return 0;
     case CmdZoomOut: Zoom(window, -1); return 0;
     case CmdZoomReset: Zoom(window, 0); return 0;
+    case CmdLanguageAutomatic: ChooseLanguage(window, LanguageChoice::Automatic); return 0;
+    case CmdLanguageHebrew: ChooseLanguage(window, LanguageChoice::Hebrew); return 0;
+    case CmdLanguageEnglish: ChooseLanguage(window, LanguageChoice::English); return 0;
+    case CmdColoursAutomatic: ChooseColourScheme(window, ColourSchemeAutomatic); return 0;
+    case CmdColoursLight: ChooseColourScheme(window, ColourSchemeLight); return 0;
+    case CmdColoursDark: ChooseColourScheme(window, ColourSchemeDark); return 0;
     case CmdFullScreen:
         ShowWindow(AppState.MainWindow, IsFullScreen(AppState.MainWindow) ? SW_RESTORE : SW_FULLSCREEN);
         return 0;

@@ -1,6 +1,7 @@
 // The Choose Article dialog: one modal dialog without controls; the outline is drawn on its client area
 // and scrolled with the dialog's own scroll bar.
 #include "book/choose_article.h"
+#include "core/palette.h"
 #include <cstdlib>
 #include <cstring>
 #include "book/bookmarks.h"
@@ -163,7 +164,10 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         PaintOutline(state.View, true);
         return 0;
     case WM_ERASEBKGND:
-        FillRect(reinterpret_cast<HDC>(wParam), &state.TextRect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (HBRUSH page = CreateSolidBrush(Colours().Page)) {
+            FillRect(reinterpret_cast<HDC>(wParam), &state.TextRect, page);
+            DeleteObject(page);
+        }
         InvalidateRect(dialog, &state.TextRect, FALSE);
         return TRUE;
     case WM_GETDLGCODE:

@@ -52,6 +52,11 @@ constexpr uint32_t TapScrollOn = 0x80000000;
 inline uint32_t KeyPageSize(uint32_t flags) { return (flags >> 20) & 7; }
 inline uint32_t TapPageSize(uint32_t flags) { return (flags >> 24) & 7; }
 
+struct PaletteRec;
+
+// "Language": empty follows the desktop, "he" Hebrew, "en" English.
+enum class LanguageChoice : uint8_t { Automatic, Hebrew, English };
+
 struct AppStateRec {
     HINSTANCE Instance;
     FontSettings Font;
@@ -103,6 +108,11 @@ struct AppStateRec {
     uint16_t PendingVerse;
     // The exit code of a start that ends at once (0 unless handing a place over failed).
     int32_t ExitCode;
+    // The interface's language and colours as chosen ("Language", "ColourScheme"), and the palette
+    // they give (null: the light one).
+    LanguageChoice Language;
+    uint32_t ColourScheme;
+    const PaletteRec* Colours;
 };
 
 extern AppStateRec AppState;

@@ -153,6 +153,9 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
         }
     }
     d->menu = menu;
+    // Every title stays in view: the bar is never narrower than its titles (Hebrew ones came out
+    // squeezed behind the overflow arrow otherwise).
+    menu->bar->setMinimumWidth(menu->bar->sizeHint().width());
     d->layout->insertWidget(d->nextSlot++, menu->bar);
     ApplyTips(d);
     FollowParentWidth::Fit(bar);
@@ -216,7 +219,7 @@ BOOL CommandBar_AddAdornments(HWND bar, DWORD, DWORD) {
     close->setAutoRaise(true);
     close->setFocusPolicy(Qt::NoFocus);
     close->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setToolTip(QStringLiteral("Close"));
+    close->setToolTip(PlatformText(IDS_CLOSE, "Close"));
     close->setObjectName(QStringLiteral("closeBox"));
     HWND parent = d->parent;
     QObject::connect(close, &QToolButton::clicked, close, [parent]() { PostMessageW(parent, WM_CLOSE, 0, 0); });

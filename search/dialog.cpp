@@ -96,9 +96,11 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 INT_PTR HitKeyboard(HWND dialog, int x, int y) {
-    const int left = kKeyboardDialogX * SearchDialogState.DialogBaseX / 4;
-    const int top = kKeyboardDialogY * SearchDialogState.DialogBaseY / 8;
-    const int position = KeyAtPixel(x - left, y - top);
+    // The picture's own pixels: a mirrored dialog places it from the right, but never flips it.
+    POINT at{x, y};
+    if (HWND picture = GetDlgItem(dialog, kKeyboardPictureId)) MapWindowPoints(dialog, picture, &at, 1);
+    else at = POINT{x - kKeyboardDialogX * SearchDialogState.DialogBaseX / 4, y - kKeyboardDialogY * SearchDialogState.DialogBaseY / 8};
+    const int position = KeyAtPixel(int(at.x), int(at.y));
     if (position < 0) return 1;
     InsertKey(dialog, position);
     return 0;

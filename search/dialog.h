@@ -4,6 +4,7 @@
 
 constexpr int kSearchDialogTemplate = 115;
 constexpr int kSearchBoxId = 1013;
+constexpr int kKeyboardPictureId = 1014;
 
 // Opens the dialog (template 115) modally, owned by `owner`; its result is not used.
 INT_PTR ShowSearchDialog(HWND owner);

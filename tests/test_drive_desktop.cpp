@@ -176,7 +176,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse and Bookmark carry a check box; items with a key show it, and Qt binds none of them.
+// Only Reverse, Bookmark and the View menu's choices carry a check box; items with a key show it, and Qt
+// binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -197,6 +198,12 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&Go/For&ward\\tAlt+Right [plain]",
                                           "&Go/&Search\\tCtrl+F [plain]",
                                           "&Go/Search A&gain\\tF3 [plain]",
+                                          "&View/Language: &Automatic [checked]",
+                                          "&View/\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
+                                          "&View/&English [unchecked]",
+                                          "&View/Colours: A&utomatic [checked]",
+                                          "&View/&Light Colours [unchecked]",
+                                          "&View/&Dark Colours [unchecked]",
                                       }));
 }
 

@@ -1,5 +1,6 @@
 // Painting the visible display lines, the search highlight, and scrolling by display lines.
 #include <algorithm>
+#include "core/palette.h"
 #include <cstring>
 #include "text/glyphs.h"
 #include "view/view.h"
@@ -59,10 +60,16 @@ const uint8_t* SkipSpaces(const uint8_t* codes) {
 }
 
 void PaintRule(ReadingView* view, const LineEntry& row, int y) {
-    HGDIOBJ oldBrush = SelectObject(view->Dc, GetStockObject(BLACK_BRUSH));
+    HBRUSH brush = CreateSolidBrush(Colours().Rule);
+    HPEN pen = CreatePen(PS_SOLID, 0, Colours().Rule);
+    HGDIOBJ oldBrush = SelectObject(view->Dc, brush);
+    HGDIOBJ oldPen = SelectObject(view->Dc, pen);
     const int middle = y + row.Height / 2;
     Rectangle(view->Dc, row.X, middle, row.X + row.Width, middle + 1);
+    SelectObject(view->Dc, oldPen);
     SelectObject(view->Dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
 }
 
 // Whether a row meets the match, both of its ends included.
@@ -126,13 +133,13 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
             const int k = kind(a);
             const int partX = PartX(view, run, x, w, a, b - a), partW = TableWidth(view, run + a, b - a);
             if (pass == 0 && k != 0) {
-                if (HBRUSH brush = CreateSolidBrush(k == 2 ? ColourSelection : ColourYellow)) {
+                if (HBRUSH brush = CreateSolidBrush(k == 2 ? Colours().SelectionBack : Colours().MatchBack)) {
                     RECT box{partX, y - 1, partX + partW, y + h + 1};
                     FillRect(dc, &box, brush);
                     DeleteObject(brush);
                 }
             } else if (pass == 1) {
-                SetTextColor(dc, k == 2 ? ColourWhite : k == 1 ? ColourBlue : plain);
+                SetTextColor(dc, k == 2 ? Colours().SelectionText : k == 1 ? Colours().MatchText : plain);
                 DrawTextRun(dc, view->Widths, run + a, b - a, partX, y, partW, h);
             }
         }
@@ -161,7 +168,7 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFr
         const bool marked = view->MarkedWord != 0 && word - view->Text == view->MarkedWord;
         RunMarks marks{0, marked ? count : 0, 0, 0};
         RunPart(view, word, count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
-        DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? ColourBlue : colour);
+        DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? Colours().Title : colour);
         if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
     }
     RunMarks marks{0, 0, 0, 0};
@@ -189,7 +196,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     const COLORREF oldColour = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectVariant(view, style | VariantSetsColour);
-    if (erase) FillTextArea(dc, &view->TextArea, WHITE_BRUSH);
+    if (erase) FillTextArea(dc, &view->TextArea, Colours().Page);
     int y = first.y, room = first.room;
     const uint8_t* record = view->Text;
     // Only whole rows are drawn: the first that does not fit ends the paint.
@@ -207,7 +214,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
             }
             if (onlyMatch) {
                 const TextAreaRec line{view->TextArea.Left, y, view->TextArea.Width, row->Height};
-                FillTextArea(dc, &line, WHITE_BRUSH);
+                FillTextArea(dc, &line, Colours().Page);
             }
             PaintTextRow(view, *row, y, selFrom, selTo);
         }

@@ -10,6 +10,7 @@
 constexpr int VariantSetsColour = 0x100;
 constexpr int TitleBoxStyle = 0x302;
 
+// Plain colours by name; what the program draws in comes from the palette (core/palette.h).
 constexpr COLORREF ColourBlack = 0x00000000;
 constexpr COLORREF ColourWhite = 0x00FFFFFF;
 constexpr COLORREF ColourBlue = 0x00FF0000;
@@ -96,7 +97,7 @@ HGDIOBJ SelectVariant(ReadingView* view, int style);
 TEXTMETRICW PlainTextMetrics(ReadingView* view);
 void CreateVariantFont(ReadingView* view, FontVariant* variant, uint8_t key);
 int GrowLineTable(ReadingView* view, int index);
-void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject);
+void FillTextArea(HDC dc, const TextAreaRec* area, COLORREF colour);
 
 // layout.cpp
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace);
