@@ -153,9 +153,12 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
         }
     }
     d->menu = menu;
-    // Every title stays in view: the bar is never narrower than its titles (Hebrew ones came out
-    // squeezed behind the overflow arrow otherwise).
+    // Every title stays in view: Qt 6.4 works a right-to-left menu bar's size out too small (the later
+    // titles go behind the overflow arrow), so it is measured left to right.
+    const Qt::LayoutDirection direction = menu->bar->layoutDirection();
+    menu->bar->setLayoutDirection(Qt::LeftToRight);
     menu->bar->setMinimumWidth(menu->bar->sizeHint().width());
+    menu->bar->setLayoutDirection(direction);
     d->layout->insertWidget(d->nextSlot++, menu->bar);
     ApplyTips(d);
     FollowParentWidth::Fit(bar);

@@ -9,6 +9,7 @@
 #include "support.h"
 #include "core/state.h"
 #include "book/store.h"
+#include "core/strings.h"
 #include "resources/tables.h"
 #include "search/findnext.h"
 #include "search/matcher.h"
@@ -114,6 +115,8 @@ protected:
             const std::vector<uint8_t>& bytes = resources_[i++];
             table_.push_back({uint16_t(RT_RCDATA), uint16_t(1000 + entry.first), bytes.data(), uint32_t(bytes.size())});
         }
+        // The program's own text for the box that says nothing was found.
+        table_.push_back(*FindResourceW(nullptr, MAKEINTRESOURCEW(IdsNotFound), MAKEINTRESOURCEW(RT_STRING)));
         OverrideResourceTables(table_.data(), table_.size());
     }
     // The chapter as the main window shows it after a chapter change.
