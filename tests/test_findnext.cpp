@@ -107,6 +107,7 @@ protected:
     }
 
     void Install(const std::map<int, std::vector<std::string>>& chapters) {
+        OverrideResourceTables(nullptr, 0);   // the program's own tables, to copy its text from
         resources_.clear();
         table_.clear();
         for (const auto& [n, verses] : chapters) resources_.push_back(Resource(ChapterBytes(verses)));
