@@ -29,6 +29,7 @@ constexpr UINT CmdZoomIn = 40103;
 constexpr UINT CmdZoomOut = 40104;
 constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
+constexpr UINT CmdHidePoints = 40120;
 // The View menu's language and colours.
 constexpr UINT CmdLanguageAutomatic = 40201;
 constexpr UINT CmdLanguageHebrew = 40202;
@@ -79,6 +80,8 @@ void UpdateBookmarkCheck();
 // Every check mark of the menu bar from the state (at start, and when the bar is made again).
 void UpdateMenuChecks();
 void UpdateReverseCheck(bool toggle);
+// The "Hide Points" item shows AppState.HidePoints.
+void UpdateHidePointsCheck();
 int GoToChapter(HWND window, uint16_t chapter);
 int StepChapter(HWND window, int delta);
 // The font the reading view uses: Font, with the zoom's height when there is one.

@@ -14,7 +14,9 @@
 #include "dialogs/about.h"
 #include "dialogs/goto.h"
 #include "book/reference.h"
+#include "text/coverage.h"
 #include <cstdlib>
+#include <string>
 
 
 static const TBBUTTON kButtons[] = {
@@ -61,6 +63,7 @@ void UpdateBookmarkCheck() {
 void UpdateMenuChecks() {
     UpdateReverseCheck(false);
     UpdateBookmarkCheck();
+    UpdateHidePointsCheck();
     UpdateInterfaceChecks();
 }
 
@@ -69,6 +72,23 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags |= ReverseBit;
     else
         AppState.Flags &= ~ReverseBit;
+}
+
+void UpdateHidePointsCheck() { SetMenuCheck(MenuBar(), false, CmdHidePoints, AppState.HidePoints ? 1 : 0); }
+
+// The letters alone, or with their points again: every width changes, so the page is laid out anew with
+// the same place on top. A font that has the letters but not the points keeps them hidden.
+static void ToggleHidePoints(HWND window) {
+    const bool hide = !AppState.HidePoints;
+    if (!hide && AppState.Font.FaceName[0] && !FaceShowsPoints(AppState.Font.FaceName)) {
+        MessageBoxW(AppState.MainWindow, UiFormat(IdsNoPointGlyphs, {AppState.Font.FaceName}).c_str(), u"Vellora",
+                    MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    AppState.HidePoints = hide;
+    UpdateHidePointsCheck();
+    ApplyViewFont(window);
+    SaveSettingsNow();
 }
 
 // The view takes the chapter's text; when it cannot be loaded, the chapter and Flags stay as they were.
@@ -199,6 +219,7 @@ int DispatchCommand(HWND window, UINT command) {
         if (AppState.View) PaintView(AppState.View, 1);
         SaveSettingsNow();
         return 0;
+    case CmdHidePoints: ToggleHidePoints(window); return 0;
     case CmdBookmark:
         ToggleBookmark(IsBookmarked());
         UpdateBookmarkCheck();

@@ -131,20 +131,39 @@ int TapScroll(HWND window, ReadingView* view, int x, int y) {
 
 static bool KeyIsDown(int vk) { return GetKeyState(vk) < 0; }
 
-// Keys with Ctrl: the desktop's commands. Returns false for a key that has none (it acts as without Ctrl).
+// Keys with Ctrl: the desktop's commands. A letter with Ctrl and Shift is a key of its own, never the
+// letter with Ctrl alone; other keys ignore Shift, which some layouts need to reach "+".
+struct ControlKey {
+    WPARAM key;
+    bool shift;
+    UINT command;
+};
+
+const ControlKey kControlKeys[] = {
+    {'A', false, CmdSelectAll},
+    {'C', false, CmdCopy},
+    {'F', false, CmdSearch},
+    {'G', false, CmdGoTo},
+    {'Q', false, CmdExit},   // the same way out as Exit
+    {'P', true, CmdHidePoints},
+    {VK_OEM_PLUS, false, CmdZoomIn},
+    {VK_ADD, false, CmdZoomIn},
+    {VK_OEM_MINUS, false, CmdZoomOut},
+    {VK_SUBTRACT, false, CmdZoomOut},
+    {'0', false, CmdZoomReset},
+};
+
+// The command of a key pressed with Ctrl, or 0 when it has none (it then acts as without Ctrl).
+static UINT ControlKeyCommand(WPARAM key, bool shift) {
+    const bool letter = key >= 'A' && key <= 'Z';
+    for (const ControlKey& k : kControlKeys)
+        if (k.key == key && (!letter || k.shift == shift)) return k.command;
+    return 0;
+}
+
 static bool OnControlKey(HWND window, WPARAM key) {
-    UINT command = 0;
-    switch (key) {
-    case 'A': command = CmdSelectAll; break;
-    case 'C': command = CmdCopy; break;
-    case 'F': command = CmdSearch; break;
-    case 'G': command = CmdGoTo; break;
-    case 'Q': command = CmdExit; break;   // the same way out as Exit
-    case VK_OEM_PLUS: case VK_ADD: command = CmdZoomIn; break;
-    case VK_OEM_MINUS: case VK_SUBTRACT: command = CmdZoomOut; break;
-    case '0': command = CmdZoomReset; break;
-    default: return false;
-    }
+    const UINT command = ControlKeyCommand(key, KeyIsDown(VK_SHIFT));
+    if (command == 0) return false;
     DispatchCommand(window, command);
     return true;
 }

@@ -87,6 +87,7 @@ void LoadSettings() {
     AppState.Font.FontAsciiBase = ReadIntSetting(u"FontAsciiBase", kBaseUnicode);
     AppState.ZoomHeight = ReadIntSetting(u"ZoomSize", 0);
     if (AppState.ZoomHeight < 0 || AppState.ZoomHeight > kMaxZoomHeight) AppState.ZoomHeight = 0;   // not a height
+    AppState.HidePoints = ReadIntSetting(u"HidePoints", 0) == 1;   // anything else shows them, as at first
     AppState.SavedFirstLine = uint16_t(ReadIntSetting(u"LastPosition", 0));
     // No place is 0xFFFF lines into record 0xFFFF: that value stands for none stored.
     const int32_t place = ReadIntSetting(u"LastPlace", -1);
@@ -115,6 +116,7 @@ static void WriteSettingValues() {
     if (AppState.Font.FontAsciiBase != 0) WriteIntSetting(u"FontAsciiBase", AppState.Font.FontAsciiBase);
     // Written when there is a zoom, and when going back to none must replace a stored one.
     if (AppState.ZoomHeight != 0 || ReadIntSetting(u"ZoomSize", 0) != 0) WriteIntSetting(u"ZoomSize", AppState.ZoomHeight);
+    if (AppState.HidePoints || ReadIntSetting(u"HidePoints", 0) != 0) WriteIntSetting(u"HidePoints", AppState.HidePoints);
     if (AppState.View) {
         WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
         WriteIntSetting(u"LastPlace", int32_t(PlaceToStore()));

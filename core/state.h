@@ -79,6 +79,9 @@ struct AppStateRec {
     // Stored as "ZoomSize": the reading height chosen with the zoom keys, kept apart from Font's height
     // (the Choose Font dialog's choice, "FontSize"); 0 when the reading view uses Font's height.
     int32_t ZoomHeight;
+    // Stored as "HidePoints": the letters alone, as in the scroll (no vowel points, dagesh or dots), on
+    // the page and in what is copied; the stored text keeps them.
+    bool HidePoints;
     // Input under way in the main window (not stored): a press in the text and whether it became a drag
     // that selects, the selection's anchor, the last point of a drag, a tap waiting to see whether a
     // second click makes it a double click, and wheel turns that are not yet a whole line or zoom step.

@@ -16,6 +16,7 @@ enum UiString : UINT {
     IdsSettingsCaption,
     IdsCopy,
     IdsSelectAll,
+    IdsNoPointGlyphs,      // %1: the face
     // Go To and references
     IdsGoToCaption = 1100,
     IdsRefEmpty,

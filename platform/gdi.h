@@ -130,6 +130,7 @@ int EnumFontsW(HDC dc, LPCWSTR face, FONTENUMPROCW proc, LPARAM param);
 
 // Test seam: a face whose every glyph has a fixed advance and a known ink box, so exact-number tests
 // do not depend on installed fonts. Faces created under this name use the table given here.
-// advanceOf(unit) returns the advance in pixels; marks (advance 0) get a 2x2 ink box.
+// advanceOf(unit) returns the advance in pixels; marks (advance 0) get a 2x2 ink box; a negative
+// advance means the face has no glyph for the unit (GetGlyphIndicesW says so; it measures 0).
 constexpr const WCHAR* kFixedTestFace = u"Vellora Fixed Test";
 void SetFixedTestFontMetrics(int cellHeight, int (*advanceOf)(WCHAR unit));

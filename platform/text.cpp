@@ -405,7 +405,7 @@ DWORD GetGlyphIndicesW(HDC dc, LPCWSTR units, int n, WORD* indices, DWORD flags)
     for (int i = 0; i < n; ++i) {
         quint32 glyph = 0;
         if (f.fixedTest) {
-            glyph = units[i];   // the test face has every glyph
+            glyph = g_fixedAdvance && g_fixedAdvance(units[i]) < 0 ? 0 : units[i];
         } else {
             QChar c(units[i]);
             int count = 1;

@@ -35,6 +35,8 @@ const MenuItemTemplate kGoItems[] = {
 
 // Each language is named in itself, as a person looking for theirs will read it.
 const MenuItemTemplate kViewItems[] = {
+    {u"&Hide Points\tCtrl+Shift+P", 40120},
+    {nullptr, 0},
     {u"Language: &Automatic", 40201},
     {u"עברית", 40202},
     {u"&English", 40203},
@@ -78,6 +80,8 @@ const MenuItemTemplate kHebrewGoItems[] = {
 };
 
 const MenuItemTemplate kHebrewViewItems[] = {
+    {u"הסתרת הניקוד\tCtrl+Shift+P", 40120},
+    {nullptr, 0},
     {u"שפה: אוטומטית", 40201},
     {u"עברית", 40202},
     {u"English", 40203},

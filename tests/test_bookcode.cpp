@@ -5,6 +5,7 @@
 #include <vector>
 #include "core/state.h"
 #include "text/bookcode.h"
+#include "text/coverage.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ struct FixedFaceDc {
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = nullptr;
     HGDIOBJ previous = nullptr;
-    FixedFaceDc() {
-        SetFixedTestFontMetrics(20, KnownAdvance);
+    explicit FixedFaceDc(int (*advance)(WCHAR) = KnownAdvance) {
+        SetFixedTestFontMetrics(20, advance);
         LOGFONTW lf{};
         std::u16string face = kFixedTestFace;
         face.copy(lf.lfFaceName, LF_FACESIZE - 1);
@@ -155,7 +156,7 @@ TEST(WidthTable, MeasuresEachCodesSpacingUnit) {
         WCHAR unit;   // whose advance the entry must hold
     } cases[] = {
         {1488, 0x10, 0x05DA}, {1488, 0x59, 0xFB3C}, {1488, 0x5A, 0x05DC}, {1488, 0x14, 0xFB48}, {1488, 0x61, 0x05D0},
-        {1488, 0x20, 0x0020}, {1488, 0x7C, 0x007C}, {1488, 0x7F, 0x007F},
+        {1488, 0x20, 0x0020}, {1488, 0x7C, 0x05C0}, {1488, 0x7F, 0x007F},
         {128, 0x10, 0x008A}, {128, 0x59, 0x00AA}, {128, 0x45, 0x00A0}, {128, 0x7B, 0x009A}, {128, 0x7D, 0x007D},
         {224, 0x10, 0x00EA}, {224, 0x59, 0x00EC}, {224, 0x41, 0x00F9}, {224, 0x7B, 0x00FA}, {224, 0x7E, 0x007E},
         {97, 0x61, 0x00E0}, {97, 0x58, 0x00E5}, {97, 0x40, 0x0040},
@@ -196,4 +197,157 @@ TEST(WidthTable, RebuildsOnlyWhenForcedOrNotBuilt) {
         BuildWidthTable(canvas.dc, &table, c.force);
         EXPECT_EQ(table.Advance[0x61 - 16], c.rebuilt ? alef : 1234);
     }
+}
+
+namespace {
+// Sets whether the points are hidden for one test and puts the previous setting back.
+struct HiddenPointsScope {
+    bool was = AppState.HidePoints;
+    explicit HiddenPointsScope(bool hide) { AppState.HidePoints = hide; }
+    ~HiddenPointsScope() { AppState.HidePoints = was; }
+};
+
+// Faces without some of the Hebrew marks: a negative advance is a glyph the test face lacks.
+int WithoutHebrewMarks(WCHAR u) { return u == 0x05BE || u == 0x05C3 || u == 0x05C0 ? -1 : KnownAdvance(u); }
+int WithoutPaseq(WCHAR u) { return u == 0x05C0 ? -1 : KnownAdvance(u); }
+// A scribal face: letters and points, but none of the precomposed letters with dagesh or dots.
+int WithoutPrecomposed(WCHAR u) { return u >= 0xFB1D && u <= 0xFB4F ? -1 : KnownAdvance(u); }
+}  // namespace
+
+// Maqaf, sof pasuq and paseq are measured as the Hebrew marks under 1488 where the font has them, and as
+// the stored "-", ":" and "|" where it has not and in the other encodings.
+TEST(WidthTable, HebrewPunctuationByTheFontsCoverage) {
+    struct Case {
+        const char* name;
+        int (*advance)(WCHAR);
+        int32_t base;
+        uint8_t marks;
+        WCHAR hyphen, colon, bar;   // the units measured for "-", ":" and "|"
+    } cases[] = {
+        {"a face with all three", KnownAdvance, 1488, 7, 0x05BE, 0x05C3, 0x05C0},
+        {"a face with none", WithoutHebrewMarks, 1488, 0, '-', ':', '|'},
+        {"a face without paseq", WithoutPaseq, 1488, 3, 0x05BE, 0x05C3, '|'},
+        {"from 128 never", KnownAdvance, 128, 0, '-', ':', '|'},
+        {"from 224 never", KnownAdvance, 224, 0, '-', ':', '|'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedFaceDc canvas(c.advance);
+        EncodingScope scope(c.base, false);
+        WidthTable table{};
+        BuildWidthTable(canvas.dc, &table, 1);
+        EXPECT_EQ(table.HebrewMarks, c.marks);
+        EXPECT_EQ(table.Advance['-' - 16], KnownAdvance(c.hyphen));
+        EXPECT_EQ(table.Advance[':' - 16], KnownAdvance(c.colon));
+        EXPECT_EQ(table.Advance['|' - 16], KnownAdvance(c.bar));
+        EXPECT_EQ(GlyphUnit(&table, '-', '-'), c.hyphen);
+        EXPECT_EQ(GlyphUnit(&table, ':', ':'), c.colon);
+        EXPECT_EQ(GlyphUnit(&table, '|', '|'), c.bar);
+        EXPECT_EQ(GlyphUnit(&table, '(', '('), u'(') << "other punctuation is never exchanged";
+    }
+    // Whole strings (titles, the outline) and the stored text keep their characters.
+    EncodingScope scope(1488, false);
+    EXPECT_EQ(Convert({'-', ':', '|'}, 3, nullptr), u"-:|");
+}
+
+TEST(BookCode, BareCodeIsTheLetterAlone) {
+    struct Case {
+        uint8_t code, bare;
+    } cases[] = {
+        {0x10, 0x6B}, {0x11, 0x6B}, {0x12, 0x6B}, {0x13, 0x6B},   // point + final kaf: final kaf
+        {0x14, 0x79},                                             // resh with dagesh
+        {0x15, 0}, {0x1E, 0}, {0x1F, 0},                          // the points go
+        {0x41, 0x7A}, {0x42, 0x7A}, {0x43, 0x7A}, {0x44, 0x7A},   // shin with its dots
+        {0x45, 0x62}, {0x48, 0x65}, {0x4D, 0x6B}, {0x57, 0x7B},   // dagesh and mapiq
+        {0x58, 0x66},                                             // vav with holam
+        {0x59, 0x6D}, {0x5A, 0x6D},                               // holam + lamed
+        {0x61, 0x61}, {0x7B, 0x7B}, {'-', '-'}, {':', ':'}, {'|', '|'}, {' ', ' '}, {'7', '7'},
+        {0x05, 0x05}, {0x80, 0x80},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BareCode(c.code), c.bare) << int(c.code);
+    HiddenPointsScope shown(false);
+    EXPECT_EQ(ShownCode(0x45), 0x45);
+    HiddenPointsScope hidden(true);
+    EXPECT_EQ(ShownCode(0x45), 0x62);
+}
+
+// With the points hidden the width table measures the letters alone; whole strings (the Search box, titles,
+// the outline) convert the codes as they stand.
+TEST(BookCode, HiddenPointsMeasureTheLettersAlone) {
+    HiddenPointsScope hidden(true);
+    {
+        EncodingScope scope(1488, false);
+        EXPECT_EQ(Convert({0x16, 0x45, 0x59}, 3, nullptr), u"\u05B8\uFB31\u05B9\uFB3C");
+    }
+    FixedFaceDc canvas;
+    EncodingScope scope(1488, false);
+    WidthTable table{};
+    BuildWidthTable(canvas.dc, &table, 1);
+    for (int code : {0x10, 0x14, 0x41, 0x45, 0x58, 0x59})
+        EXPECT_EQ(table.Advance[code - 16], KnownAdvance(WCHAR(0x05D0 + BareCode(uint8_t(code)) - 0x61))) << code;
+}
+
+namespace {
+bool IsInstalled(const WCHAR* face) {
+    return EnumFontsW(nullptr, face, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) { return 1; }, 0) == 1;
+}
+}  // namespace
+
+// A scribal font has the letters but not the dotted ones: it shows the text while the points are
+// hidden, and not while they are shown.
+TEST(Coverage, AFontWithoutDottedLettersShowsTheTextOnlyWithoutPoints) {
+    EncodingScope scope(1488, false);
+    {
+        FixedFaceDc full;
+        HiddenPointsScope shown(false);
+        EXPECT_TRUE(FontShowsEncoding(full.dc, 1488));
+    }
+    FixedFaceDc scribal(WithoutPrecomposed);
+    {
+        HiddenPointsScope shown(false);
+        EXPECT_FALSE(FontShowsEncoding(scribal.dc, 1488));
+    }
+    HiddenPointsScope hidden(true);
+    EXPECT_TRUE(FontShowsEncoding(scribal.dc, 1488));
+    FixedFaceDc none(WithoutHebrewMarks);
+    EXPECT_TRUE(FontShowsEncoding(none.dc, 1488)) << "the Hebrew marks are never required";
+}
+
+// The scribal fonts of Debian's culmus, where installed: offered with the points hidden, measured by
+// their own letters.
+TEST(Coverage, ScribalFontsWhereInstalled) {
+    EncodingScope scope(1488, false);
+    int checked = 0;
+    for (const char16_t* face : {u"Stam Ashkenaz CLM", u"Stam Sefarad CLM"}) {
+        LOGFONTW lf{};
+        std::u16string(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+        lf.lfHeight = -40;
+        HFONT font = CreateFontIndirectW(&lf);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        if (IsInstalled(face)) {
+            const std::u16string name = face;
+            SCOPED_TRACE(std::string(name.begin(), name.end()));
+            ++checked;
+            {
+                HiddenPointsScope hidden(true);
+                EXPECT_TRUE(FaceShowsEncoding(face, 1488));
+                WidthTable table{};
+                BuildWidthTable(dc, &table, 1);
+                SIZE bet{};
+                const WCHAR unit = 0x05D1;
+                GetTextExtentExPointW(dc, &unit, 1, 0, nullptr, nullptr, &bet);
+                EXPECT_GT(bet.cx, 0);
+                EXPECT_EQ(table.Advance[0x45 - 16], bet.cx) << "bet with dagesh is measured as the bet drawn";
+                EXPECT_EQ(table.Advance[0x62 - 16], bet.cx);
+            }
+            HiddenPointsScope shown(false);
+            EXPECT_FALSE(FaceShowsEncoding(face, 1488)) << "it has no dotted letters to show the points with";
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(font);
+    }
+    if (checked == 0) GTEST_SKIP() << "neither scribal font is installed (Debian's culmus)";
+    RecordProperty("scribal_fonts_checked", checked);
 }

@@ -176,8 +176,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse, Bookmark and the View menu's choices carry a check box; items with a key show it, and Qt
-// binds none of them.
+// Only Reverse, Bookmark, Hide Points and the View menu's choices carry a check box; items with a key show
+// it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -198,6 +198,7 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&Go/For&ward\\tAlt+Right [plain]",
                                           "&Go/&Search\\tCtrl+F [plain]",
                                           "&Go/Search A&gain\\tF3 [plain]",
+                                          "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
                                           "&View/Language: &Automatic [checked]",
                                           "&View/\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
                                           "&View/&English [unchecked]",

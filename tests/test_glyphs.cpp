@@ -53,7 +53,10 @@ TEST(MeasureByTable, AddsAdvancesUpToTheLimit) {
 class Glyphs : public testing::Test {
 protected:
     void SetUp() override { UseFixedFace(20); }
-    void TearDown() override { AppState.Flags = 0; }
+    void TearDown() override {
+        AppState.Flags = 0;
+        AppState.HidePoints = false;
+    }
     HFONT SelectFixedFace(HDC dc) {
         LOGFONTW lf{};
         std::copy(kFixedTestFace, kFixedTestFace + std::char_traits<char16_t>::length(kFixedTestFace), lf.lfFaceName);
@@ -330,6 +333,115 @@ TEST_F(Glyphs, PointInkFallsWithinItsLetterInARealFont) {
         SelectObject(bare.dc, oldBare);
         SelectObject(pointed.dc, oldPointed);
         DeleteObject(real);
+    }
+}
+
+// Advances that tell the units apart: letters 10, dotted letters 14, "-" 6 and maqaf 12, ":" 4, "|" 2 and
+// paseq 16; this face has no sof pasuq (a negative advance). Points take no room.
+int PunctuationAdvance(WCHAR u) {
+    switch (u) {
+        case u'-': return 6;
+        case 0x05BE: return 12;
+        case u':': return 4;
+        case 0x05C3: return -1;
+        case u'|': return 2;
+        case 0x05C0: return 16;
+        default: break;
+    }
+    if (u >= 0xFB1D && u <= 0xFB4F) return 14;
+    if (u >= 0x0591 && u <= 0x05C7) return 0;
+    return 10;
+}
+
+// Under 1488 the glyph run draws maqaf and paseq where the face has them and ":" where it has no sof
+// pasuq, at the advances the table measured; 128 and whole strings keep the stored characters.
+TEST_F(Glyphs, HebrewPunctuationDrawnWhereTheFaceHasIt) {
+    SetFixedTestFontMetrics(20, PunctuationAdvance);
+    struct Case {
+        int32_t base;
+        const char* codes;
+        int inkWidth;   // the glyph's solid box at the right edge
+    } cases[] = {
+        {1488, "-", 12}, {1488, ":", 4}, {1488, "|", 16}, {128, "-", 6}, {128, "|", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.base << " " << c.codes);
+        AppState.Font.FontAsciiBase = c.base;
+        Canvas canvas(100, 20);
+        HFONT old = SelectFixedFace(canvas.dc);
+        WidthTable widths{};
+        BuildWidthTable(canvas.dc, &widths, 1);
+        EXPECT_EQ(widths.Advance[uint8_t(c.codes[0]) - 16], c.inkWidth);
+        RECT cell{0, 0, 100, 20};
+        DrawGlyphRun(canvas.dc, &widths, Codes(c.codes), 1, &cell);
+        EXPECT_EQ(InkColumns(canvas, 100, 0, 20), std::make_pair(100 - c.inkWidth, 100));
+        canvas.Clear(100, 20);
+        DrawWholeText(canvas.dc, Codes(c.codes), 1, 0, 0, 100, 20);   // titles and the outline
+        const int stored = PunctuationAdvance(WCHAR(c.codes[0]));
+        EXPECT_EQ(InkColumns(canvas, 100, 0, 20), std::make_pair(50 - stored / 2, 50 - stored / 2 + stored));
+        SelectObject(canvas.dc, old);
+        DeleteObject(font);
+    }
+    // A verse's words joined by a maqaf: measured as drawn, the maqaf between them.
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+    Canvas canvas(100, 20);
+    HFONT old = SelectFixedFace(canvas.dc);
+    WidthTable widths{};
+    BuildWidthTable(canvas.dc, &widths, 1);
+    int32_t w = 1000, n = 3;
+    MeasureByTable(&widths, Codes("a-b"), &w, &n);
+    EXPECT_EQ(w, 32);
+    RECT cell{100 - w, 0, 100, 20};
+    DrawGlyphRun(canvas.dc, &widths, Codes("a-b"), 3, &cell);
+    EXPECT_EQ(InkColumns(canvas, 100, 0, 20), std::make_pair(68, 100));
+    EXPECT_TRUE(canvas.HasInk(78, 0, 79, 20) && canvas.HasInk(89, 0, 90, 20)) << "the maqaf fills its cell of 12";
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+}
+
+// With the points hidden a run is drawn pixel for pixel as its bare letters are, at the bare letters'
+// advances: no point, no dagesh, no dot, and a combined code shows its letter.
+TEST_F(Glyphs, HiddenPointsDrawTheLettersAlone) {
+    SetFixedTestFontMetrics(20, PunctuationAdvance);
+    struct Case {
+        const char* pointed;
+        const char* bare;
+    } cases[] = {
+        {"\x16" "a\x1b" "b", "ab"},
+        {"\x45\x41\x59", "bzm"},            // bet with dagesh, shin with shin dot, holam + lamed with dagesh
+        {"\x1f" "a\x10" "-\x58", "ak-f"},   // a holam alone, qamats + final kaf, a maqaf, vav with holam
+    };
+    for (int32_t base : {kBaseUnicode, kBaseHigh}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << base << " " << testing::PrintToString(std::string(c.pointed)));
+            AppState.Font.FontAsciiBase = base;
+            Canvas hidden(120, 20), bare(120, 20);
+            HFONT oldHidden = SelectFixedFace(hidden.dc);
+            HGDIOBJ oldBare = SelectObject(bare.dc, font);
+            AppState.HidePoints = true;
+            WidthTable hiddenWidths{};
+            BuildWidthTable(hidden.dc, &hiddenWidths, 1);
+            int32_t w = 1000, n = int32_t(strlen(c.pointed));
+            MeasureByTable(&hiddenWidths, Codes(c.pointed), &w, &n);
+            RECT a{0, 0, 120, 20};
+            DrawGlyphRun(hidden.dc, &hiddenWidths, Codes(c.pointed), int32_t(strlen(c.pointed)), &a);
+            AppState.HidePoints = false;
+            WidthTable bareWidths{};
+            BuildWidthTable(bare.dc, &bareWidths, 1);
+            int32_t bw = 1000, bn = int32_t(strlen(c.bare));
+            MeasureByTable(&bareWidths, Codes(c.bare), &bw, &bn);
+            EXPECT_EQ(w, bw) << "measured as the bare letters";
+            RECT b{0, 0, 120, 20};
+            DrawGlyphRun(bare.dc, &bareWidths, Codes(c.bare), int32_t(strlen(c.bare)), &b);
+            int differ = 0;
+            for (int y = 0; y < 20; y++)
+                for (int x = 0; x < 120; x++) differ += GetPixel(hidden.dc, x, y) != GetPixel(bare.dc, x, y);
+            EXPECT_EQ(differ, 0);
+            EXPECT_TRUE(hidden.HasInk(0, 0, 120, 20));
+            SelectObject(hidden.dc, oldHidden);
+            SelectObject(bare.dc, oldBare);
+            DeleteObject(font);
+        }
     }
 }
 

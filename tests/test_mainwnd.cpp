@@ -17,25 +17,57 @@ const DriverHooks kHooks = {nullptr, RecordBox, nullptr, nullptr, nullptr, nullp
 
 int TenPixels(WCHAR) { return 10; }
 
+// Dotted letters wider than plain ones and points without room: hiding the points narrows the text.
+int DottedLettersWide(WCHAR u) {
+    if (u >= 0xFB1D && u <= 0xFB4F) return 16;
+    return u >= 0x0591 && u <= 0x05C7 ? 0 : 10;
+}
+// A scribal face: no dotted letters at all.
+int NoDottedLetters(WCHAR u) { return u >= 0xFB1D && u <= 0xFB4F ? -1 : DottedLettersWide(u); }
+
+bool HasPointsOrDots(const std::u16string& s) {
+    for (char16_t u : s)
+        if ((u >= 0x05B0 && u <= 0x05BC) || u == 0x05C1 || u == 0x05C2 || (u >= 0xFB1D && u <= 0xFB4F)) return true;
+    return false;
+}
+bool HasHebrewLetters(const std::u16string& s) {
+    for (char16_t u : s)
+        if (u >= 0x05D0 && u <= 0x05EA) return true;
+    return false;
+}
+
 // Starts the real program's main window in this process on a registry of our own.
 class MainWindow : public testing::Test {
 protected:
     HWND window = nullptr;
 
     void Start(const std::string& values, int gutter = 0, int width = 300, int height = 400,
-               const std::string& face = "Vellora Fixed Test") {
+               const std::string& face = "Vellora Fixed Test", int (*advance)(WCHAR) = TenPixels) {
         std::string dir = MakeTempDir();
         setenv("VELLORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
         const bool sized = values.find("\"FontSize\"") != std::string::npos;
         WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"" + face + "\"\n" +
                                                        (sized ? "" : "\"FontSize\"=dword:0000000a\n") + values));
-        SetFixedTestFontMetrics(10, TenPixels);
+        SetFixedTestFontMetrics(10, advance);
         RecordedBoxes.clear();
         SetDriverHooks(&kHooks);
         HINSTANCE instance = AppState.Instance;
         AppState = AppStateRec{};
         AppState.Instance = instance;
         AppState.Gutter = gutter;
+        window = StartInstance(SW_SHOW);
+        ASSERT_NE(window, nullptr);
+        MoveWindow(window, 0, 0, width, height, TRUE);
+    }
+
+    // Ends the program as message 1023 does and starts it again on the same settings.
+    void Restart(int width = 300, int height = 400) {
+        SendMessageW(window, MsgCloseProgram, 0, 0);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);   // up to Shutdown's quit
+        HINSTANCE instance = AppState.Instance;
+        AppState = AppStateRec{};
+        AppState.Instance = instance;
         window = StartInstance(SW_SHOW);
         ASSERT_NE(window, nullptr);
         MoveWindow(window, 0, 0, width, height, TRUE);
@@ -147,6 +179,14 @@ TEST_F(MainWindow, DesktopKeys) {
     Press('F', 0, u"f");
     Press('F', MK_ALT);
     EXPECT_EQ(DialogsOpened(), 1) << "F without Ctrl does nothing";
+    // Ctrl+Shift with a letter is a key of its own: unbound, it does nothing.
+    Press('F', MK_CONTROL | MK_SHIFT, u"\x06");
+    EXPECT_EQ(DialogsOpened(), 1) << "Ctrl+Shift+F is not Ctrl+F";
+    View()->FirstLine = 3;
+    Press('A', MK_CONTROL | MK_SHIFT, u"\x01");
+    EXPECT_FALSE(HasSelection(View())) << "Ctrl+Shift+A is not Ctrl+A";
+    Press(VK_HOME, MK_CONTROL | MK_SHIFT);
+    EXPECT_EQ(View()->FirstLine, 0) << "keys that are no letter act as without Ctrl";
 
     // Space pages like Page Down, Shift+Space like Page Up.
     View()->FirstLine = 10;
@@ -183,6 +223,7 @@ TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
     struct Step { UINT vk; DWORD modifiers; int32_t zoom; } steps[] = {
         {VK_OEM_PLUS, MK_CONTROL, 14}, {VK_ADD, 0, 16}, {VK_ADD, MK_CONTROL, 18}, {VK_OEM_MINUS, MK_CONTROL, 16},
         {VK_SUBTRACT, 0, 14}, {VK_SUBTRACT, 0, 0}, {VK_SUBTRACT, 0, 12}, {'0', MK_CONTROL, 0},
+        {VK_OEM_PLUS, MK_CONTROL | MK_SHIFT, 14},   // "+" as Shift and "=" on many keyboards
     };
     const uint16_t lines = View()->DisplayLines;
     for (const auto& step : steps) {
@@ -459,4 +500,80 @@ TEST_F(MainWindow, ChoicesAreSavedAtOnceAndThePlaceAMomentAfterTheLastMove) {
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
     EXPECT_TRUE(stored(positionLine())) << ReadFile(path);
     EXPECT_TRUE(RecordedBoxes.empty());
+}
+
+// Ctrl+Shift+P and the View menu's item hide the points: the text reflows with the same place on top,
+// copies as shown, and the choice is kept for the next start; once more shows them again.
+TEST_F(MainWindow, HidingPointsKeepsThePlaceAndTheChoice) {
+    Start("\"Lesson\"=dword:00000001\n", 0, 300, 400, "Vellora Fixed Test", DottedLettersWide);
+    ASSERT_GT(View()->MaxFirstLine, 20);
+    ScrollView(View(), 15, 0, 1);
+    const uint32_t place = TopPlace(View());
+    const uint16_t pointedLines = View()->DisplayLines;
+    auto checked = [&] {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STATE;
+        HMENU menu = CommandBar_GetMenu(AppState.CommandBar, 0);
+        return GetMenuItemInfoW(menu, CmdHidePoints, FALSE, &info) && (info.fState & MFS_CHECKED);
+    };
+    auto copied = [&] {
+        Press('A', MK_CONTROL, u"\x01");
+        Press('C', MK_CONTROL, u"\x03");
+        WCHAR text[4096] = {};
+        GetClipboardText(text, 4096);
+        return std::u16string(text);
+    };
+    EXPECT_FALSE(checked());
+    EXPECT_TRUE(HasPointsOrDots(copied()));
+
+    Press('P', MK_CONTROL | MK_SHIFT, u"\x10");
+    EXPECT_TRUE(AppState.HidePoints);
+    EXPECT_TRUE(checked());
+    EXPECT_LT(View()->DisplayLines, pointedLines) << "narrower letters, fewer lines";
+    EXPECT_EQ(TopPlace(View()), place) << "the same place on top";
+    EXPECT_EQ(ReadIntSetting(u"HidePoints", 0), 1) << "kept at once";
+    const std::u16string bare = copied();
+    EXPECT_TRUE(HasHebrewLetters(bare));
+    EXPECT_FALSE(HasPointsOrDots(bare)) << "copy gives what is shown";
+    ClearSelection(View());
+    const uint16_t bareLines = View()->DisplayLines;
+    Press('P', MK_CONTROL, u"\x10");
+    EXPECT_TRUE(AppState.HidePoints) << "Ctrl+P alone is not Ctrl+Shift+P";
+
+    Restart();
+    EXPECT_TRUE(AppState.HidePoints) << "restored at the next start";
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(View()->DisplayLines, bareLines);
+    EXPECT_EQ(TopPlace(View()), place);
+
+    SendMessageW(window, WM_COMMAND, CmdHidePoints, 0);   // the menu item
+    EXPECT_FALSE(AppState.HidePoints);
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(View()->DisplayLines, pointedLines);
+    EXPECT_EQ(TopPlace(View()), place);
+    EXPECT_TRUE(HasPointsOrDots(copied()));
+    SendMessageW(window, MsgCloseProgram, 0, 0);
+    EXPECT_EQ(ReadIntSetting(u"HidePoints", 1), 0) << "showing them again replaces the stored choice";
+    EXPECT_TRUE(RecordedBoxes.empty());
+}
+
+// A stored "HidePoints" other than 0 or 1 shows the points; a font with the letters but no dotted ones
+// (a scribal font) keeps them hidden and says why.
+TEST_F(MainWindow, StrangeHidePointsValuesAndAFontWithoutPoints) {
+    Start("\"Lesson\"=dword:00000001\n\"HidePoints\"=dword:00000007\n");
+    EXPECT_FALSE(AppState.HidePoints);
+    SendMessageW(window, MsgCloseProgram, 0, 0);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    window = nullptr;
+
+    Start("\"Lesson\"=dword:00000001\n\"HidePoints\"=dword:00000001\n", 0, 300, 400, "Vellora Fixed Test",
+          NoDottedLetters);
+    ASSERT_TRUE(AppState.HidePoints);
+    EXPECT_TRUE(RecordedBoxes.empty()) << "the face shows the letters alone";
+    Press('P', MK_CONTROL | MK_SHIFT, u"\x10");
+    EXPECT_TRUE(AppState.HidePoints);
+    ASSERT_EQ(RecordedBoxes.size(), 1u);
+    EXPECT_NE(RecordedBoxes[0].text.find(u"no glyphs for the vowel points"), std::u16string::npos);
 }

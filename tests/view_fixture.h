@@ -13,9 +13,12 @@
 
 namespace fixture {
 
-// Advances of the test face: points 0 (in each encoding), space 4, hyphen 6, everything else 10, so
-// the letters are 10 and so is tmMaxCharWidth (the face's advance of "W").
+// Advances of the test face: points 0 (in each encoding), space 4, hyphen and maqaf 6, everything else
+// 10 (sof pasuq and paseq as ":" and "|"), so the letters are 10 and so is tmMaxCharWidth (the face's
+// advance of "W").
 inline int Advance(WCHAR u) {
+    if (u == 0x05BE) return 6;
+    if (u == 0x05C3 || u == 0x05C0) return 10;
     if (u >= 0x0591 && u <= 0x05C7) return 0;
     if (u >= 0xC0 && u <= 0xCB) return 0;     // points from 128
     if (u == 0x20) return 4;

@@ -110,6 +110,17 @@ uint8_t CodeOfUnicode(WCHAR unit) {
     return 0;
 }
 
+uint8_t BareCode(uint8_t code) {
+    if (code < kFirstTableCode || code > kLastTableCode) return code;
+    // The single-byte encodings show the letters alone already: their table names each code's letter.
+    const uint8_t single = SingleByteTable[code - kFirstTableCode];
+    if (single == 0) return 0;
+    if (single >= 0xE0) return uint8_t(kFirstLetterCode + (single - 0xE0));
+    return code;
+}
+
+uint8_t ShownCode(uint8_t code) { return AppState.HidePoints ? BareCode(code) : code; }
+
 void FreeConversionBuffer(ConversionBuffer* buffer) {
     free(buffer->buffer);
     buffer->buffer = nullptr;

@@ -36,6 +36,18 @@ constexpr uint8_t LetterCode(char16_t letter) { return uint8_t(kFirstLetterCode 
 // The code of a Unicode Hebrew letter, or of a precomposed letter the Unicode table holds; 0 for any
 // other unit.
 uint8_t CodeOfUnicode(WCHAR unit);
+// What shows of a code while the points are hidden: a letter's code for a letter with dagesh, mapiq,
+// a dot or a point on one cell; 0 for a vowel point; any other code itself.
+uint8_t BareCode(uint8_t code);
+// The code drawn for a stored code: BareCode while the points are hidden, else the code itself.
+uint8_t ShownCode(uint8_t code);
+
+// Maqaf, sof pasuq and paseq are stored as "-", ":" and "|". Under the Unicode encoding a font that has
+// the Hebrew marks U+05BE, U+05C3 and U+05C0 shows those instead (a width table records which it has).
+constexpr int kHebrewMarkCount = 3;
+constexpr uint8_t kHebrewMarkCodes[kHebrewMarkCount] = {'-', ':', '|'};
+constexpr WCHAR kHebrewMarkUnits[kHebrewMarkCount] = {0x05BE, 0x05C3, 0x05C0};
+
 // A code no text holds and the matcher never compares: what a pattern gets for a character that
 // means nothing to the book.
 constexpr uint8_t kMatchesNothing = 0x7F;
@@ -71,11 +83,14 @@ WCHAR MirroredUnit(WCHAR unit);
 constexpr int kWidthCodes = 112;
 struct WidthTable {
     uint16_t Advance[kWidthCodes];
+    uint8_t HebrewMarks;   // bit i: the font shows kHebrewMarkCodes[i] as kHebrewMarkUnits[i]
 };
 // Marks a table as not built (entry 0 = 0xFFFF, entry 1 = 0xBAAD): whoever (re)creates a font does this.
 void MarkWidthTableUnbuilt(WidthTable* table);
 bool IsWidthTableBuilt(const WidthTable* table);
-// The unit whose width is a code's advance under the current FontAsciiBase.
+// The unit whose width is a code's advance under the current FontAsciiBase (and points hidden or not).
 WCHAR SpacingUnit(uint8_t code);
+// The unit a glyph run draws for a one-unit code: its Hebrew mark where the table's font has it.
+WCHAR GlyphUnit(const WidthTable* widths, uint8_t code, WCHAR unit);
 // Fills the table for the font selected into dc, unless force is 0 and the table is built already.
 void BuildWidthTable(HDC dc, WidthTable* table, int force);

@@ -123,7 +123,9 @@ struct GlyphPen {
 };
 
 // Draws one code to the left of the glyph drawn before it; a point goes into that glyph's cell.
-void DrawGlyph(GlyphPen& pen, int k) {
+void DrawGlyph(GlyphPen& pen, int stored) {
+    const int k = ShownCode(uint8_t(stored));
+    if (k == 0) return;   // a point while the points are hidden: nothing drawn, nothing moved
     RECT* cell = pen.cell;
     if (k >= 21 && k <= 30) {
         // A point sits in the cell of the letter drawn just before, to its right.
@@ -146,6 +148,7 @@ void DrawGlyph(GlyphPen& pen, int k) {
             second = pen.holam;
         }
     }
+    if (pen.unicode && second == 0) first = GlyphUnit(pen.widths, uint8_t(k), first);   // "|" lies past the table
     if (pen.mirrored) first = MirroredUnit(first);
     DrawTextW(pen.dc, &first, 1, cell, kRunFormat);
     if (second != 0) {

@@ -15,6 +15,7 @@ bool IsWidthTableBuilt(const WidthTable* table) {
 }
 
 WCHAR SpacingUnit(uint8_t code) {
+    code = ShownCode(code);
     if (code < kFirstTableCode || code > kLastTableCode) return WCHAR(code);
     int i = code - kFirstTableCode;
     switch (AppState.Font.FontAsciiBase) {
@@ -24,15 +25,33 @@ WCHAR SpacingUnit(uint8_t code) {
     }
 }
 
+WCHAR GlyphUnit(const WidthTable* widths, uint8_t code, WCHAR unit) {
+    for (int i = 0; widths && i < kHebrewMarkCount; ++i)
+        if (code == kHebrewMarkCodes[i] && (widths->HebrewMarks & (1 << i))) return kHebrewMarkUnits[i];
+    return unit;
+}
+
+// Which of the Hebrew marks the font selected into dc has, as WidthTable::HebrewMarks.
+static uint8_t FontHebrewMarks(HDC dc) {
+    WORD glyphs[kHebrewMarkCount];
+    if (GetGlyphIndicesW(dc, kHebrewMarkUnits, kHebrewMarkCount, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return 0;
+    uint8_t marks = 0;
+    for (int i = 0; i < kHebrewMarkCount; ++i)
+        if (glyphs[i] != 0xFFFF) marks |= uint8_t(1 << i);
+    return marks;
+}
+
 void BuildWidthTable(HDC dc, WidthTable* table, int force) {
     if (!force && IsWidthTableBuilt(table)) return;
+    table->HebrewMarks = AppState.Font.FontAsciiBase == kBaseUnicode ? FontHebrewMarks(dc) : 0;
     for (int i = 0; i < kWidthCodes; ++i) {
         uint8_t code = uint8_t(kFirstTableCode + i);
         if (code >= kFirstPointCode && code <= kLastPointCode) {   // points take no room
             table->Advance[i] = 0;
             continue;
         }
-        WCHAR unit = SpacingUnit(code);
+        WCHAR unit = GlyphUnit(table, code, SpacingUnit(code));
         SIZE size{};
         GetTextExtentExPointW(dc, &unit, 1, 0, nullptr, nullptr, &size);
         table->Advance[i] = uint16_t(size.cx);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "text/glyphs.h"
 #include "text/logical.h"
 #include "view/view.h"
@@ -62,10 +63,15 @@ const LineEntry* TopRow(const ReadingView* view) {
     return row;
 }
 
+// What the page shows of the codes, in reading order: the letters alone while the points are hidden.
 std::u16string Logical(const uint8_t* codes, int count, bool rightToLeft) {
     if (count <= 0) return std::u16string();
-    std::u16string out(size_t(count) * kLogicalUnitsPerCode + 1, u'\0');
-    out.resize(size_t(ToLogicalUnicode(codes, count, rightToLeft, out.data())));
+    std::vector<uint8_t> shown;
+    for (int i = 0; i < count; ++i)
+        if (const uint8_t code = ShownCode(codes[i])) shown.push_back(code);
+    if (shown.empty()) return std::u16string();
+    std::u16string out(shown.size() * kLogicalUnitsPerCode + 1, u'\0');
+    out.resize(size_t(ToLogicalUnicode(shown.data(), int(shown.size()), rightToLeft, out.data())));
     return out;
 }
 
