@@ -50,6 +50,11 @@ constexpr int IdSearchDialog = 115;
 constexpr int IdChooseArticleDialog = 118;
 
 // Start-up.
+// How long a start keeps trying to reach a reader that holds the single-instance name, and how long it
+// waits between tries.
+constexpr int kHandOffLimitMs = 15000;
+constexpr int kHandOffRetryMs = 100;
+constexpr int kHandOffNoticeMs = 2000;   // a wait this long is said on standard error
 // Hands the lower layers the application's functions they call up to (core/hooks.h).
 void InstallAppHooks();
 int AppMain(HINSTANCE instance, HINSTANCE previous, LPCWSTR commandLine, int showCommand);

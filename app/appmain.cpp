@@ -19,7 +19,9 @@
 #include "dialogs/font.h"
 #include "book/reference.h"
 #include "core/hooks.h"
+#include "platform/claim.h"
 #include "text/coverage.h"
+#include <chrono>
 #include <cstdio>
 
 
@@ -28,24 +30,77 @@
 // of opening the dialog (the running instance takes it now, or when its open dialog closes). Where the
 // window system will not bring the running instance to the front (a Wayland compositor without an
 // activation token), a start without a place still opens its dialog, so the start is not lost.
-static void HandOff(HWND running) {
+// False when the channel broke before the running instance took the start: it is to be tried again.
+static bool HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
+    if (RemoteChannelState() != ChannelAnswered) return false;
     HWND top = foreground;
     for (HWND p = top ? GetParent(top) : nullptr; p; p = GetParent(p)) top = p;
     if (AppState.PendingChapter) {
-        if (SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse) != 1) {
+        const LRESULT taken = SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
+        if (RemoteChannelState() != ChannelAnswered) return false;
+        if (taken != 1) {
             fprintf(stderr, "vellora: the running reader did not take the place\n");
             AppState.ExitCode = 1;
-            return;
+            return true;
         }
         if (running != top) SetForegroundWindow(running);
-        return;
+        return true;
     }
     if (running == foreground) {
         SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
-        return;
+        return RemoteChannelState() == ChannelAnswered;
     }
     if (running != top && !SetForegroundWindow(running)) SendMessageW(running, WM_COMMAND, CmdChooseArticle, 0);
+    return RemoteChannelState() == ChannelAnswered;
+}
+
+static void ReportNoAnswer() {
+    switch (RemoteChannelState()) {
+    case ChannelBusy:
+        fputs("vellora: the running reader is busy with other starts; no second reader was started. "
+              "Try again in a moment.\n", stderr);
+        break;
+    case ChannelSilent:
+        fputs("vellora: the running reader does not answer (it may be stopped or hung); no second reader "
+              "was started.\n", stderr);
+        break;
+    default:
+        fputs("vellora: a reader is running but did not take this start; no second reader was started.\n",
+              stderr);
+        break;
+    }
+}
+
+// Either this start becomes the reader (true) or it hands off to the one that is. The name is claimed
+// before any window exists, so two starts at the same moment cannot both win; a start that finds the
+// name held keeps asking the holder, which may still be opening its window, may be busy with other
+// starts or may not answer at all, and gives up with a message once the time is up.
+static bool BecomeReaderOrHandOff() {
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(kHandOffLimitMs);
+    bool told = false;
+    for (;;) {
+        if (HWND running = FindWindowW(kMainClassName, kMainCaption)) {
+            if (HandOff(running)) return false;
+        } else if (ClaimInstanceName(kMainClassName, kMainCaption) != ClaimHeldElsewhere) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            ReportNoAnswer();
+            AppState.ExitCode = 1;
+            return false;
+        }
+        // A reader that is only starting answers within a moment; a longer wait is said, so the person
+        // knows why nothing happens yet.
+        if (!told && now - start >= std::chrono::milliseconds(kHandOffNoticeMs)) {
+            fprintf(stderr, "vellora: a reader is running but has not answered yet; waiting up to %d seconds\n",
+                    kHandOffLimitMs / 1000);
+            told = true;
+        }
+        Sleep(kHandOffRetryMs);
+    }
 }
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
@@ -60,10 +115,7 @@ void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
 }
 
 HWND StartInstance(int showCommand) {
-    if (HWND running = FindWindowW(kMainClassName, kMainCaption)) {
-        HandOff(running);
-        return nullptr;
-    }
+    if (!BecomeReaderOrHandOff()) return nullptr;
     InitCommonControls();
     LoadSettings();
     ApplyLanguage();
@@ -141,6 +193,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand)
         AppState.PendingVerse = reference.Verse;
     }
     int code = StartInstance(showCommand) ? RunMessageLoop() : AppState.ExitCode;
+    ReleaseInstanceNames();
     SetConsoleCtrlHandler(OnEndSignal, FALSE);
     return code;
 }

@@ -23,6 +23,13 @@ const char* const kUsage =
     "\n"
     "Exit status: 0, or 2 for an unknown option or a reference the book does not have.\n";
 
+// Bytes from the command line as a message can show them.
+std::string Printable(const std::string& bytes) { return PrintableUtf8(FromUtf8(bytes).c_str()); }
+
+int TooLong() {
+    fprintf(stderr, "vellora: that is too long for a reference (at most %d characters)\n", kLongestReference);
+    return 2;
+}
 
 }  // namespace
 
@@ -41,18 +48,21 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
             puts("Vellora 1.83f");
             return 0;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
-            fprintf(stderr, "vellora: unknown option %s (see vellora --help)\n", arg.c_str());
+            fprintf(stderr, "vellora: unknown option %s (see vellora --help)\n", Printable(arg).c_str());
             return 2;
         } else {
-            // "vellora Gen 3:5" arrives as two arguments.
+            // "vellora Gen 3:5" arrives as two arguments. No character takes more than four bytes, so
+            // anything longer is refused before it is read any further.
+            if (words.size() + 1 + arg.size() > 4 * size_t(kLongestReference)) return TooLong();
             words += (words.empty() ? "" : " ") + arg;
         }
     }
     if (words.empty()) return kContinueStart;
     *reference = FromUtf8(words);
+    if (reference->size() > size_t(kLongestReference)) return TooLong();
     ReferenceRec found;
     if (LookUpReference(reference->c_str(), 0, &found) != ReferenceOk) {
-        fprintf(stderr, "vellora: %s\n", ToUtf8(found.Message).c_str());
+        fprintf(stderr, "vellora: %s\n", PrintableUtf8(found.Message).c_str());
         return 2;
     }
     return kContinueStart;

@@ -20,6 +20,7 @@ struct DriverRun {
     std::u16string popupChoice; // the item a right click picks from its menu; empty: none
     long long waitUntilMs = 0;
     bool finished = false;
+    void (*firstIdle)() = nullptr;   // runs once, before the first line
 };
 DriverRun g_run;
 
@@ -361,6 +362,11 @@ void OnIdle() {
         return;
     }
     g_run.waitUntilMs = 0;
+    if (void (*first)() = g_run.firstIdle) {
+        g_run.firstIdle = nullptr;
+        first();
+        return;
+    }
     if (g_run.next >= g_run.lines.size()) {
         Finish();
         return;
@@ -373,9 +379,11 @@ const DriverHooks kHooks = {OnIdle, OnMessageBox, OnDialogOpen, OnDialogClose, O
 
 }  // namespace
 
-int RunDriven(void* instance, const std::vector<std::string>& lines, const char16_t* commandLine) {
+int RunDriven(void* instance, const std::vector<std::string>& lines, const char16_t* commandLine,
+              void (*firstIdle)()) {
     g_run = DriverRun{};
     g_run.lines = lines;
+    g_run.firstIdle = firstIdle;
     SetDriverHooks(&kHooks);
     int code = AppMain(static_cast<HINSTANCE>(instance), nullptr, commandLine, SW_SHOWNORMAL);
     SetDriverHooks(nullptr);

@@ -40,6 +40,21 @@ static void SaveOnExit() {
     SaveSettingsNow();
 }
 
+// The first screen, once the reader has drawn it: a start that handed off to a running reader gets here
+// never, and leaves no file behind.
+static int g_firstScreenCode = 0;
+static void SaveFirstScreen() {
+    std::string png = NewFirstScreenFile();
+    if (png.empty() || !SaveSnapshot(png.c_str())) {
+        if (!png.empty()) unlink(png.c_str());
+        fprintf(stderr, "vellora: no display found, and the first screen could not be saved in a private folder\n");
+        g_firstScreenCode = 1;
+        return;
+    }
+    printf("vellora: no display found; running offscreen. First screen saved to %s\n", png.c_str());
+    fflush(stdout);
+}
+
 int main(int argc, char** argv) {
     RegisterProgramResources();
     std::u16string reference;
@@ -51,12 +66,6 @@ int main(int argc, char** argv) {
     atexit(SaveOnExit);
     const LPCWSTR commandLine = reference.empty() ? nullptr : reference.c_str();
     if (!PlatformIsOffscreen()) return AppMain(instance, nullptr, commandLine, SW_SHOWNORMAL);
-    std::string png = NewFirstScreenFile();
-    if (png.empty()) {
-        fprintf(stderr, "vellora: no display found, and no private folder to save the first screen in\n");
-        return 1;
-    }
-    printf("vellora: no display found; running offscreen. First screen saved to %s\n", png.c_str());
-    fflush(stdout);
-    return RunDriven(instance, {"snapshot " + png}, commandLine);
+    const int result = RunDriven(instance, {}, commandLine, SaveFirstScreen);
+    return result != 0 ? result : g_firstScreenCode;
 }

@@ -73,14 +73,16 @@ int GoToReference(HWND window, const ReferenceRec* reference) {
 }
 
 LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse) {
+    // Checked as it arrives, dialog or not: a place the book does not have is refused and leaves a
+    // waiting one alone.
+    ReferenceRec reference;
+    if (LookUpPlace(chapter, verse, &reference) != ReferenceOk) return 0;
     if (!IsWindowEnabled(window)) {
         // A dialog is open: the place waits for it (WM_ENABLE).
         AppState.PendingChapter = chapter;
         AppState.PendingVerse = verse;
         return 1;
     }
-    ReferenceRec reference;
-    if (LookUpPlace(chapter, verse, &reference) != ReferenceOk) return 0;
     return GoToReference(window, &reference) == 0 ? 1 : 0;
 }
 

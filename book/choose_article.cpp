@@ -7,10 +7,11 @@
 #include "book/bookmarks.h"
 #include "book/outline.h"
 #include "book/store.h"
+#include "platform/userdata.h"
 
 constexpr uint16_t kInitialOutlineLines = 100;
 
-// Only one such dialog is open at a time.
+// Each dialog's own: in the frame of ShowChooseArticle, found through the dialog's user data.
 struct ChooseArticleStateRec {
     uint16_t Result;
     HWND Dialog;
@@ -21,10 +22,12 @@ struct ChooseArticleStateRec {
     int32_t WheelRemainder;   // wheel turns not yet a whole line
     bool Opening;             // the dialog is being sized to the text area for the first time
 };
-static ChooseArticleStateRec ChooseArticleState;
+static ChooseArticleStateRec* StateOf(HWND dialog) {
+    return reinterpret_cast<ChooseArticleStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
 
-static void UpdateOutlineScrollBar() {
-    const OutlineView* view = ChooseArticleState.View;
+static void UpdateOutlineScrollBar(const ChooseArticleStateRec& state) {
+    const OutlineView* view = state.View;
     if (!view) return;
     SCROLLINFO info{};
     info.cbSize = sizeof info;
@@ -32,47 +35,43 @@ static void UpdateOutlineScrollBar() {
     info.nMin = 0;
     info.nMax = view->MaxFirstLine;
     info.nPos = view->FirstLine;
-    SetScrollInfo(ChooseArticleState.Dialog, SB_VERT, &info, TRUE);
+    SetScrollInfo(state.Dialog, SB_VERT, &info, TRUE);
 }
 
-static void TakeTextRect() {
-    GetClientRect(ChooseArticleState.Dialog, &ChooseArticleState.TextRect);
-}
+static void TakeTextRect(ChooseArticleStateRec& state) { GetClientRect(state.Dialog, &state.TextRect); }
 
-static void NarrowTextRect() {
-    ChooseArticleState.TextRect.right -= GetSystemMetrics(SM_CXVSCROLL);
-}
+static void NarrowTextRect(ChooseArticleStateRec& state) { state.TextRect.right -= GetSystemMetrics(SM_CXVSCROLL); }
 
-static void InitOutline() {
+static void InitOutline(ChooseArticleStateRec& state) {
     uint8_t* stream = MergeBookmarksIntoToc(LoadChapter(TocChapterNumber, nullptr));
     OutlineView* view =
-        CreateOutlineView(ChooseArticleState.Dc, &ChooseArticleState.TextRect, &ChooseArticleState.Font, kInitialOutlineLines);
-    ChooseArticleState.View = view;
+        CreateOutlineView(state.Dc, &state.TextRect, &state.Font, kInitialOutlineLines);
+    state.View = view;
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
-    ExpandToChapter(view, ChooseArticleState.Result);
+    ExpandToChapter(view, state.Result);
     // The current chapter starts chosen, for the keys.
-    const int32_t current = ChapterLine(view, ChooseArticleState.Result);
+    const int32_t current = ChapterLine(view, state.Result);
     SelectOutlineLine(view, current >= 0 ? current : FirstShownRecord(view));
-    UpdateOutlineScrollBar();
+    UpdateOutlineScrollBar(state);
 }
 
-static void ResizeDialogOutline(int32_t width, int32_t height) {
-    OutlineView* view = ChooseArticleState.View;
-    TakeTextRect();
+static void ResizeDialogOutline(ChooseArticleStateRec& state, int32_t width, int32_t height) {
+    OutlineView* view = state.View;
+    TakeTextRect(state);
     ExpansionPair* snapshot = SaveExpansion(view);
     const OutlineMark chosen = MarkSelection(view);
-    NarrowTextRect();
+    NarrowTextRect(state);
     ResizeOutline(view, width, height);
     RestoreExpansion(view, snapshot);
     free(snapshot);
     if (view && view->MaxFirstLine == 0) view->FirstLine = 0;
     RestoreSelection(view, chosen);
     // The first sizing shows the current chapter; later ones keep the first line, as the user left it.
-    if (view && ChooseArticleState.Opening) SelectOutlineLine(view, view->SelectedLine);
+    if (view && state.Opening) SelectOutlineLine(view, view->SelectedLine);
     // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
-    if (IsWindowVisible(ChooseArticleState.Dialog)) PaintOutline(view, true);
-    UpdateOutlineScrollBar();
+    if (IsWindowVisible(state.Dialog)) PaintOutline(view, true);
+    UpdateOutlineScrollBar(state);
 }
 
 // How far a scroll-bar action moves, in shown lines.
@@ -94,8 +93,7 @@ static int32_t ScrollDelta(const OutlineView* view, WPARAM wParam) {
 // shown one, Page Up and Page Down a page of them, Home and End the first and the last. As in a tree read
 // from the right, Left opens a header (on an open one it goes to its first child) and Right closes it (on
 // anything else it goes to the header above). Enter opens a chapter or opens and closes a header.
-static bool OnOutlineKey(HWND dialog, WPARAM key) {
-    ChooseArticleStateRec& state = ChooseArticleState;
+static bool OnOutlineKey(ChooseArticleStateRec& state, HWND dialog, WPARAM key) {
     OutlineView* view = state.View;
     if (!view || !view->Lines) return key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
     int32_t line = view->SelectedLine;
@@ -140,25 +138,28 @@ static bool OnOutlineKey(HWND dialog, WPARAM key) {
     }
     SelectOutlineLine(view, target >= 0 ? target : line);
     PaintOutline(view, true);
-    UpdateOutlineScrollBar();
+    UpdateOutlineScrollBar(state);
     return true;
 }
 
 INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    ChooseArticleStateRec& state = ChooseArticleState;
+    if (message == WM_INITDIALOG) SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+    ChooseArticleStateRec* found = StateOf(dialog);
+    if (!found) return FALSE;
+    ChooseArticleStateRec& state = *found;
     switch (message) {
     case WM_INITDIALOG:
         state.Dialog = dialog;
         state.Dc = GetDC(dialog);
-        TakeTextRect();
-        NarrowTextRect();
-        InitOutline();
+        TakeTextRect(state);
+        NarrowTextRect(state);
+        InitOutline(state);
         state.Opening = true;
         MoveWindow(dialog, 0, 0, AppState.ClientWidth, AppState.ClientHeight, FALSE);
         state.Opening = false;
         return FALSE;
     case WM_SIZE:
-        ResizeDialogOutline(LOWORD(lParam), HIWORD(lParam));
+        ResizeDialogOutline(state, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_PAINT:
         PaintOutline(state.View, true);
@@ -174,7 +175,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         // Enter chooses in the outline rather than pressing OK.
         return wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0;
     case WM_KEYDOWN:
-        return OnOutlineKey(dialog, wParam) ? 0 : TRUE;
+        return OnOutlineKey(state, dialog, wParam) ? 0 : TRUE;
     case WM_MOUSEWHEEL: {
         // Three lines a notch, smaller turns adding up (40 units a line).
         int32_t& rest = state.WheelRemainder;
@@ -185,7 +186,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         rest -= lines * 40;
         if (lines && state.View) {
             ScrollOutline(state.View, -lines);
-            UpdateOutlineScrollBar();
+            UpdateOutlineScrollBar(state);
         }
         return TRUE;
     }
@@ -193,7 +194,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         int32_t delta = state.View ? ScrollDelta(state.View, wParam) : 0;
         if (delta) ScrollOutline(state.View, delta);
         DefWindowProcW(dialog, message, wParam, lParam);
-        if (delta) UpdateOutlineScrollBar();
+        if (delta) UpdateOutlineScrollBar(state);
         return TRUE;
     }
     case WM_LBUTTONDOWN: {
@@ -210,7 +211,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                 view->SelectedLine = (view->Lines[line].Style & TocShown) ? RecordStartLine(view, line) : FirstShownRecord(view);
                 PaintOutline(view, true);
             }
-            UpdateOutlineScrollBar();
+            UpdateOutlineScrollBar(state);
         }
         return 0;
     }
@@ -237,19 +238,15 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font) {
-    // Asked again while open (another start of the program): the open dialog comes to the front; a second
-    // one over it would take the state record from under it.
-    if (ChooseArticleState.Dialog && IsWindow(ChooseArticleState.Dialog)) {
-        SetForegroundWindow(ChooseArticleState.Dialog);
-        return chapter;
-    }
-    ChooseArticleState = ChooseArticleStateRec{};
-    if (font) ChooseArticleState.Font = *font;
-    ChooseArticleState.Result = chapter;
+    // Asked again while open (another start of the program), the open dialog comes to the front and this
+    // call returns the chapter it was given (DialogBoxIndirectParamW opens no second one).
+    ChooseArticleStateRec state{};
+    if (font) state.Font = *font;
+    state.Result = chapter;
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kChooseArticleDialogId), MAKEINTRESOURCEW(RT_DIALOG));
     HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
     const auto* dialogTemplate = static_cast<const DialogTemplate*>(data ? LockResource(data) : nullptr);
-    if (dialogTemplate) DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, 0);
-    ChooseArticleState.Dialog = nullptr;
-    return ChooseArticleState.Result;
+    if (dialogTemplate)
+        DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, reinterpret_cast<LPARAM>(&state));
+    return state.Result;
 }

@@ -135,6 +135,18 @@ int BookNamed(const BookIndex* index, std::u16string name) {
     return -1;
 }
 
+// The most words any book's name has: Hebrew names as the contents spell them, English ones are one word.
+size_t MostNameWords(const BookIndex* index) {
+    size_t most = 1;
+    for (int b = 0; b < index->Count; ++b) {
+        size_t words = 1;
+        for (const WCHAR* u = index->Books[b].Name; *u; ++u)
+            if (IsSeparator(*u)) ++words;
+        most = std::max(most, words);
+    }
+    return most;
+}
+
 std::u16string Joined(const std::vector<std::u16string>& tokens, size_t count) {
     std::u16string s;
     for (size_t i = 0; i < count; ++i) s += (i ? u" " : u"") + tokens[i];
@@ -233,10 +245,11 @@ ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16
     const std::vector<std::u16string> tokens = Tokens(text);
     if (tokens.empty()) return Fail(out, ReferenceEmpty, UiText(IdsRefEmpty));
 
-    // The longest run of leading words that names a book; a Hebrew numeral may be part of a name.
+    // The longest run of leading words that names a book; a Hebrew numeral may be part of a name. No run
+    // longer than the longest name can, so the work stays in proportion to the text.
     size_t named = 0;
     int book = -1;
-    for (size_t k = tokens.size(); k > 0 && book < 0; --k) {
+    for (size_t k = std::min(tokens.size(), MostNameWords(index)); k > 0 && book < 0; --k) {
         book = BookNamed(index, Joined(tokens, k));
         if (book >= 0) named = k;
     }

@@ -8,6 +8,8 @@
 constexpr int kMaxBooks = 8;
 constexpr int kBookNameUnits = 32;
 constexpr int kReferenceMessageUnits = 160;
+// No reference to a place in the book needs more UTF-16 units than this, points and marks included.
+constexpr int kLongestReference = 80;
 
 struct BookEntry {
     WCHAR Name[kBookNameUnits];   // Hebrew, unpointed, logical order

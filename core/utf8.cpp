@@ -2,24 +2,91 @@
 
 #include <cstdint>
 
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// The length of the well-formed sequence at s[i] and its code point; 0 when there is none. Overlong
+// forms, surrogates and anything past U+10FFFF are not UTF-8.
+size_t DecodeOne(const std::string& s, size_t i, uint32_t* c) {
+    const auto b = uint8_t(s[i]);
+    if (b < 0x80) {
+        *c = b;
+        return 1;
+    }
+    size_t extra;
+    uint32_t least;
+    if (b >= 0xC2 && b <= 0xDF) {
+        extra = 1, least = 0x80, *c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        extra = 2, least = 0x800, *c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        extra = 3, least = 0x10000, *c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + extra >= s.size()) return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto next = uint8_t(s[i + k]);
+        if (!IsContinuation(next)) return 0;
+        *c = *c << 6 | (next & 0x3F);
+    }
+    if (*c < least || *c > 0x10FFFF || (*c >= 0xD800 && *c <= 0xDFFF)) return 0;
+    return extra + 1;
+}
+
+void AppendUtf8(uint32_t c, std::string* out) {
+    if (c < 0x80) {
+        *out += char(c);
+    } else if (c < 0x800) {
+        *out += char(0xC0 | (c >> 6));
+        *out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out += char(0xE0 | (c >> 12));
+        *out += char(0x80 | ((c >> 6) & 0x3F));
+        *out += char(0x80 | (c & 0x3F));
+    } else {
+        *out += char(0xF0 | (c >> 18));
+        *out += char(0x80 | ((c >> 12) & 0x3F));
+        *out += char(0x80 | ((c >> 6) & 0x3F));
+        *out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Control characters would break a message's line or drive the terminal.
+bool IsControl(uint32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+std::string Encode(const char16_t* s, bool printable) {
+    std::string out;
+    for (; s && *s; ++s) {
+        uint32_t c = *s;
+        if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
+            ++s;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacement;   // a lone half of a pair is no character
+        }
+        if (printable && IsControl(c)) c = kReplacement;
+        AppendUtf8(c, &out);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::u16string FromUtf8(const std::string& s) {
     std::u16string out;
     for (size_t i = 0; i < s.size();) {
-        const auto b = uint8_t(s[i]);
-        const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0 && i + size_t(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto next = uint8_t(s[i + size_t(k)]);
-            ok = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
-        }
-        if (!ok || c > 0x10FFFF) {
-            out += char16_t(0xFFFD);
+        uint32_t c = 0;
+        const size_t n = DecodeOne(s, i, &c);
+        if (n == 0) {
+            out += kReplacement;
             ++i;
             continue;
         }
-        i += size_t(extra) + 1;
+        i += n;
         if (c >= 0x10000) {
             c -= 0x10000;
             out += char16_t(0xD800 + (c >> 10));
@@ -31,29 +98,6 @@ std::u16string FromUtf8(const std::string& s) {
     return out;
 }
 
-std::string ToUtf8(const char16_t* s) {
-    std::string out;
-    for (; s && *s; ++s) {
-        uint32_t c = *s;
-        if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
-            ++s;
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string ToUtf8(const char16_t* s) { return Encode(s, false); }
+
+std::string PrintableUtf8(const char16_t* s) { return Encode(s, true); }

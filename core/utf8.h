@@ -3,7 +3,10 @@
 #pragma once
 #include <string>
 
-// A byte that is not UTF-8 becomes U+FFFD.
+// Strict: every byte that does not start a well-formed sequence (overlong forms, encoded surrogates and
+// code points past U+10FFFF included) becomes U+FFFD, and decoding goes on at the next byte.
 std::u16string FromUtf8(const std::string& s);
-// Up to the first zero; a lone surrogate is written as it stands.
+// Up to the first zero; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(const char16_t* s);
+// The same for a message on a terminal: control characters (line breaks, escapes) become U+FFFD too.
+std::string PrintableUtf8(const char16_t* s);

@@ -6,6 +6,7 @@
 #include "book/store.h"
 #include "text/coverage.h"
 #include "view/view.h"
+#include "platform/userdata.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,8 @@ constexpr int32_t kLinesPerWindow = 30;   // the first height offered: about a t
 // Good faces for the pointed text, in order of preference, when no face was ever chosen.
 constexpr const WCHAR* PreferredFaces[] = {u"Ezra SIL", u"Frank Ruehl CLM", u"David CLM", u"FreeSerif", u"DejaVu Sans"};
 
-// One dialog at a time.
+// Each open dialog's own state: it lives in the frame of ShowFontDialog and the dialog's user data
+// points at it, so nothing of one dialog can be reached, or freed, through another.
 struct FontDialogStateRec {
     FontEntry* firstEntry;
     FontEntry** lastLink;    // where the next entry is linked: the head while the list is empty
@@ -33,15 +35,20 @@ struct FontDialogStateRec {
     FontSettings* record;
     int32_t previewBase;     // the encoding the preview shows
     uint8_t* previewText;    // the preview as a chapter: the 27 letters, then the book's first verse
+    WCHAR previewUnits[28];  // the preview box's text: the 27 letters in the encoding shown
 };
-FontDialogStateRec FontDialogState;
 
-WCHAR PreviewText[28];
+FontDialogStateRec* StateOf(HWND dialog) {
+    return reinterpret_cast<FontDialogStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
 
-void ResetFontDialogState() {
-    free(FontDialogState.previewText);
-    FontDialogState = FontDialogStateRec{};
-    FontDialogState.lastLink = &FontDialogState.firstEntry;
+// The list and the preview text go; the record being edited stays.
+void ResetFontDialogState(FontDialogStateRec* s) {
+    free(s->previewText);
+    FontSettings* record = s->record;
+    *s = FontDialogStateRec{};
+    s->record = record;
+    s->lastLink = &s->firstEntry;
 }
 
 bool IsChecked(HWND dialog, int id) { return SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -61,10 +68,11 @@ int ButtonOfBase(int32_t base) {
 
 // The preview box lets go of the font before it is deleted, so it never holds a dead handle.
 void DeletePreviewFont(HWND dialog) {
-    if (!FontDialogState.previewFont) return;
+    FontDialogStateRec* s = StateOf(dialog);
+    if (!s || !s->previewFont) return;
     SendDlgItemMessageW(dialog, IdPreviewBox, WM_SETFONT, 0, FALSE);
-    DeleteObject(FontDialogState.previewFont);
-    FontDialogState.previewFont = nullptr;
+    DeleteObject(s->previewFont);
+    s->previewFont = nullptr;
 }
 
 void DecimalText(int32_t value, WCHAR* out) {
@@ -137,7 +145,8 @@ int32_t ChosenBase(HWND dialog) {
     if (IsChecked(dialog, IdBase224)) return kBase224;
     if (IsChecked(dialog, IdBase1488)) return kBaseUnicode;
     if (IsChecked(dialog, IdBase97)) return kBaseLatin;
-    return FontDialogState.record ? FontDialogState.record->FontAsciiBase : kBaseUnicode;
+    const FontDialogStateRec* s = StateOf(dialog);
+    return s && s->record ? s->record->FontAsciiBase : kBaseUnicode;
 }
 
 // Which encodings a face can show, as bits, judged once per list item and kept as its item data.
@@ -234,8 +243,10 @@ uint8_t* MakePreviewText() {
 
 // Draws the preview through the reader's own view, so the points sit where the reader will put them.
 // Conversion reads the encoding from AppState; for the length of this paint it is the preview's.
-void DrawPreview(const DRAWITEMSTRUCT* item) {
-    FontDialogStateRec& s = FontDialogState;
+void DrawPreview(HWND dialog, const DRAWITEMSTRUCT* item) {
+    FontDialogStateRec* state = StateOf(dialog);
+    if (!state) return;
+    FontDialogStateRec& s = *state;
     HDC dc = item->hDC;
     RECT frame = item->rcItem;
     HBRUSH page = CreateSolidBrush(Colours().Page);
@@ -277,15 +288,15 @@ void DrawPreview(const DRAWITEMSTRUCT* item) {
 
 // The first good Hebrew face installed: one of the preferred faces, else the first enumerated face that
 // can show the pointed text. Empty when there is none.
-std::u16string FirstGoodHebrewFace() {
-    auto installed = [](const WCHAR* face) {
-        for (const FontEntry* e = FontDialogState.firstEntry; e; e = e->next)
+std::u16string FirstGoodHebrewFace(const FontDialogStateRec& s) {
+    auto installed = [&s](const WCHAR* face) {
+        for (const FontEntry* e = s.firstEntry; e; e = e->next)
             if (std::u16string(e->face) == face) return e->charset == HEBREW_CHARSET;
         return false;
     };
     for (const WCHAR* face : PreferredFaces)
         if (installed(face) && FaceShowsEncoding(face, kBaseUnicode)) return face;
-    for (const FontEntry* e = FontDialogState.firstEntry; e; e = e->next)
+    for (const FontEntry* e = s.firstEntry; e; e = e->next)
         if (e->charset == HEBREW_CHARSET && FaceShowsEncoding(e->face, kBaseUnicode)) return e->face;
     return {};
 }
@@ -302,7 +313,8 @@ int32_t FirstHeight() {
 // Nothing chosen yet: a good Hebrew face and height go into the record at once, so Cancel keeps them too.
 // Without any, the dialog says which packages bring one as soon as it shows.
 void ChooseFirstFont(HWND dialog, FontSettings* record) {
-    std::u16string face = FirstGoodHebrewFace();
+    const FontDialogStateRec* s = StateOf(dialog);
+    std::u16string face = s ? FirstGoodHebrewFace(*s) : std::u16string();
     if (face.empty()) {
         PostMessageW(dialog, MsgNoHebrewFont, 0, 0);
         return;
@@ -326,7 +338,8 @@ std::u16string EncodingName(int32_t base) {
 // The face and encoding OK would take. A face that cannot show the text is refused and the list goes back
 // to the font in use; a legacy encoding for a face with real Hebrew letters asks first. True to accept.
 bool ConfirmChoice(HWND dialog) {
-    FontSettings* record = FontDialogState.record;
+    const FontDialogStateRec* s = StateOf(dialog);
+    FontSettings* record = s ? s->record : nullptr;
     WCHAR face[LF_FACESIZE] = {};
     if (!SelectedText(dialog, IdFaceList, face, LF_FACESIZE) && record)
         std::copy_n(record->FaceName, LF_FACESIZE, face);
@@ -354,17 +367,21 @@ bool ConfirmChoice(HWND dialog) {
 }  // namespace
 
 void WritePreview(HWND dialog, int32_t base) {
-    for (int i = 0; i < 27; ++i) PreviewText[i] = WCHAR(base + 26 - i);
-    PreviewText[27] = 0;
-    FontDialogState.previewBase = base;
-    SetDlgItemTextW(dialog, IdPreviewBox, PreviewText);
+    FontDialogStateRec* s = StateOf(dialog);
+    if (!s) return;
+    for (int i = 0; i < 27; ++i) s->previewUnits[i] = WCHAR(base + 26 - i);
+    s->previewUnits[27] = 0;
+    s->previewBase = base;
+    SetDlgItemTextW(dialog, IdPreviewBox, s->previewUnits);
     InvalidateRect(GetDlgItem(dialog, IdPreviewBox), nullptr, TRUE);
     // The list marks the faces that cannot show this encoding.
     InvalidateRect(GetDlgItem(dialog, IdFaceList), nullptr, TRUE);
 }
 
-int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD, LPARAM) {
-    FontDialogStateRec& s = FontDialogState;
+int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD, LPARAM dialog) {
+    FontDialogStateRec* state = StateOf(reinterpret_cast<HWND>(dialog));
+    if (!state) return 0;
+    FontDialogStateRec& s = *state;
     if (s.freeCount == 0) {
         auto* block = static_cast<FontEntry*>(calloc(kEntriesPerBlock, sizeof(FontEntry)));
         if (!block) {
@@ -385,8 +402,10 @@ int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD, LPARA
     return 1;
 }
 
-void FreeFontList() {
-    FontEntry* e = FontDialogState.firstEntry;
+void FreeFontList(HWND dialog) {
+    FontDialogStateRec* s = StateOf(dialog);
+    if (!s) return;
+    FontEntry* e = s->firstEntry;
     while (e) {
         // e starts a block: the next block starts at the next entry marked so.
         FontEntry* next = e->next;
@@ -394,19 +413,24 @@ void FreeFontList() {
         free(e);
         e = next;
     }
-    ResetFontDialogState();
+    ResetFontDialogState(s);
 }
 
 void InitFontDialog(HWND dialog, FontSettings* record) {
     HWND parent = GetParent(dialog);
     HDC dc = GetDC(parent);
     MoveWindow(dialog, 0, 0, AppState.ClientWidth, AppState.ClientHeight, FALSE);
-    ResetFontDialogState();
-    FontDialogState.record = record;
+    FontDialogStateRec* s = StateOf(dialog);
+    if (!s) {
+        ReleaseDC(parent, dc);
+        return;
+    }
+    ResetFontDialogState(s);
+    s->record = record;
     if (record->FontAsciiBase == 0) record->FontAsciiBase = kBaseUnicode;
     WritePreview(dialog, record->FontAsciiBase);
     if (int button = ButtonOfBase(record->FontAsciiBase)) SetChecked(dialog, button, true);
-    EnumFontsW(dc, nullptr, EnumFontsProc, 0);
+    EnumFontsW(dc, nullptr, EnumFontsProc, reinterpret_cast<LPARAM>(dialog));
     ReleaseDC(parent, dc);
     if (record->FaceName[0] == 0) {
         ChooseFirstFont(dialog, record);
@@ -418,7 +442,7 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
     }
 
     SendDlgItemMessageW(dialog, IdFaceList, LB_RESETCONTENT, 0, 0);
-    for (FontEntry* e = FontDialogState.firstEntry; e; e = e->next)
+    for (FontEntry* e = s->firstEntry; e; e = e->next)
         SendDlgItemMessageW(dialog, IdFaceList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e->face));
     SendDlgItemMessageW(dialog, IdFaceList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(record->FaceName));
     FillSizeList(dialog, record->Height);
@@ -427,7 +451,9 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
 }
 
 void UpdateFontChoice(HWND dialog, int flags) {
-    FontDialogStateRec& s = FontDialogState;
+    FontDialogStateRec* state = StateOf(dialog);
+    if (!state) return;
+    FontDialogStateRec& s = *state;
     LOGFONTW& lf = s.previewLogFont;
     SelectedText(dialog, IdFaceList, lf.lfFaceName, LF_FACESIZE);
     WCHAR size[kSizeTextUnits];
@@ -468,9 +494,12 @@ void UpdateFontChoice(HWND dialog, int flags) {
 
 INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
-    case WM_INITDIALOG:
-        InitFontDialog(dialog, reinterpret_cast<FontSettings*>(lp));
+    case WM_INITDIALOG: {
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, lp);
+        const FontDialogStateRec* s = StateOf(dialog);
+        if (s) InitFontDialog(dialog, s->record);
         return FALSE;
+    }
     case WM_SIZE:
         LayoutFontDialog(dialog, LOWORD(lp), HIWORD(lp));
         return FALSE;
@@ -479,12 +508,12 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         case IDOK:
             if (!ConfirmChoice(dialog)) return TRUE;   // the dialog stays open
             UpdateFontChoice(dialog, AcceptChoice);
-            FreeFontList();
+            FreeFontList(dialog);
             EndDialog(dialog, IDOK);
             return TRUE;
         case IDCANCEL:
             DeletePreviewFont(dialog);
-            FreeFontList();
+            FreeFontList(dialog);
             EndDialog(dialog, IDCANCEL);
             return TRUE;
         case IdFaceList:
@@ -500,7 +529,7 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         if (item->CtlID == UINT(IdFaceList)) DrawFaceItem(dialog, item);
-        else if (item->CtlID == UINT(IdPreviewBox)) DrawPreview(item);
+        else if (item->CtlID == UINT(IdPreviewBox)) DrawPreview(dialog, item);
         return TRUE;
     }
     case MsgNoHebrewFont:
@@ -515,8 +544,17 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
 }
 
 INT_PTR ShowFontDialog(HWND owner, FontSettings* font) {
-    INT_PTR result = RunDialog(FontDialogTemplate, owner, FontDialogProc, reinterpret_cast<LPARAM>(font));
+    FontDialogStateRec state{};
+    state.record = font;
+    state.lastLink = &state.firstEntry;
+    INT_PTR result = RunDialog(FontDialogTemplate, owner, FontDialogProc, reinterpret_cast<LPARAM>(&state));
     // A dialog that ended without OK or Cancel (its owner went away) leaves its list behind.
-    if (FontDialogState.firstEntry) FreeFontList();
+    for (FontEntry* e = state.firstEntry; e;) {
+        FontEntry* next = e->next;
+        while (next && !next->blockStart) next = next->next;
+        free(e);
+        e = next;
+    }
+    free(state.previewText);
     return result == IDOK ? IDOK : IDCANCEL;
 }

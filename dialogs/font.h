@@ -45,5 +45,6 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp);
 void InitFontDialog(HWND dialog, FontSettings* record);
 void UpdateFontChoice(HWND dialog, int flags);
 void WritePreview(HWND dialog, int32_t base);
-int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM parameter);
-void FreeFontList();
+// Adds a face to the list of the dialog given as the parameter.
+int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM dialog);
+void FreeFontList(HWND dialog);

@@ -3,15 +3,17 @@
 #include "dialogs/goto.h"
 #include "core/strings.h"
 #include "platform/platform.h"
+#include "platform/userdata.h"
 #include "book/reference.h"
 
 namespace {
 
-// Only one Go To dialog is open at a time.
+// Each dialog's own: in the frame of ShowGoToDialog, found through the dialog's user data.
 struct GoToStateRec {
     ReferenceRec* Result;
 };
-GoToStateRec GoToState;
+
+GoToStateRec* StateOf(HWND dialog) { return reinterpret_cast<GoToStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)); }
 
 void SelectBox(HWND dialog) {
     HWND box = GetDlgItem(dialog, IdReferenceBox);
@@ -34,7 +36,7 @@ void TryReference(HWND dialog) {
     GetDlgItemTextW(dialog, IdReferenceBox, text, kReferenceLimit + 1);
     ReferenceRec found;
     if (LookUpReference(text, AppState.CurrentChapter, &found) == ReferenceOk) {
-        *GoToState.Result = found;
+        if (GoToStateRec* state = StateOf(dialog)) *state->Result = found;
         EndDialog(dialog, IDOK);
         return;
     }
@@ -44,9 +46,10 @@ void TryReference(HWND dialog) {
 
 }  // namespace
 
-INT_PTR GoToDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM) {
+INT_PTR GoToDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
     case WM_INITDIALOG:
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, lp);
         InitGoTo(dialog);
         return FALSE;   // the focus is set
     case WM_COMMAND:
@@ -61,7 +64,7 @@ INT_PTR GoToDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM) {
 }
 
 INT_PTR ShowGoToDialog(HWND owner, ReferenceRec* reference) {
-    GoToState = GoToStateRec{reference};
-    const INT_PTR result = RunDialog(GoToDialogTemplate, owner, GoToDialogProc, 0);
+    GoToStateRec state{reference};
+    const INT_PTR result = RunDialog(GoToDialogTemplate, owner, GoToDialogProc, reinterpret_cast<LPARAM>(&state));
     return result == IDOK ? IDOK : IDCANCEL;
 }

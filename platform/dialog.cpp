@@ -1,6 +1,7 @@
 // Modal dialogs from our in-memory templates: a top-level window owned by the main window, its controls
 // created by class name and placed in dialog units, and a modal loop with the dialog keyboard (Return,
 // Escape, Tab). The OK and Cancel buttons of the caption become a button row under the client area.
+#include <algorithm>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QPushButton>
@@ -27,7 +28,18 @@ struct DialogRec {
     HWND lastFocus = nullptr;   // the control that had the focus; the dialog gives it back when it gets it
     WPARAM swallowChar = 0;     // the character of a key the dialog handled, dropped if it comes next
     bool waiting = false;       // the loop waits inside Qt's event processing: an ending must wake it
+    const DialogTemplate* tmpl = nullptr;
+    HWND window = nullptr;
 };
+
+// The dialogs open now, the innermost last.
+std::vector<DialogRec*> g_openDialogs;
+
+HWND OpenDialogOf(const DialogTemplate* t) {
+    for (DialogRec* rec : g_openDialogs)
+        if (rec->tmpl == t && IsWindow(rec->window)) return rec->window;
+    return nullptr;
+}
 
 bool IsInputMessage(UINT msg) {
     switch (msg) {
@@ -334,6 +346,12 @@ std::u16string CaptionOf(HWND w) {
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
     if (!t || !proc) return -1;
+    // Asked for again while it is open (a command from another start arrives in its loop): the open one
+    // comes to the front, and no second one is stacked over it.
+    if (HWND open = OpenDialogOf(t)) {
+        SetForegroundWindow(open);
+        return IDCANCEL;
+    }
     RegisterDialogClass();
     RegisterStandardControls();
     HWND ownerTop = TopLevelOf(owner);
@@ -342,6 +360,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
 
     DialogRec rec;
     rec.proc = proc;
+    rec.tmpl = t;
     rec.font = TemplateFont(t, &rec.ownsFont);
     BaseUnitsOf(rec.font, &rec.baseX, &rec.baseY);
     DWORD style = (t->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
@@ -355,6 +374,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
     }
     PlatformWindow(dialog)->font = rec.font;
     PlaceDialog(dialog, t, rec);
+    rec.window = dialog;
+    g_openDialogs.push_back(&rec);
 
     HWND first = NextTabStop(PlatformWindow(dialog), nullptr);
     rec.initialised = true;
@@ -397,6 +418,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWN
         if (focus && focus != dialog && IsInside(dialog, focus)) rec.lastFocus = focus;
     }
 
+    g_openDialogs.erase(std::find(g_openDialogs.begin(), g_openDialogs.end(), &rec));
     // A dialog that ends without EndDialog (a quit message, or its owner went away) counts as cancelled.
     INT_PTR result = rec.ended ? rec.result : IDCANCEL;
     if (IsWindow(dialog)) caption = CaptionOf(dialog);

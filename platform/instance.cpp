@@ -9,9 +9,16 @@
 //   FOREGROUND                      -> OK [<id> ...]        (the active window, then its owners up to the top)
 //   SEND <id> <msg> <wparam> <lparam> -> OK <result> | NO
 //   SETFOREGROUND <id> [<token>]    -> OK <0|1> | NO    (token: the asker's activation token, as hex bytes)
-// Ids stand for the running instance's windows; the asking side holds a proxy handle for each.
+// Ids stand for the running instance's windows; the asking side holds a proxy handle for each. While a
+// request's handler runs (a whole dialog, perhaps) the answer is preceded by WAIT lines, one a second, so
+// the asker can tell a reader that is working from one that is stopped. A connection beyond the limit is
+// answered BUSY and closed: the reader is there, the asker is to try again.
+//
+// Which process is the reader is decided by a lock on a file beside the socket, taken before the window
+// exists (ClaimInstanceName): two starts at the same moment cannot both win it.
 #include "platform/names.h"
 #include "platform/instance.h"
+#include "platform/claim.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -33,6 +40,7 @@
 
 #include "platform/internal.h"
 #include "platform/window.h"
+#include <sys/file.h>
 
 namespace {
 
@@ -40,6 +48,8 @@ constexpr size_t kMaxLine = 1024;            // an answer line (client side)
 constexpr size_t kMaxRequest = 4096;         // a request line, with what is buffered after it
 constexpr size_t kMaxConnections = 8;        // more than a few second starts at once is no real use
 constexpr int kIdleMs = 2000;                // a connection that says nothing for this long is closed
+constexpr int kKeepAliveMs = 1000;           // WAIT lines while a handler runs
+constexpr int kSilenceMs = 5000;             // the asker gives up on a peer silent this long
 
 // ---------------------------------------------------------------------------------------------------
 // The socket folder and names
@@ -69,7 +79,9 @@ std::string SocketFolder(bool create) {
 
 std::u16string FromWide(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 
-std::string SocketPath(const std::string& folder, const std::u16string& cls, const std::u16string& caption) {
+// The socket's name, or with another prefix the name of a file beside it that belongs to the same window.
+std::string SocketPath(const std::string& folder, const std::u16string& cls, const std::u16string& caption,
+                       const char* prefix = "window") {
     uint64_t hash = 14695981039346656037ull;
     auto mix = [&hash](char16_t unit) {
         hash ^= unit;
@@ -78,8 +90,8 @@ std::string SocketPath(const std::string& folder, const std::u16string& cls, con
     for (char16_t u : cls) mix(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);   // class names ignore case
     mix(0);
     for (char16_t u : caption) mix(u);
-    char name[32];
-    snprintf(name, sizeof name, "/window-%016llx", static_cast<unsigned long long>(hash));
+    char name[48];
+    snprintf(name, sizeof name, "/%s-%016llx", prefix, static_cast<unsigned long long>(hash));
     return folder + name;
 }
 
@@ -186,17 +198,28 @@ bool ParseSigned(const std::string& s, long long* v) {
     return !*end && errno == 0;
 }
 
+// Waits until fd is ready for `events`, for at most kSilenceMs. The end signals that arrive meanwhile go to
+// their handlers at once: a start waiting here has no message loop to take them.
+bool WaitReady(int fd, short events) {
+    for (;;) {
+        pollfd p[2] = {{fd, events, 0}, {PlatformSignalFd(), POLLIN, 0}};
+        const int n = poll(p, p[1].fd >= 0 ? 2 : 1, kSilenceMs);
+        if (n < 0 && errno != EINTR) return false;
+        if (n < 0 || (p[1].fd >= 0 && (p[1].revents & POLLIN))) {
+            PlatformDeliverSignals();
+            continue;
+        }
+        return n > 0;
+    }
+}
+
 bool SendAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
-        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd p{fd, POLLOUT, 0};
-                if (poll(&p, 1, -1) < 0 && errno != EINTR) return false;
-                continue;
-            }
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitReady(fd, POLLOUT)) continue;
             return false;
         }
         done += size_t(n);
@@ -236,6 +259,7 @@ struct ConnectionRec {
     std::string input;
     QSocketNotifier* notifier;
     QTimer* idle;        // closes the connection when it has been quiet too long
+    QTimer* alive;       // WAIT lines while a handler runs
     bool busy;           // a request is being handled (a handler may run nested loops)
     bool closed;
 };
@@ -263,6 +287,8 @@ void FreeConnection(ConnectionRec* c) {
     c->notifier->deleteLater();
     c->idle->stop();
     c->idle->deleteLater();
+    c->alive->stop();
+    c->alive->deleteLater();
     close(c->fd);
     for (size_t i = 0; i < g_connections.size(); ++i)
         if (g_connections[i] == c) g_connections.erase(g_connections.begin() + long(i));
@@ -338,12 +364,14 @@ void OnReadable(ConnectionRec* c) {
         break;
     }
     size_t newline;
+    c->alive->start(kKeepAliveMs);
     while (!c->closed && (newline = c->input.find('\n')) != std::string::npos) {
         std::string line = c->input.substr(0, newline);
         c->input.erase(0, newline + 1);
         std::string answer = HandleRequest(c, line) + "\n";
         if (!SendWithoutWaiting(c->fd, answer)) c->closed = true;
     }
+    c->alive->stop();
     if (ended || c->input.size() > kMaxRequest) c->closed = true;
     c->busy = false;
     if (c->closed) {
@@ -366,16 +394,25 @@ void AcceptClients(ServerRec* server) {
             }
             return;
         }
-        if (!PeerIsUser(fd) || g_connections.size() >= kMaxConnections) {
+        if (!PeerIsUser(fd)) {
             close(fd);
             continue;
         }
-        auto* c = new ConnectionRec{fd, server, {}, nullptr, new QTimer, false, false};
+        if (g_connections.size() >= kMaxConnections) {
+            // The reader is here but has its hands full: the asker tries again instead of starting another.
+            SendWithoutWaiting(fd, "BUSY\n");
+            close(fd);
+            continue;
+        }
+        auto* c = new ConnectionRec{fd, server, {}, nullptr, new QTimer, new QTimer, false, false};
         c->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
         QObject::connect(c->notifier, &QSocketNotifier::activated, [c] { OnReadable(c); });
         c->idle->setSingleShot(true);
         QObject::connect(c->idle, &QTimer::timeout, [c] {
             if (!c->busy) FreeConnection(c);
+        });
+        QObject::connect(c->alive, &QTimer::timeout, [c] {
+            if (!c->closed && !SendWithoutWaiting(c->fd, "WAIT\n")) c->closed = true;
         });
         c->idle->start(kIdleMs);
         g_connections.push_back(c);
@@ -397,6 +434,7 @@ ProxyRec g_proxies[kProxyCount];
 int g_generation = 0;
 int g_clientFd = -1;
 std::string g_clientInput;
+ChannelState g_lastChannelState = ChannelAbsent;
 int g_nextProxy = 0;
 
 HWND AsHandle(ProxyRec* p) { return reinterpret_cast<HWND>(p); }
@@ -423,25 +461,49 @@ void Disconnect() {
     ++g_generation;
 }
 
-// Sends one request and waits for its answer, for as long as the other end is alive.
-bool Ask(const std::string& request, std::vector<std::string>* answer) {
-    if (g_clientFd < 0 || !SendAll(g_clientFd, request + "\n")) {
-        Disconnect();
-        return false;
-    }
-    size_t newline;
-    while ((newline = g_clientInput.find('\n')) == std::string::npos) {
+// The next line from the peer, waiting while it says WAIT; false (and disconnected) when the peer closed,
+// said BUSY or was silent for kSilenceMs.
+bool ReadAnswerLine(std::string* line) {
+    for (;;) {
+        const size_t newline = g_clientInput.find('\n');
+        if (newline != std::string::npos) {
+            *line = g_clientInput.substr(0, newline);
+            g_clientInput.erase(0, newline + 1);
+            if (*line == "WAIT") continue;
+            if (*line != "BUSY") return true;
+            g_lastChannelState = ChannelBusy;
+            Disconnect();
+            return false;
+        }
         char buf[256];
-        ssize_t n = recv(g_clientFd, buf, sizeof buf, 0);
+        ssize_t n = recv(g_clientFd, buf, sizeof buf, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (WaitReady(g_clientFd, POLLIN)) continue;
+            g_lastChannelState = ChannelSilent;
+            Disconnect();
+            return false;
+        }
         if (n <= 0 || g_clientInput.size() > kMaxLine) {
+            g_lastChannelState = ChannelClosed;
             Disconnect();
             return false;
         }
         g_clientInput.append(buf, size_t(n));
     }
-    *answer = Words(g_clientInput.substr(0, newline));
-    g_clientInput.erase(0, newline + 1);
+}
+
+// Sends one request and waits for its answer: as long as the peer works on it, never past a silence.
+bool Ask(const std::string& request, std::vector<std::string>* answer) {
+    if (g_clientFd < 0 || !SendAll(g_clientFd, request + "\n")) {
+        g_lastChannelState = ChannelSilent;
+        Disconnect();
+        return false;
+    }
+    std::string line;
+    if (!ReadAnswerLine(&line)) return false;
+    g_lastChannelState = ChannelAnswered;
+    *answer = Words(line);
     if (answer->empty() || (*answer)[0] != "OK") return false;
     answer->erase(answer->begin());
     return true;
@@ -505,6 +567,43 @@ void InstanceServerStop(HWND window) {
         if (w == window) w = nullptr;
 }
 
+namespace {
+
+struct ClaimRec {
+    std::string path;
+    int fd;
+};
+std::vector<ClaimRec> g_claims;
+
+}  // namespace
+
+InstanceClaim ClaimInstanceName(LPCWSTR className, LPCWSTR caption) {
+    std::u16string cls = FromWide(className), text = FromWide(caption);
+    std::string folder = SocketFolder(true);
+    if (cls.empty() || folder.empty()) return ClaimUnavailable;
+    const std::string path = SocketPath(folder, cls, text, "claim");
+    for (const ClaimRec& claim : g_claims)
+        if (claim.path == path) return ClaimTaken;   // this process is the one already
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return ClaimUnavailable;
+    // The lock goes with the process: one that ends in any way leaves the name free.
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        return held ? ClaimHeldElsewhere : ClaimUnavailable;
+    }
+    g_claims.push_back(ClaimRec{path, fd});
+    return ClaimTaken;
+}
+
+void ReleaseInstanceNames() {
+    for (const ClaimRec& claim : g_claims) close(claim.fd);   // the file stays: removing it would race a taker
+    g_claims.clear();
+}
+
+ChannelState RemoteChannelState() { return g_lastChannelState; }
+
 const char* PrivateRuntimeFolder() {
     static std::string folder;
     const char* runtime = getenv("XDG_RUNTIME_DIR");
@@ -527,15 +626,22 @@ bool IsRemoteWindow(HWND w) {
 HWND RemoteFindWindow(LPCWSTR className, LPCWSTR caption) {
     std::u16string cls = FromWide(className), text = FromWide(caption);
     // This process's own window is found without asking anyone.
-    for (ServerRec* server : g_servers)
-        if (SameClass(server->cls, cls) && server->caption == text) return server->window;
+    for (ServerRec* server : g_servers) {
+        if (SameClass(server->cls, cls) && server->caption == text) {
+            g_lastChannelState = ChannelAnswered;
+            return server->window;
+        }
+    }
     Disconnect();
     std::string folder = SocketFolder(false);
     sockaddr_un addr;
     if (cls.empty() || folder.empty() || !FillAddress(SocketPath(folder, cls, text), &addr)) return nullptr;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    g_lastChannelState = ChannelAbsent;
+    // Not blocking: a connect to a reader whose queue is full fails at once instead of waiting for it.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return nullptr;
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !PeerIsUser(fd)) {
+        if (errno == EAGAIN) g_lastChannelState = ChannelSilent;   // it takes no connections: stopped or swamped
         close(fd);
         return nullptr;
     }

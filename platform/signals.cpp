@@ -1,12 +1,15 @@
 // End signals through a self-pipe: the signal handler only writes the signal's number into a pipe, and
 // a socket notifier on its other end runs the handlers from the event loop.
 #include "platform/signals.h"
+#include "platform/claim.h"
 
 #include <QObject>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,4 +93,24 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     g_handlers.erase(std::next(it).base());
     if (g_handlers.empty()) Uninstall();
     return TRUE;
+}
+
+int PlatformSignalFd() { return g_pipe[0]; }
+
+void PlatformDeliverSignals() {
+    if (g_pipe[0] >= 0) Deliver();
+}
+
+void Sleep(DWORD ms) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + ms;
+    for (;;) {
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long left = end - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        if (left <= 0) return;
+        pollfd p{g_pipe[0], POLLIN, 0};
+        const int n = poll(&p, g_pipe[0] >= 0 ? 1 : 0, int(left));
+        if (n != 0) PlatformDeliverSignals();
+    }
 }

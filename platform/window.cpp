@@ -20,8 +20,10 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include "platform/internal.h"
+#include "platform/userdata.h"
 
 namespace {
 
@@ -523,6 +525,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
     return rec;
 }
 
+// The user data of live windows (GWLP_USERDATA); a window's entry goes with it.
+static std::unordered_map<const WindowRec*, intptr_t> g_userData;
+
 BOOL DestroyWindow(HWND hwnd) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || w->destroying) return FALSE;
@@ -534,6 +539,7 @@ BOOL DestroyWindow(HWND hwnd) {
     std::vector<HWND> children = w->children;
     for (HWND c : children) DestroyWindow(c);
     if (w->serverStarted) InstanceServerStop(w);
+    g_userData.erase(w);
     DropTimersOf(w);
     PlatformEndModal(w);
     DropFromParent(w);
@@ -1106,6 +1112,22 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
     if (erase) w->needsErase = true;
     if (w->widget) w->widget->update();
     return TRUE;
+}
+
+intptr_t GetWindowLongPtrW(HWND hwnd, int index) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || index != GWLP_USERDATA) return 0;
+    auto it = g_userData.find(w);
+    return it == g_userData.end() ? 0 : it->second;
+}
+
+intptr_t SetWindowLongPtrW(HWND hwnd, int index, intptr_t value) {
+    WindowRec* w = PlatformWindow(hwnd);
+    if (!w || index != GWLP_USERDATA) return 0;
+    intptr_t& slot = g_userData[w];
+    const intptr_t old = slot;
+    slot = value;
+    return old;
 }
 
 int GetWindowTextW(HWND w, LPWSTR buf, int max) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/state.h"
+#include "platform/userdata.h"
 #include "search/findnext.h"
 #include "search/keyboard.h"
 #include "text/bookcode.h"
@@ -13,12 +14,16 @@ namespace {
 
 constexpr int kPatternUnits = kPatternBytes - 1;   // 33
 
+// Each dialog's own: in the frame of ShowSearchDialog, found through the dialog's user data.
 struct SearchDialogStateRec {
     HFONT SearchEditFont;
     int32_t DialogBaseX;
     int32_t DialogBaseY;
 };
-SearchDialogStateRec SearchDialogState;
+
+SearchDialogStateRec* StateOf(HWND dialog) {
+    return reinterpret_cast<SearchDialogStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
 
 // The pattern as units of the current encoding, in stored order. The conversion reverses for the
 // Reverse option; the box never does, so that what it shows is what OK stores and opening the dialog
@@ -34,20 +39,22 @@ WCHAR* PatternUnits() {
 }
 
 void OpenSearchDialog(HWND dialog) {
+    SearchDialogStateRec* state = StateOf(dialog);
+    if (!state) return;
     HWND box = GetDlgItem(dialog, kSearchBoxId);
     WCHAR* units = PatternUnits();
 
     const LONG base = GetDialogBaseUnits();
-    SearchDialogState.DialogBaseX = LOWORD(DWORD(base));
-    SearchDialogState.DialogBaseY = HIWORD(DWORD(base));
+    state->DialogBaseX = LOWORD(DWORD(base));
+    state->DialogBaseY = HIWORD(DWORD(base));
 
     const FontSettings& font = AppState.View ? AppState.View->Font : AppState.Font;
     LOGFONTW lf{};
     lf.lfHeight = font.Height;
     memcpy(lf.lfFaceName, font.FaceName, sizeof lf.lfFaceName);
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
-    SearchDialogState.SearchEditFont = CreateFontIndirectW(&lf);
-    SendMessageW(box, WM_SETFONT, WPARAM(SearchDialogState.SearchEditFont), TRUE);
+    state->SearchEditFont = CreateFontIndirectW(&lf);
+    SendMessageW(box, WM_SETFONT, WPARAM(state->SearchEditFont), TRUE);
 
     SendMessageW(box, EM_LIMITTEXT, kPatternUnits, 0);
     SetWindowTextW(box, units ? units : u"");
@@ -67,11 +74,15 @@ void AcceptSearch(HWND dialog) {
 
 }  // namespace
 
-INT_PTR ShowSearchDialog(HWND owner) { return RunDialog(kSearchDialogTemplate, owner, SearchDialogProc, 0); }
+INT_PTR ShowSearchDialog(HWND owner) {
+    SearchDialogStateRec state{};
+    return RunDialog(kSearchDialogTemplate, owner, SearchDialogProc, reinterpret_cast<LPARAM>(&state));
+}
 
 INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
+            SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
             OpenSearchDialog(dialog);
             return TRUE;
         case WM_COMMAND:
@@ -87,8 +98,10 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         case WM_LBUTTONDOWN:
             return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
         case WM_DESTROY:
-            if (SearchDialogState.SearchEditFont) DeleteObject(SearchDialogState.SearchEditFont);
-            SearchDialogState.SearchEditFont = nullptr;
+            if (SearchDialogStateRec* state = StateOf(dialog); state && state->SearchEditFont) {
+                DeleteObject(state->SearchEditFont);
+                state->SearchEditFont = nullptr;
+            }
             return TRUE;
         default:
             return FALSE;
@@ -96,10 +109,14 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 INT_PTR HitKeyboard(HWND dialog, int x, int y) {
+    const SearchDialogStateRec* state = StateOf(dialog);
+    if (!state) return 1;
     // The picture's own pixels: a mirrored dialog places it from the right, but never flips it.
-    POINT at{x, y};
-    if (HWND picture = GetDlgItem(dialog, kKeyboardPictureId)) MapWindowPoints(dialog, picture, &at, 1);
-    else at = POINT{x - kKeyboardDialogX * SearchDialogState.DialogBaseX / 4, y - kKeyboardDialogY * SearchDialogState.DialogBaseY / 8};
+    POINT at{x - kKeyboardDialogX * state->DialogBaseX / 4, y - kKeyboardDialogY * state->DialogBaseY / 8};
+    if (HWND picture = GetDlgItem(dialog, kKeyboardPictureId)) {
+        at = POINT{x, y};
+        MapWindowPoints(dialog, picture, &at, 1);
+    }
     const int position = KeyAtPixel(int(at.x), int(at.y));
     if (position < 0) return 1;
     InsertKey(dialog, position);

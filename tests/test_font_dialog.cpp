@@ -76,7 +76,7 @@ void AddFace(HWND dialog, const std::u16string& face, BYTE charset, bool listed 
     std::copy(face.begin(), face.end(), lf.lfFaceName);
     TEXTMETRICW tm{};
     tm.tmCharSet = charset;
-    EnumFontsProc(&lf, &tm, 4, 0);
+    EnumFontsProc(&lf, &tm, 4, reinterpret_cast<LPARAM>(dialog));
     if (listed) SendDlgItemMessageW(dialog, IdFaceList, LB_ADDSTRING, 0, LPARAM(face.c_str()));
 }
 

@@ -6,7 +6,9 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QToolButton>
 #include <QTest>
 #include <QWidget>
 #include <array>
@@ -386,6 +388,46 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, InterfaceFit, testing::Values(kEnglish, 
                          [](const testing::TestParamInfo<LANGID>& info) {
                              return std::string(PRIMARYLANGID(info.param) == LANG_HEBREW ? "Hebrew" : "English");
                          });
+
+// The command bar in each language at a narrow window's width: every menu title in view (no overflow
+// arrow), every tool button inside the bar and clear of the others.
+TEST(InterfaceFitBar, EveryMenuTitleAndButtonShowsInBothLanguages) {
+    for (const char* language : {"en", "he"}) {
+        AppStateScope scope;
+        ScopedRegistry registry;
+        WriteFile(registry.path, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n\"Language\"=\"" +
+                                                  std::string(language) + "\"\n"));
+        const HINSTANCE instance = AppState.Instance;
+        AppState = AppStateRec{};
+        AppState.Instance = instance;
+        HWND window = StartInstance(SW_SHOW);
+        ASSERT_TRUE(window);
+        MoveWindow(window, 0, 0, 360, 600, TRUE);
+        SettleWindows();
+        QWidget* strip = AppState.CommandBar->widget;
+        auto* bar = strip->findChild<QMenuBar*>();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->layoutDirection(), std::string(language) == "he" ? Qt::RightToLeft : Qt::LeftToRight);
+        for (QAction* a : bar->actions())
+            EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(a))) << language << ": " << a->text().toStdString();
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << language << ": titles behind the overflow arrow";
+        std::vector<QRect> taken{QRect(bar->mapTo(strip, QPoint(0, 0)), bar->size())};
+        for (QToolButton* b : strip->findChildren<QToolButton*>()) {
+            if (!b->isVisible() || b->parentWidget() == bar) continue;
+            const QRect g(b->mapTo(strip, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(strip->rect().contains(g)) << language << ": " << b->toolTip().toStdString();
+            for (const QRect& other : taken) EXPECT_FALSE(other.intersects(g)) << language << ": " << b->toolTip().toStdString();
+            taken.push_back(g);
+        }
+        EXPECT_GE(taken.size(), 8u) << "the menu bar, six buttons and the close box";
+        DestroyWindow(window);
+        MSG m;
+        while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+        SetThreadUILanguage(0);
+        SetProcessDefaultLayout(0);
+    }
+}
 
 // Message boxes wrap their text; their buttons carry the resources' words, whole.
 TEST(InterfaceFitMessages, ButtonsOfEveryKindOfBoxFitInBothLanguages) {
