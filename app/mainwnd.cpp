@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "core/strings.h"
 #include <algorithm>
+#include "app/accessible.h"
 #include "app/settings.h"
 #include "view/view.h"
 #include "book/store.h"
@@ -461,6 +462,12 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
     case WM_QUERYENDSESSION:
         SaveSettingsNow();
         return TRUE;
+    case WM_GETOBJECT:
+        DescribeMainWindow(window, reinterpret_cast<ACCINFO*>(lp));
+        return TRUE;
+    case WM_SETFOCUS:   // a screen reader reads on in the text
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, 1);
+        return 0;
     }
     return DefWindowProcW(window, message, wp, lp);
 }
@@ -472,5 +479,6 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     // the wait. Opening the first chapter is no move.
     if (before != 0xFFFFFFFFu && PlaceMark() != before && IsWindow(window))
         SetTimer(window, kSavePlaceTimer, kSavePlaceDelayMs, nullptr);
+    if (IsWindow(window)) AnnounceReadingChanges(window);
     return result;
 }

@@ -1,13 +1,18 @@
 // The Choose Article dialog: one modal dialog without controls; the outline is drawn on its client area
 // and scrolled with the dialog's own scroll bar.
 #include "book/choose_article.h"
-#include "core/palette.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "book/bookmarks.h"
+#include "core/palette.h"
+#include "core/strings.h"
 #include "book/outline.h"
 #include "book/store.h"
+#include "platform/accessible.h"
 #include "platform/userdata.h"
+#include "text/logical.h"
 
 constexpr uint16_t kInitialOutlineLines = 100;
 
@@ -72,6 +77,95 @@ static void ResizeDialogOutline(ChooseArticleStateRec& state, int32_t width, int
     // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
     if (IsWindowVisible(state.Dialog)) PaintOutline(view, true);
     UpdateOutlineScrollBar(state);
+}
+
+// The table-of-contents record that holds a line's text.
+static const uint8_t* TocRecordOf(const OutlineView* view, const OutlineLine& line) {
+    for (const uint8_t* r = view->Text; !IsTocEnd(r); r = NextTocRecord(r)) {
+        const size_t start = size_t(TocText(r) - view->Text);
+        if (line.Offset >= start && line.Offset <= start + strlen(reinterpret_cast<const char*>(TocText(r)))) return r;
+    }
+    return nullptr;
+}
+
+// For a screen reader the outline is a tree (the dialog's first part) of the shown records, each named by
+// its text in reading order, at its level, selected, expanded or collapsed as it is; those on screen have
+// the place of their lines, where a tap chooses or opens them.
+static void DescribeOutline(const ChooseArticleStateRec& state, ACCINFO* info) {
+    const HWND dialog = state.Dialog;
+    const RECT& area = state.TextRect;
+    ACCELEMENT tree;
+    tree.role = ROLE_SYSTEM_OUTLINE;
+    tree.name = UiText(IdsNameContents);
+    tree.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
+    tree.rect = area;
+    info->parts.push_back(tree);
+    const OutlineView* view = state.View;
+    if (!view || !view->Text || !view->Lines) return;
+    int32_t shown = 0, y = view->TextArea.Top, room = view->TextArea.Height;
+    ACCELEMENT* item = nullptr;
+    for (int32_t i = 0; view->Lines[i].Style != 0; ++i) {
+        const OutlineLine& line = view->Lines[i];
+        if (!(line.Style & TocShown)) continue;
+        const bool onScreen = shown++ >= view->FirstLine && room >= line.Height;
+        if (RecordStartLine(view, i) == i) {
+            const uint8_t* record = TocRecordOf(view, line);
+            ACCELEMENT next;
+            next.role = ROLE_SYSTEM_OUTLINEITEM;
+            next.parent = 0;
+            next.level = record ? TocIndentLevel(record) + 1 : 1;
+            if (record) {
+                const int count = int(strlen(reinterpret_cast<const char*>(TocText(record))));
+                std::u16string name(size_t(count) * kLogicalUnitsPerCode + 1, u'\0');
+                name.resize(size_t(ToLogicalUnicode(TocText(record), count, true, name.data())));
+                // In the contents "-" is a range of chapters ("א-י"), not the maqaf of the verses.
+                std::replace(name.begin(), name.end(), u'\u05BE', u'\u2013');
+                next.name = name;
+            }
+            next.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+            if (i == view->SelectedLine) next.state |= STATE_SYSTEM_SELECTED | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
+            if (line.EntryWord & TocSection) next.state |= (line.Style & TocExpanded) ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
+            info->parts.push_back(next);
+            item = &info->parts.back();
+        }
+        if (onScreen && item) {
+            const RECT r{line.X, y, line.X + line.Width, y + line.Height};
+            RECT& at = item->rect;
+            at = at.right > at.left ? RECT{std::min(at.left, r.left), at.top, std::max(at.right, r.right), r.bottom} : r;
+        }
+        if (onScreen) {
+            y += line.Height;
+            room -= line.Height;
+        }
+    }
+}
+
+// Tells a screen reader what a key or a tap changed in the tree: the record chosen, the items a section
+// that opened shows, and that items went when one closed. Records are matched in order by name and level
+// (a bookmarked chapter is there twice).
+static void AnnounceOutline(const ChooseArticleStateRec& state, const ACCINFO& before) {
+    const HWND dialog = state.Dialog;
+    ACCINFO after;
+    DescribeOutline(state, &after);
+    size_t from = 1, kept = 1;
+    for (size_t i = 1; i < after.parts.size(); ++i) {
+        const ACCELEMENT& now = after.parts[i];
+        const LONG child = LONG(i) + 1;
+        size_t k = from;
+        while (k < before.parts.size() && (before.parts[k].name != now.name || before.parts[k].level != now.level)) ++k;
+        const ACCELEMENT* was = k < before.parts.size() ? &before.parts[k] : nullptr;
+        if (was) {
+            from = k + 1;
+            ++kept;
+        } else {
+            NotifyWinEvent(EVENT_OBJECT_CREATE, dialog, OBJID_CLIENT, child);
+        }
+        if ((now.state & STATE_SYSTEM_SELECTED) && !(was && (was->state & STATE_SYSTEM_SELECTED))) {
+            NotifyWinEvent(EVENT_OBJECT_SELECTION, dialog, OBJID_CLIENT, child);
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, dialog, OBJID_CLIENT, child);
+        }
+    }
+    if (kept < before.parts.size()) NotifyWinEvent(EVENT_OBJECT_REORDER, dialog, OBJID_CLIENT, 1);
 }
 
 // How far a scroll-bar action moves, in shown lines.
@@ -174,8 +268,16 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETDLGCODE:
         // Enter chooses in the outline rather than pressing OK.
         return wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0;
-    case WM_KEYDOWN:
-        return OnOutlineKey(state, dialog, wParam) ? 0 : TRUE;
+    case WM_KEYDOWN: {
+        ACCINFO before;
+        DescribeOutline(state, &before);
+        const bool used = OnOutlineKey(state, dialog, wParam);
+        if (IsWindow(dialog)) AnnounceOutline(state, before);
+        return used ? 0 : TRUE;
+    }
+    case WM_GETOBJECT:
+        DescribeOutline(state, reinterpret_cast<ACCINFO*>(lParam));
+        return TRUE;
     case WM_MOUSEWHEEL: {
         // Three lines a notch, smaller turns adding up (40 units a line).
         int32_t& rest = state.WheelRemainder;
@@ -198,6 +300,8 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     }
     case WM_LBUTTONDOWN: {
+        ACCINFO before;
+        DescribeOutline(state, &before);
         int32_t hit = HitTestOutline(state.View, LOWORD(lParam), HIWORD(lParam));
         if (hit > 0) {
             state.Result = uint16_t(hit);
@@ -212,6 +316,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
                 PaintOutline(view, true);
             }
             UpdateOutlineScrollBar(state);
+            AnnounceOutline(state, before);
         }
         return 0;
     }

@@ -17,6 +17,10 @@ enum UiString : UINT {
     IdsCopy,
     IdsSelectAll,
     IdsNoPointGlyphs,      // %1: the face
+    // Names a screen reader says
+    IdsNameContents,
+    IdsNameKeyboard,
+    IdsNameSpace,
     // Go To and references
     IdsGoToCaption = 1100,
     IdsRefEmpty,

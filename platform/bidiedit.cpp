@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include "platform/internal.h"
+#include "platform/bridge.h"
 
 namespace {
 
@@ -279,7 +279,7 @@ void Paint(HWND w) {
     EndPaint(w, &ps);
 }
 
-LRESULT BidiEditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleBidiEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     BidiEditRec* e = Rec(w);
     switch (message) {
     case WM_CREATE:
@@ -369,6 +369,37 @@ LRESULT BidiEditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: e->dragging = false; return 0;
     default: return DefWindowProcW(w, message, wParam, lParam);
     }
+}
+
+void Describe(HWND w, const BidiEditRec* e, ACCINFO* info) {
+    ACCELEMENT& self = info->self;
+    const int n = int(Text(w).size());
+    self.role = ROLE_SYSTEM_TEXT;
+    self.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == w ? STATE_SYSTEM_FOCUSED : 0) |
+                 ((PlatformWindow(w)->style & ES_READONLY) ? STATE_SYSTEM_READONLY : 0);
+    self.hasText = true;
+    self.text = Text(w);
+    self.caret = std::clamp(e->caret, 0, n);
+    self.selectionStart = std::clamp(SelectionStart(e), 0, n);
+    self.selectionEnd = std::clamp(SelectionEnd(e), 0, n);
+}
+
+// A screen reader hears of every change of the text, the caret or the selection.
+LRESULT BidiEditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    const BidiEditRec* e = Rec(w);
+    if (message == WM_GETOBJECT && e) {
+        Describe(w, e, reinterpret_cast<ACCINFO*>(lParam));
+        return TRUE;
+    }
+    if (!e || message == WM_PAINT) return HandleBidiEdit(w, message, wParam, lParam);
+    const std::u16string text = Text(w);
+    const int caret = e->caret, anchor = e->anchor;
+    const LRESULT result = HandleBidiEdit(w, message, wParam, lParam);
+    if (!(e = Rec(w))) return result;
+    if (Text(w) != text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, w, OBJID_CLIENT, CHILDID_SELF);
+    if (e->caret != caret || Text(w) != text) NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
+    if (e->anchor != anchor || e->caret != caret) NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
+    return result;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QWidget>
-#include "platform/internal.h"
+#include "platform/bridge.h"
 
 namespace {
 
@@ -37,11 +37,21 @@ QString ToQString(const std::u16string& s) { return QString::fromUtf16(s.data(),
 
 void ApplyTips(BarData* d) {
     if (d->menu && d->menu->bar && !d->tips.empty()) d->menu->bar->setToolTip(ToQString(d->tips[0]));
+    // A button shows only its picture: its tip is also its name for a screen reader.
     for (size_t i = 0; i < d->buttons.size(); ++i)
-        if (i + 1 < d->tips.size()) d->buttons[i]->setToolTip(ToQString(d->tips[i + 1]));
+        if (i + 1 < d->tips.size()) {
+            d->buttons[i]->setToolTip(ToQString(d->tips[i + 1]));
+            d->buttons[i]->setAccessibleName(ToQString(d->tips[i + 1]));
+        }
 }
 
 LRESULT BarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETOBJECT) {
+        ACCELEMENT& self = reinterpret_cast<ACCINFO*>(lp)->self;
+        self.role = ROLE_SYSTEM_TOOLBAR;
+        self.name = PlatformText(IDS_COMMAND_BAR, "Command bar").toStdU16String();
+        return TRUE;
+    }
     if (msg == WM_DESTROY) {
         if (auto* d = static_cast<BarData*>(w->data)) {
             delete d->menu;
@@ -152,6 +162,8 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
             });
         }
     }
+    PlatformDescribeMenuItems(menu->bar);
+    for (const MenuPopupRec& popup : menu->popups) PlatformDescribeMenuItems(popup.menu);
     d->menu = menu;
     // Every title stays in view: Qt 6.4 works a right-to-left menu bar's size out too small (the later
     // titles go behind the overflow arrow), so it is measured left to right.
@@ -223,6 +235,7 @@ BOOL CommandBar_AddAdornments(HWND bar, DWORD, DWORD) {
     close->setFocusPolicy(Qt::NoFocus);
     close->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setToolTip(PlatformText(IDS_CLOSE, "Close"));
+    close->setAccessibleName(PlatformText(IDS_CLOSE, "Close"));
     close->setObjectName(QStringLiteral("closeBox"));
     HWND parent = d->parent;
     QObject::connect(close, &QToolButton::clicked, close, [parent]() { PostMessageW(parent, WM_CLOSE, 0, 0); });
@@ -321,6 +334,7 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             action->setEnabled(!item.grayed);
             actions.emplace_back(action, item.command);
         }
+        PlatformDescribeMenuItems(&popup);
         WindowRec* main = PlatformWindow(PlatformMainWindow());
         QPoint origin = main && main->widget ? main->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
         QAction* picked = popup.exec(origin + QPoint(x, y));

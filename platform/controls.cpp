@@ -9,7 +9,7 @@
 #include "platform/bidiedit.h"
 #include "platform/controls.h"
 #include "platform/edit.h"
-#include "platform/internal.h"
+#include "platform/bridge.h"
 
 namespace {
 
@@ -133,6 +133,10 @@ void Select(WindowRec* w, ListBoxRec* lb, int index, bool byUser) {
     lb->selected = index;
     EnsureVisible(w, lb, index);
     if (old != index) InvalidateRect(w, nullptr, TRUE);
+    if (old != index && index >= 0) {
+        NotifyWinEvent(EVENT_OBJECT_SELECTION, w, OBJID_CLIENT, index + 1);
+        if (GetFocus() == w) NotifyWinEvent(EVENT_OBJECT_FOCUS, w, OBJID_CLIENT, index + 1);
+    }
     if (byUser && old != index && (w->style & LBS_NOTIFY)) Notify(w, LBN_SELCHANGE);
 }
 
@@ -246,6 +250,29 @@ void ListScroll(WindowRec* w, ListBoxRec* lb, WPARAM wp) {
     }
 }
 
+// The list and its items; only the items on show have a place to tap.
+void DescribeList(WindowRec* w, const ListBoxRec* lb, ACCINFO* info) {
+    const bool focused = GetFocus() == w;
+    info->self.role = ROLE_SYSTEM_LIST;
+    info->self.name = w->caption;
+    info->self.state = STATE_SYSTEM_FOCUSABLE | (focused ? STATE_SYSTEM_FOCUSED : 0);
+    RECT client{};
+    GetClientRect(w, &client);
+    const int inset = Inset(w), rows = PageRows(w, lb);
+    for (int i = 0; i < Count(lb); ++i) {
+        ACCELEMENT item;
+        item.role = ROLE_SYSTEM_LISTITEM;
+        item.name = lb->items[size_t(i)].text;
+        item.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+        if (i == lb->selected) item.state |= STATE_SYSTEM_SELECTED | (focused ? STATE_SYSTEM_FOCUSED : 0);
+        if (i >= lb->top && i < lb->top + rows) {
+            const int top = inset + (i - lb->top) * lb->itemHeight;
+            item.rect = RECT{inset, top, client.right - inset, top + lb->itemHeight};
+        }
+        info->parts.push_back(item);
+    }
+}
+
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w) return 0;
@@ -308,6 +335,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETOBJECT:
+        DescribeList(w, lb, reinterpret_cast<ACCINFO*>(lp));
+        return TRUE;
     case LB_ADDSTRING: {
         ListItem added{Units(reinterpret_cast<LPCWSTR>(lp)), 0};
         auto at = lb->items.end();
@@ -393,6 +423,7 @@ void SetCheck(WindowRec* w, bool checked) {
     if (!b || b->checked == checked) return;
     b->checked = checked;
     InvalidateRect(w, nullptr, TRUE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, w, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // A group runs from a control with WS_GROUP up to the next one; the first control starts one anyway.
@@ -541,6 +572,13 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    case WM_GETOBJECT: {
+        ACCELEMENT& self = reinterpret_cast<ACCINFO*>(lp)->self;
+        self.role = TypeOf(w) == BS_AUTORADIOBUTTON ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_PUSHBUTTON;
+        self.name = w->caption;
+        self.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == w ? STATE_SYSTEM_FOCUSED : 0) | (b->checked ? STATE_SYSTEM_CHECKED : 0);
+        return TRUE;
+    }
     case BM_GETCHECK:
         return b->checked ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
@@ -625,6 +663,15 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFONT:
         SetControlFont(w, wp, lp);
         return 0;
+    case WM_GETOBJECT: {
+        // A label, or a picture named by its text. The text of one its dialog draws is the dialog's data
+        // (a preview's letters in stored order), not words to read.
+        ACCELEMENT& self = reinterpret_cast<ACCINFO*>(lp)->self;
+        const DWORD type = w->style & 0x1F;
+        self.role = type == SS_BITMAP || type == SS_OWNERDRAW ? ROLE_SYSTEM_GRAPHIC : ROLE_SYSTEM_STATICTEXT;
+        if (type != SS_OWNERDRAW) self.name = w->caption;
+        return TRUE;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {

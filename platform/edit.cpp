@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "platform/internal.h"
+#include "platform/bridge.h"
 
 namespace {
 
@@ -420,7 +420,7 @@ int PositionAtPoint(HWND w, int x, int y) {
     });
 }
 
-LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     EditRec* e = Edit(w);
     switch (message) {
         case WM_CREATE:
@@ -541,6 +541,40 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DefWindowProcW(w, message, wParam, lParam);
     }
+}
+
+// For a screen reader the text runs in reading order: the box's units reversed, the caret and the
+// selection with them.
+void Describe(HWND w, const EditRec* e, ACCINFO* info) {
+    ACCELEMENT& self = info->self;
+    const std::u16string& text = Text(w);
+    const int n = int(text.size());
+    self.role = ROLE_SYSTEM_TEXT;
+    self.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == w ? STATE_SYSTEM_FOCUSED : 0) |
+                 ((PlatformWindow(w)->style & ES_READONLY) ? STATE_SYSTEM_READONLY : 0);
+    self.hasText = true;
+    self.text.assign(text.rbegin(), text.rend());
+    self.caret = n - std::clamp(e->caret, 0, n);
+    self.selectionStart = n - std::clamp(SelectionEnd(e), 0, n);
+    self.selectionEnd = n - std::clamp(SelectionStart(e), 0, n);
+}
+
+// A screen reader hears of every change of the text, the caret or the selection.
+LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    const EditRec* e = Edit(w);
+    if (message == WM_GETOBJECT && e) {
+        Describe(w, e, reinterpret_cast<ACCINFO*>(lParam));
+        return TRUE;
+    }
+    if (!e || message == WM_PAINT) return HandleEdit(w, message, wParam, lParam);
+    const std::u16string text = Text(w);
+    const int caret = e->caret, anchor = e->anchor;
+    const LRESULT result = HandleEdit(w, message, wParam, lParam);
+    if (!(e = Edit(w))) return result;
+    if (Text(w) != text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, w, OBJID_CLIENT, CHILDID_SELF);
+    if (e->caret != caret || Text(w) != text) NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
+    if (e->anchor != anchor || e->caret != caret) NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
+    return result;
 }
 
 }  // namespace

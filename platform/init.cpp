@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <QSessionManager>
-#include "platform/internal.h"
+#include "platform/bridge.h"
 #include "platform/signals.h"
 
 struct ModuleRec { int unused; };
@@ -34,6 +34,7 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
     if (!QApplication::instance()) {
         QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
         auto* app = new QApplication(argc, argv);
+        PlatformInstallAccessibility();
 #ifndef QT_NO_SESSIONMANAGER
         // The session is ending: the main window saves what it keeps, as it would for WM_QUERYENDSESSION.
         QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) {

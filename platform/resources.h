@@ -60,6 +60,7 @@ constexpr UINT IDS_BUTTON_CANCEL = 0xFF02;
 constexpr UINT IDS_BUTTON_YES = 0xFF03;
 constexpr UINT IDS_BUTTON_NO = 0xFF04;
 constexpr UINT IDS_CLOSE = 0xFF05;
+constexpr UINT IDS_COMMAND_BAR = 0xFF06;   // its name for a screen reader
 
 // RT_BITMAP and RT_ICON entries hold an XPM image: `data` points to the image's lines as a
 // `const char* const[]` array (the array an .xpm file declares: values line, colours, pixel rows) and

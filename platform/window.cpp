@@ -22,7 +22,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
-#include "platform/internal.h"
+#include "platform/bridge.h"
 #include "platform/userdata.h"
 
 namespace {
@@ -401,6 +401,13 @@ WindowRec* PlatformWindow(HWND w) {
 }
 
 HWND PlatformMainWindow() { return PlatformWindow(g_main); }
+
+WindowRec* PlatformWindowOfWidget(const QWidget* widget) {
+    if (!widget) return nullptr;
+    for (const auto& w : g_windows)
+        if (w->alive && w->widget == widget) return w.get();
+    return nullptr;
+}
 
 const ClassRec* PlatformFindClass(LPCWSTR name) {
     for (auto& c : g_classes)

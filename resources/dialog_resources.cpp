@@ -12,10 +12,11 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU |
 constexpr DWORD kListStyle = WS_BORDER | WS_VSCROLL | WS_GROUP | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
 
 // The face list marks faces that cannot show the text, so the dialog draws its items; the preview is drawn
-// by the dialog through the reader's own text output, points and all.
+// by the dialog through the reader's own text output, points and all. A list's text is its name for a
+// screen reader, as no label stands before it.
 const DialogItemTemplate kFontItems[] = {
-    {u"LISTBOX", u"", IdFaceList, kListStyle | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 7, 7, 107, 94},
-    {u"LISTBOX", u"", IdSizeList, kListStyle, 120, 44, 25, 56},
+    {u"LISTBOX", u"Font", IdFaceList, kListStyle | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 7, 7, 107, 94},
+    {u"LISTBOX", u"Size", IdSizeList, kListStyle, 120, 44, 25, 56},
     {u"STATIC", u"", IdPreviewBox, SS_OWNERDRAW, 7, 106, 138, 50},
     {u"STATIC", u"The font for reading the pointed Hebrew text:", IdChoiceLine, SS_LEFT | SS_NOPREFIX, 7, 0, 138, 8},
     {u"BUTTON", u"***", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
@@ -73,8 +74,8 @@ const DialogTemplate kAboutTemplate = {
 
 // The same dialogs in Hebrew; the platform mirrors them.
 const DialogItemTemplate kHebrewFontItems[] = {
-    {u"LISTBOX", u"", IdFaceList, kListStyle | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 7, 7, 107, 94},
-    {u"LISTBOX", u"", IdSizeList, kListStyle, 120, 44, 25, 56},
+    {u"LISTBOX", u"גופן", IdFaceList, kListStyle | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 7, 7, 107, 94},
+    {u"LISTBOX", u"גודל", IdSizeList, kListStyle, 120, 44, 25, 56},
     {u"STATIC", u"", IdPreviewBox, SS_OWNERDRAW, 7, 106, 138, 50},
     {u"STATIC", u"הגופן לקריאת הטקסט המנוקד:", IdChoiceLine, SS_LEFT | SS_NOPREFIX, 7, 0, 138, 8},
     {u"BUTTON", u"***", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},

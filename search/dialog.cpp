@@ -1,9 +1,12 @@
 // The Search dialog. The box holds the pattern in stored order, leftmost glyph first, like the book's
 // text: keys insert each letter to the left of the one before, and OK turns the box into the pattern.
 #include "search/dialog.h"
+#include "platform/accessible.h"
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "core/state.h"
+#include "core/strings.h"
 #include "platform/userdata.h"
 #include "search/findnext.h"
 #include "search/keyboard.h"
@@ -72,6 +75,43 @@ void AcceptSearch(HWND dialog) {
     SendDlgItemMessageW(dialog, kSearchBoxId, EM_SETSEL, 0, -1);   // "Not Found!": ready for retyping
 }
 
+// A key of the picture: its rectangle in the picture's pixels.
+RECT KeyRect(int row, int column) {
+    if (row < kKeyRows) return RECT{column * kKeyWidth + 1, row * kKeyHeight + 1, (column + 1) * kKeyWidth, (row + 1) * kKeyHeight};
+    return RECT{kSpaceFirstColumn * kKeyWidth + 1, row * kKeyHeight + 1, (kSpaceLastColumn + 1) * kKeyWidth, kKeyboardHeight};
+}
+
+// For a screen reader the keyboard is a group of buttons, each named by the letter it types, in the
+// order of the alphabet; pressing one taps it.
+void DescribeKeyboard(HWND dialog, const SearchDialogStateRec& state, ACCINFO* info) {
+    // Where the picture stands (a mirrored dialog places it from the right).
+    POINT origin{kKeyboardDialogX * state.DialogBaseX / 4, kKeyboardDialogY * state.DialogBaseY / 8};
+    if (HWND picture = GetDlgItem(dialog, kKeyboardPictureId)) {
+        origin = POINT{0, 0};
+        MapWindowPoints(picture, dialog, &origin, 1);
+    }
+    const int left = int(origin.x), top = int(origin.y);
+    ACCELEMENT group;
+    group.role = ROLE_SYSTEM_GROUPING;
+    group.name = UiText(IdsNameKeyboard);
+    group.rect = RECT{left, top, left + kKeyboardWidth, top + kKeyboardHeight};
+    info->parts.push_back(group);
+    for (int position = 1; position <= kKeyPositions + 1; ++position) {
+        const int key = position % (kKeyPositions + 1);   // the letters in order, then the space bar
+        for (int row = 0; row <= kKeyRows; ++row)
+            for (int column = 0; column < kKeyColumns; ++column) {
+                const RECT r = KeyRect(row, column);
+                if (KeyAtPixel(r.left, r.top) != key || (row == kKeyRows && column != kSpaceFirstColumn)) continue;
+                ACCELEMENT button;
+                button.role = ROLE_SYSTEM_PUSHBUTTON;
+                button.parent = 0;
+                button.name = key == 0 ? std::u16string(UiText(IdsNameSpace)) : std::u16string(1, char16_t(0x05D0 + (KeyCode(key) - 'a')));
+                button.rect = RECT{left + r.left, top + r.top, left + r.right, top + r.bottom};
+                info->parts.push_back(button);
+            }
+    }
+}
+
 }  // namespace
 
 INT_PTR ShowSearchDialog(HWND owner) {
@@ -97,6 +137,12 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             return FALSE;
         case WM_LBUTTONDOWN:
             return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
+        case WM_GETOBJECT:
+            if (const SearchDialogStateRec* state = StateOf(dialog)) {
+                DescribeKeyboard(dialog, *state, reinterpret_cast<ACCINFO*>(lParam));
+                return TRUE;
+            }
+            return FALSE;
         case WM_DESTROY:
             if (SearchDialogStateRec* state = StateOf(dialog); state && state->SearchEditFont) {
                 DeleteObject(state->SearchEditFont);

@@ -11,7 +11,7 @@
 #include <vector>
 #include "text/glyphs.h"
 #include "text/logical.h"
-#include "view/view.h"
+#include "view/reading_text.h"
 
 namespace {
 
@@ -256,4 +256,74 @@ WCHAR* SelectionText(const ReadingView* view) {
     if (!result) return nullptr;
     memcpy(result, out.c_str(), (out.size() + 1) * sizeof(WCHAR));
     return result;
+}
+
+// ---- The chapter for a screen reader ------------------------------------------------------------------
+
+namespace {
+
+// Codes in reading order with every point, whatever the page shows: speech engines may use them.
+std::u16string Pointed(const uint8_t* codes, int count, bool rightToLeft) {
+    if (count <= 0) return std::u16string();
+    std::u16string out(size_t(count) * kLogicalUnitsPerCode + 1, u'\0');
+    out.resize(size_t(ToLogicalUnicode(codes, count, rightToLeft, out.data())));
+    return out;
+}
+
+// A verse's line in the reading text: where it starts, and its record's number and end.
+struct VerseLineRec {
+    const uint8_t* Record;
+    size_t Start;
+    uint16_t Number;
+    uint16_t End;
+    size_t NameUnits;
+};
+
+// Where a code of a verse stands in the reading text: after the units read before it in its line.
+int PositionOf(const uint8_t* text, const std::vector<VerseLineRec>& lines, uint16_t offset) {
+    for (const VerseLineRec& line : lines) {
+        if (offset < BodyStart(text, line.Record) || offset >= line.End) continue;
+        if (offset >= line.Number) return int(line.Start + Pointed(text + offset + 1, line.End - offset - 1, true).size());
+        const std::u16string before = Pointed(text + offset + 1, line.Number - offset - 1, true);
+        const size_t words = before.find_first_not_of(u' ');
+        return int(line.Start + line.NameUnits + 1 + (words == std::u16string::npos ? 0 : before.size() - words));
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
+    *out = ReadingTextRec{};
+    if (!view || !view->Text) return false;
+    const uint8_t* text = view->Text;
+    std::vector<VerseLineRec> lines;
+    const uint8_t* top = nullptr;
+    const uint32_t place = TopPlace(view);
+    uint32_t index = 0;
+    for (const uint8_t* r = text; !IsStreamEnd(r); r = NextRecord(r), ++index) {
+        if (index == place >> 16) top = r;
+        const uint16_t number = VerseNumberStart(text, r);
+        if (!number) continue;
+        const uint16_t end = uint16_t(BodyStart(text, r) + RecordTextLength(r));
+        const std::u16string name = Pointed(text + number, end - number, true);
+        const std::u16string words = Trimmed(Pointed(text + BodyStart(text, r), number - BodyStart(text, r), true));
+        if (!lines.empty()) out->Text += u'\n';
+        lines.push_back(VerseLineRec{r, out->Text.size(), number, end, name.size()});
+        out->Text += words.empty() ? name : name + u' ' + words;
+    }
+    // The caret: at a highlighted match's first code in reading order, else where the top line starts.
+    int caret = -1;
+    if (view->MatchStart != view->MatchEnd) caret = PositionOf(text, lines, uint16_t(view->MatchEnd - 1));
+    if (caret < 0 && top && (place & 0xFFFF) < RecordTextLength(top))
+        caret = PositionOf(text, lines, uint16_t(BodyStart(text, top) + RecordTextLength(top) - 1 - (place & 0xFFFF)));
+    out->Caret = std::max(caret, 0);
+    out->SelectionStart = out->SelectionEnd = out->Caret;
+    if (HasSelection(view)) {
+        const int first = PositionOf(text, lines, view->SelFirst);
+        const int last = PositionOf(text, lines, view->SelLast);
+        out->SelectionStart = std::max(first, 0);
+        out->SelectionEnd = last < 0 ? out->SelectionStart : last + int(Pointed(text + view->SelLast, 1, true).size());
+    }
+    return true;
 }
