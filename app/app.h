@@ -22,6 +22,11 @@ constexpr UINT CmdFont = 40006;
 constexpr UINT CmdGoTo = 40007;
 constexpr UINT CmdBack = 40008;
 constexpr UINT CmdForward = 40009;
+constexpr UINT CmdShowDivisions = 40010;
+constexpr UINT CmdThisWeek = 40020;
+constexpr UINT CmdCalendarAutomatic = 40021;   // the three take the CalendarChoices in order
+constexpr UINT CmdCalendarIsrael = 40022;
+constexpr UINT CmdCalendarDiaspora = 40023;
 // The desktop's own commands (keys and the text's context menu).
 constexpr UINT CmdCopy = 40101;
 constexpr UINT CmdSelectAll = 40102;
@@ -29,6 +34,7 @@ constexpr UINT CmdZoomIn = 40103;
 constexpr UINT CmdZoomOut = 40104;
 constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
+constexpr UINT CmdFindAll = 40110;
 constexpr UINT CmdHidePoints = 40120;
 // The View menu's language and colours.
 constexpr UINT CmdLanguageAutomatic = 40201;
@@ -85,6 +91,12 @@ void UpdateBookmarkCheck();
 // Every check mark of the menu bar from the state (at start, and when the bar is made again).
 void UpdateMenuChecks();
 void UpdateReverseCheck(bool toggle);
+// The "Portions and Aliyot" item's check mark follows AppState.ShowDivisions.
+void UpdateDivisionsCheck();
+// Shows or hides the portions' headings, the aliyot's names and the paragraph marks; the place stays.
+void ToggleDivisions(HWND window);
+// Greys Reverse out where the font's encoding ignores it.
+void UpdateReverseItem();
 // The "Hide Points" item shows AppState.HidePoints.
 void UpdateHidePointsCheck();
 int GoToChapter(HWND window, uint16_t chapter);
@@ -108,6 +120,13 @@ void GoBack(HWND window);
 void GoForward(HWND window);
 // Opens a looked-up reference with its verse on top (or the last screen) and the verse number marked.
 int GoToReference(HWND window, const ReferenceRec* reference);
+// Opens weekly portion `number` (1..54, in reading order; book/portions.h has the table) at the first
+// verse of `aliyah` (0 or 1: the portion's start, 2..7, kMaftir), with that verse on top and its number
+// marked as Go To shows a verse; Back returns to where the reader was. With joinedWithNext the week reads
+// it together with the next portion: its heading and the window title name both until another portion is
+// opened this way. 0 when shown; 1 when the book has no such portion or aliyah, or it could not be shown
+// (nothing changes then).
+int GoToPortion(HWND window, int number, int aliyah, bool joinedWithNext = false);
 // MsgOpenPlace: goes there now, or when the open dialog has closed. 1 when taken.
 LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse);
 // "בראשית ג – Vellora" for the current chapter, "Vellora" when it has no name.
@@ -128,3 +147,11 @@ void ChooseLanguage(HWND window, LanguageChoice choice);
 void ChooseColourScheme(HWND window, uint32_t scheme);
 // WM_SETTINGCHANGE: the desktop's colour preference changed.
 void DesktopSettingChanged(HWND window, const WCHAR* setting);
+// This week's portion (week.cpp).
+// Opens the portion read on the coming Sabbath (on a Sabbath, that day's) by the local date, in the
+// calendar the Calendar choice names. 1 when it could not be opened.
+int OpenThisWeek(HWND window);
+// MsgOpenThisWeek: opens it now, or when the open dialog has closed. 1 when taken.
+LRESULT ThisWeekRequest(HWND window);
+void ChooseCalendar(int32_t choice);
+void UpdateCalendarChecks();

@@ -14,6 +14,8 @@
 // (search/findnext.cpp). The lower folders never call app/ directly: they call through AppHooks
 // (core/hooks.h), which InstallAppHooks fills in. HACKING.md has the whole map.
 #include "app/app.h"
+#include "search/hitlist.h"
+#include "app/commandline.h"
 #include "app/settings.h"
 #include "view/view.h"
 #include "dialogs/font.h"
@@ -23,21 +25,25 @@
 #include "text/coverage.h"
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
-// one the user works with, else brings it to the front. A start with a place sends the place instead
-// of opening the dialog (the running instance takes it now, or when its open dialog closes). Where the
-// window system will not bring the running instance to the front (a Wayland compositor without an
-// activation token), a start without a place still opens its dialog, so the start is not lost.
+// one the user works with, else brings it to the front. A start with a place (or --this-week) sends
+// that instead of opening the dialog (the running instance takes it now, or when its open dialog
+// closes). Where the window system will not bring the running instance to the front (a Wayland
+// compositor without an activation token), a start without a place still opens its dialog, so the
+// start is not lost.
 // False when the channel broke before the running instance took the start: it is to be tried again.
 static bool HandOff(HWND running) {
     HWND foreground = GetForegroundWindow();
     if (RemoteChannelState() != ChannelAnswered) return false;
     HWND top = foreground;
     for (HWND p = top ? GetParent(top) : nullptr; p; p = GetParent(p)) top = p;
-    if (AppState.PendingChapter) {
-        const LRESULT taken = SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
+    if (AppState.PendingChapter || AppState.PendingThisWeek) {
+        const LRESULT taken = AppState.PendingThisWeek
+                                  ? SendMessageW(running, MsgOpenThisWeek, 0, 0)
+                                  : SendMessageW(running, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
         if (RemoteChannelState() != ChannelAnswered) return false;
         if (taken != 1) {
             fprintf(stderr, "vellora: the running reader did not take the place\n");
@@ -145,6 +151,10 @@ HWND StartInstance(int showCommand) {
         AppState.PendingChapter = AppState.PendingVerse = 0;
         OpenPlaceRequest(window, chapter, verse);
     }
+    if (AppState.PendingThisWeek) {
+        AppState.PendingThisWeek = false;
+        ThisWeekRequest(window);
+    }
     return window;
 }
 
@@ -152,6 +162,7 @@ int RunMessageLoop() {
     MSG msg{};
     BOOL got;
     while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        RouteToHitList(&msg);
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -176,9 +187,10 @@ static BOOL OnEndSignal(DWORD) {
 void InstallAppHooks() {
     AppHooks.EndProgram = Shutdown;
     AppHooks.ChapterShown = ChapterShown;
+    AppHooks.TopLineMoved = UpdateTitle;
 }
 
-// The command line is a reference already checked by ParseCommandLine, or empty.
+// The command line is a reference already checked by ParseCommandLine, kThisWeekArgument, or empty.
 int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand) {
     InstallAppHooks();
     AppState = AppStateRec{};
@@ -188,7 +200,9 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showCommand)
     SetConsoleCtrlHandler(OnEndSignal, TRUE);
     AppState.Gutter = ReadIntValue(MakerKey, u"SurroundingGutter", kGutterAbsent);
     ReferenceRec reference;
-    if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
+    if (commandLine && std::u16string_view(commandLine) == kThisWeekArgument) {
+        AppState.PendingThisWeek = true;
+    } else if (commandLine && commandLine[0] && LookUpReference(commandLine, 0, &reference) == ReferenceOk) {
         AppState.PendingChapter = reference.Chapter;
         AppState.PendingVerse = reference.Verse;
     }

@@ -3,12 +3,18 @@
 #include "app/commandline.h"
 #include <cstdio>
 #include "book/reference.h"
+#include "core/state.h"
 #include "core/utf8.h"
+#include "search/findall.h"
+#include "search/findnext.h"
+#include "search/wording.h"
 
 namespace {
 
 const char* const kUsage =
     "Usage: vellora [REFERENCE]\n"
+    "       vellora --find PATTERN\n"
+    "       vellora --this-week\n"
     "       vellora --help | --version\n"
     "\n"
     "Opens the reader at REFERENCE: a book, a chapter and an optional verse, such as\n"
@@ -18,10 +24,62 @@ const char* const kUsage =
     "numerals. When the reader is running already, it goes there and no second copy\n"
     "starts.\n"
     "\n"
-    "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n"
+    "  --find PATTERN  print every verse that matches PATTERN, one a line: its\n"
+    "                  reference, a tab and the verse; then the counts. The pattern\n"
+    "                  is Hebrew letters and spaces, with \"*\" for any run of letters\n"
+    "                  and \"?\" for one; points are ignored, a space also finds a maqaf.\n"
+    "                  Exit status 0 when a verse matched, 1 when none did.\n"
+    "  --this-week     open the portion read on the coming Sabbath (on a Sabbath,\n"
+    "                  that day's), in Israel or the diaspora as the Go menu's\n"
+    "                  Calendar says\n"
+    "  --help          show this text and exit\n"
+    "  --version       show the version and exit\n"
     "\n"
-    "Exit status: 0, or 2 for an unknown option or a reference the book does not have.\n";
+    "Exit status: 0, or 2 for an unknown option, a reference the book does not have\n"
+    "or a pattern that cannot be searched.\n";
+
+constexpr int kPatternUnits = kPatternBytes - 1;
+
+// What a pattern given on the command line may hold: Hebrew letters, the marks a pattern leaves out,
+// maqaf, sof pasuq, nun hafukha, the space, "-", ":" and the wildcards.
+bool IsPatternCharacter(char16_t u) {
+    return (u >= 0x05D0 && u <= 0x05EA) || IsLeftOutOfPattern(u) || u == 0x05BE || u == 0x05C3 || u == 0x05C6 ||
+           u == u' ' || u == u'-' || u == u':' || u == u'*' || u == u'?';
+}
+
+// --find: the same search as the hit list, on standard output. Reads nothing but the compiled-in book.
+int PrintFindAll(const std::string& argument) {
+    const std::u16string units = FromUtf8(argument);
+    for (char16_t u : units) {
+        if (!IsPatternCharacter(u)) {
+            fprintf(stderr, "vellora: the pattern \"%s\" holds \"%s\": use Hebrew letters, spaces, \"*\" and \"?\"\n",
+                    argument.c_str(), ToUtf8(std::u16string(1, u).c_str()).c_str());
+            return 2;
+        }
+    }
+    if (units.size() > size_t(kPatternUnits)) {
+        fprintf(stderr, "vellora: the pattern is longer than %d characters\n", kPatternUnits);
+        return 2;
+    }
+    // Typed in reading order, searched in the book's stored order: the characters reversed, as the
+    // Search box holds them. Points keep their place after their letter, where the pattern leaves them out.
+    std::u16string stored(units.rbegin(), units.rend());
+    uint8_t pattern[kPatternBytes] = {};
+    MakePattern(stored.c_str(), kBaseUnicode, pattern);
+    FindAllResult found;
+    if (!FindAll(pattern, &found)) {
+        fprintf(stderr, "vellora: the book could not be read\n");
+        return 2;
+    }
+    BookIndex index;
+    if (!LoadBookIndex(&index)) index.Count = 0;
+    std::string out;
+    for (const FoundVerse& verse : found.Verses)
+        out += ToUtf8(VerseReference(&index, verse.Chapter, verse.Verse).c_str()) + '\t' + ToUtf8(VerseText(found, verse).c_str()) + '\n';
+    out += ToUtf8(CountsText(uint32_t(found.Verses.size()), uint32_t(found.Matches.size())).c_str()) + '\n';
+    fputs(out.c_str(), stdout);
+    return found.Verses.empty() ? 1 : 0;
+}
 
 // Bytes from the command line as a message can show them.
 std::string Printable(const std::string& bytes) { return PrintableUtf8(FromUtf8(bytes).c_str()); }
@@ -35,7 +93,7 @@ int TooLong() {
 
 int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
     reference->clear();
-    bool options = true;
+    bool options = true, thisWeek = false;
     std::string words;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -47,6 +105,14 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
         } else if (options && arg == "--version") {
             puts("Vellora 1.83f");
             return 0;
+        } else if (options && arg == "--find") {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "vellora: --find needs a pattern (see vellora --help)\n");
+                return 2;
+            }
+            return PrintFindAll(argv[i + 1]);
+        } else if (options && arg == "--this-week") {
+            thisWeek = true;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "vellora: unknown option %s (see vellora --help)\n", Printable(arg).c_str());
             return 2;
@@ -56,6 +122,14 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
             if (words.size() + 1 + arg.size() > 4 * size_t(kLongestReference)) return TooLong();
             words += (words.empty() ? "" : " ") + arg;
         }
+    }
+    if (thisWeek && !words.empty()) {
+        fprintf(stderr, "vellora: --this-week takes no reference (see vellora --help)\n");
+        return 2;
+    }
+    if (thisWeek) {
+        *reference = kThisWeekArgument;
+        return kContinueStart;
     }
     if (words.empty()) return kContinueStart;
     *reference = FromUtf8(words);

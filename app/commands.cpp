@@ -10,6 +10,7 @@
 #include "book/choose_article.h"
 #include "search/findnext.h"
 #include "search/dialog.h"
+#include "search/hitlist.h"
 #include "dialogs/font.h"
 #include "dialogs/about.h"
 #include "dialogs/goto.h"
@@ -63,6 +64,8 @@ void UpdateBookmarkCheck() {
 void UpdateMenuChecks() {
     UpdateReverseCheck(false);
     UpdateBookmarkCheck();
+    UpdateDivisionsCheck();
+    UpdateCalendarChecks();
     UpdateHidePointsCheck();
     UpdateInterfaceChecks();
 }
@@ -72,6 +75,27 @@ void UpdateReverseCheck(bool toggle) {
         AppState.Flags |= ReverseBit;
     else
         AppState.Flags &= ~ReverseBit;
+    UpdateReverseItem();
+}
+
+// Reverse turns the text around for fonts that lay Hebrew out left to right; letters in the Latin places
+// are drawn as stored whatever it says, so there it is greyed out.
+void UpdateReverseItem() {
+    EnableMenuItem(MenuBar(), CmdReverse, MF_BYCOMMAND | (AppState.Font.FontAsciiBase == kBaseLatin ? MF_GRAYED : MF_ENABLED));
+}
+
+void UpdateDivisionsCheck() {
+    SetMenuCheck(MenuBar(), false, CmdShowDivisions, AppState.ShowDivisions ? 1 : 0);
+}
+
+void ToggleDivisions(HWND window) {
+    AppState.ShowDivisions = !AppState.ShowDivisions;
+    UpdateDivisionsCheck();
+    if (AppState.View && AppState.View->Text) {
+        RelayoutKeepingPlace(AppState.View);
+        RefreshView(window, PaintAll);
+    }
+    SaveSettingsNow();
 }
 
 void UpdateHidePointsCheck() { SetMenuCheck(MenuBar(), false, CmdHidePoints, AppState.HidePoints ? 1 : 0); }
@@ -103,6 +127,7 @@ static bool LoadIntoView(uint16_t chapter) {
         AppState.Flags = oldFlags;
         return false;
     }
+    AppState.View->Chapter = AppState.CurrentChapter;
     LayoutChapter(AppState.View, text, true);
     return true;
 }
@@ -181,7 +206,15 @@ static void CopySelection() {
 
 static void ChooseArticle(HWND window) {
     const PlaceRec before = CurrentPlace();
-    uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font);
+    const uint16_t here = AppState.View ? VerseAtTop(AppState.View) : 0;
+    uint16_t verse = 0;
+    uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font, here, &verse);
+    if (chosen != 0 && verse != 0) {
+        // An aliyah: its first verse on top, as Go To shows it.
+        ReferenceRec reference;
+        if (LookUpPlace(chosen, verse, &reference) == ReferenceOk) GoToReference(window, &reference);
+        return;
+    }
     if (chosen != 0 && chosen != AppState.CurrentChapter && GoToChapter(window, chosen) == 0) RecordJump(before);
 }
 
@@ -200,8 +233,21 @@ int DispatchCommand(HWND window, UINT command) {
         const PlaceRec before = CurrentPlace();
         uint8_t pattern[kPatternBytes];
         memcpy(pattern, AppState.SearchPattern, sizeof pattern);
-        ShowSearchDialog(AppState.MainWindow);
+        const INT_PTR result = ShowSearchDialog(AppState.MainWindow);
         RecordJump(before);
+        if (memcmp(pattern, AppState.SearchPattern, sizeof pattern) != 0) SaveSettingsNow();
+        if (result == kSearchFindAll) OpenHitList(AppState.MainWindow, nullptr);   // its box takes the focus
+        return 0;
+    }
+    case CmdFindAll:
+        // Opens the list with the search pattern, or goes back to an open list as it stands.
+        OpenHitList(AppState.MainWindow, HitListIsOpen() ? nullptr : AppState.SearchPattern);
+        return 0;
+    case CmdOpenHit: {
+        const PlaceRec before = CurrentPlace();
+        uint8_t pattern[kPatternBytes];
+        memcpy(pattern, AppState.SearchPattern, sizeof pattern);
+        if (OpenChosenHit()) RecordJump(before);
         if (memcmp(pattern, AppState.SearchPattern, sizeof pattern) != 0) SaveSettingsNow();
         return 0;
     }
@@ -214,9 +260,14 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdGoTo: GoToCommand(window); return 0;
     case CmdBack: GoBack(window); return 0;
     case CmdForward: GoForward(window); return 0;
+    case CmdThisWeek: OpenThisWeek(window); return 0;   // a jump that Back retraces, as Go To's
+    case CmdCalendarAutomatic:
+    case CmdCalendarIsrael:
+    case CmdCalendarDiaspora: ChooseCalendar(int32_t(command - CmdCalendarAutomatic)); return 0;
     case CmdReverse:
         UpdateReverseCheck(true);
         if (AppState.View) PaintView(AppState.View, 1);
+        if (HWND pane = HitListWindow()) InvalidateRect(pane, nullptr, TRUE);
         SaveSettingsNow();
         return 0;
     case CmdHidePoints: ToggleHidePoints(window); return 0;
@@ -225,6 +276,7 @@ int DispatchCommand(HWND window, UINT command) {
         UpdateBookmarkCheck();
         SaveSettingsNow();
         return 0;
+    case CmdShowDivisions: ToggleDivisions(window); return 0;
     case CmdCheckForUpdates: CheckForUpdates(AppState.MainWindow); return 0;
     case CmdAbout: ShowAboutDialog(window); return 0;
     case CmdExit: DestroyWindow(AppState.MainWindow); return 0;

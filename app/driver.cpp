@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "book/reference.h"
 #include "core/utf8.h"
+#include "search/hitlist.h"
 #include "view/view.h"
 
 namespace {
@@ -151,6 +152,12 @@ std::string StateLine() {
     s << " pattern=" << Hex(AppState.SearchPattern) << " zoom=" << AppState.ZoomHeight
       << " fullscreen=" << (IsFullScreen(AppState.MainWindow) ? 1 : 0) << " selection=" << (v ? v->SelFirst : 0) << "-"
       << (v ? v->SelLast : 0);
+    // The Find All list: closed, or its verses, matches and rows, and the chosen verse (chapter:verse).
+    const HitListSummary list = DescribeHitList();
+    if (list.Open)
+        s << " list=" << list.Verses << "," << list.Matches << "," << list.Rows << "," << list.ChosenChapter << ":" << list.ChosenVerse;
+    else
+        s << " list=closed";
     s << " font=\"" << Utf8(AppState.Font.FaceName) << "\"," << AppState.Font.Height << ","
       << AppState.Font.FontAsciiBase;   // last: a face may hold spaces
     return s.str();

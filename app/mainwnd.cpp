@@ -7,6 +7,7 @@
 #include "view/view.h"
 #include "book/store.h"
 #include "search/findnext.h"
+#include "search/hitlist.h"
 #include "dialogs/about.h"
 #include <cstdlib>
 
@@ -54,6 +55,7 @@ int CreateViewAndLoad(HWND window) {
         MessageBoxW(window, UiText(IdsResourceNotFound), UiText(IdsError), MB_ICONWARNING | MB_OK);
         return 0;
     }
+    AppState.View->Chapter = AppState.CurrentChapter;
     LayoutChapter(AppState.View, text, false);
     if (AppState.HasSavedPlace)
         ShowPlace(AppState.View, AppState.SavedPlace);
@@ -75,10 +77,18 @@ void ResizeMainWindow(HWND window, int width, int height) {
 
 bool FitTextArea(int width, int height) {
     ReadingView* view = AppState.View;
+    const int bar = CommandBar_Height(AppState.CommandBar);
+    // The Find All list takes its share of the window; the text has the rest.
+    RECT region{0, 0, width, height};
+    if (HWND pane = HitListWindow()) {
+        RECT list;
+        PlaceHitList(width, height, bar, &list, &region);
+        MoveWindow(pane, list.left, list.top, list.right - list.left, list.bottom - list.top, TRUE);
+    }
     if (!view) return false;
     // The default margin follows the font, so the left and top edges may move too.
-    const int bar = CommandBar_Height(AppState.CommandBar);
-    const TextAreaRec area = TextAreaOf(ComputeTextArea(width, height, bar, TextMargin()));
+    TextAreaRec area = TextAreaOf(ComputeTextArea(region.right - region.left, region.bottom, bar, TextMargin()));
+    area.Left += region.left;
     view->TextArea.Left = area.Left;
     view->TextArea.Top = area.Top;
     if (area.Width == view->TextArea.Width && area.Height == view->TextArea.Height) return false;
@@ -86,6 +96,7 @@ bool FitTextArea(int width, int height) {
 }
 
 void ApplyViewFont(HWND window) {
+    UpdateReverseItem();
     if (!AppState.View) return;
     const FontSettings font = ReadingFont();
     SetViewFont(AppState.View, &font);
@@ -94,6 +105,7 @@ void ApplyViewFont(HWND window) {
     GetClientRect(window, &client);
     const bool relaidOut = FitTextArea(client.right, client.bottom);
     const TextAreaRec& after = AppState.View->TextArea;
+    if (HWND pane = HitListWindow()) InvalidateRect(pane, nullptr, TRUE);   // the list reads in the same font
     if (after.Left != before.Left || after.Top != before.Top) {
         // The margin follows the font: what the new font drew in the old text area's edge lies in the
         // new margin now, which only an erase of the whole window clears.
@@ -144,8 +156,10 @@ const ControlKey kControlKeys[] = {
     {'A', false, CmdSelectAll},
     {'C', false, CmdCopy},
     {'F', false, CmdSearch},
+    {'F', true, CmdFindAll},
     {'G', false, CmdGoTo},
     {'Q', false, CmdExit},   // the same way out as Exit
+    {'T', false, CmdThisWeek},
     {'P', true, CmdHidePoints},
     {VK_OEM_PLUS, false, CmdZoomIn},
     {VK_ADD, false, CmdZoomIn},
@@ -190,12 +204,14 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     case VK_SUBTRACT: DispatchCommand(window, CmdZoomOut); return 0;
     case VK_F11: DispatchCommand(window, CmdFullScreen); return 0;
     case VK_ESCAPE:
-        // Escape first lets go of a selection, then of full screen.
+        // Escape first lets go of a selection, then of full screen, then of the Find All list.
         if (HasSelection(view)) {
             ClearSelection(view);
             RefreshView(window, PaintAll);
         } else if (IsFullScreen(window)) {
             DispatchCommand(window, CmdFullScreen);
+        } else if (HitListIsOpen()) {
+            CloseHitList();
         }
         return 0;
     case VK_SPACE: sign = KeyIsDown(VK_SHIFT) ? -1 : 1; break;   // as Page Down, and with Shift Page Up
@@ -314,12 +330,22 @@ static void OnMouseMove(HWND window, int x, int y) {
     ExtendDrag(window, x, y);
 }
 
+// A selection made with the mouse is also the desktop's primary selection, which a middle click pastes
+// elsewhere (X); Copy still goes through the clipboard.
+static void OfferSelectionAsPrimary() {
+    if (WCHAR* text = SelectionText(AppState.View)) {
+        SetPrimarySelectionText(text);
+        free(text);
+    }
+}
+
 static void OnButtonUp(HWND window, int x, int y) {
     if (!AppState.Pressed) return;
     AppState.Pressed = false;
     if (AppState.Dragging) {
         AppState.Dragging = false;
         KillTimer(window, DragScrollTimer);
+        OfferSelectionAsPrimary();
         return;
     }
     if (HasSelection(AppState.View)) {
@@ -341,6 +367,7 @@ static void OnDoubleClick(HWND window, int x, int y) {
     if (at < 0 || !WordAround(view, uint16_t(at), true, &first, &last)) return;
     SelectWords(view, uint16_t(at), uint16_t(at), true);
     RefreshView(window, PaintAll);
+    OfferSelectionAsPrimary();
 }
 
 static void OnTimer(HWND window, WPARAM id) {
@@ -378,7 +405,19 @@ static uint32_t PlaceMark() {
     return (uint32_t(AppState.CurrentChapter) << 16) | uint16_t(AppState.View->FirstLine);
 }
 
+// Whether a message is the reader's key, click or scroll, which takes a title box away at once.
+static bool IsReadersInput(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_XBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    if (IsReadersInput(message)) HideTitleBox(AppState.View);
     switch (message) {
     case WM_CREATE:
         AppState.MainWindow = window;
@@ -421,11 +460,17 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         return TRUE;
     case MsgOpenPlace:
         return OpenPlaceRequest(window, uint16_t(wp), uint16_t(lp));
+    case MsgOpenThisWeek:
+        return ThisWeekRequest(window);
     case WM_ENABLE:
         // A dialog has closed: a place asked for meanwhile is taken up once its command has finished.
         if (wp && AppState.PendingChapter) {
             PostMessageW(window, MsgOpenPlace, AppState.PendingChapter, AppState.PendingVerse);
             AppState.PendingChapter = AppState.PendingVerse = 0;
+        }
+        if (wp && AppState.PendingThisWeek) {
+            PostMessageW(window, MsgOpenThisWeek, 0, 0);
+            AppState.PendingThisWeek = false;
         }
         return 0;
     case WM_COMMAND:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include "app/app.h"
+#include "book/portions.h"
 #include "book/records.h"
 #include "book/reference.h"
 #include "view/view.h"
@@ -72,6 +73,20 @@ int GoToReference(HWND window, const ReferenceRec* reference) {
     return 0;
 }
 
+int GoToPortion(HWND window, int number, int aliyah, bool joinedWithNext) {
+    const VersePlace start = AliyahStart(PortionByNumber(number), aliyah);
+    ReferenceRec reference;
+    if (start.Chapter == 0 || LookUpPlace(start.Chapter, start.Verse, &reference) != ReferenceOk) return 1;
+    const uint8_t joined = AppState.JoinedPortion;
+    AppState.JoinedPortion = uint8_t(joinedWithNext && PortionByNumber(number + 1) ? number : 0);
+    // The heading on the page names the week's reading: a chapter already shown is laid out again.
+    ReadingView* view = AppState.View;
+    if (AppState.JoinedPortion != joined && view && view->Text && view->Chapter == start.Chapter) RelayoutKeepingPlace(view);
+    if (GoToReference(window, &reference) == 0) return 0;
+    AppState.JoinedPortion = joined;
+    return 1;
+}
+
 LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse) {
     // Checked as it arrives, dialog or not: a place the book does not have is refused and leaves a
     // waiting one alone.
@@ -81,9 +96,24 @@ LRESULT OpenPlaceRequest(HWND window, uint16_t chapter, uint16_t verse) {
         // A dialog is open: the place waits for it (WM_ENABLE).
         AppState.PendingChapter = chapter;
         AppState.PendingVerse = verse;
+        AppState.PendingThisWeek = false;   // the latest request wins
         return 1;
     }
     return GoToReference(window, &reference) == 0 ? 1 : 0;
+}
+
+// The portion the top line is read in, named as this week reads it ("תזריע–מצרע" when joined); empty
+// when the book has no portions.
+static std::u16string PortionAtTop() {
+    const int portion = AppState.View ? PortionOfVerse(AppState.CurrentChapter, VerseAtTop(AppState.View)) : 0;
+    if (portion == 0) return u"";
+    const int joined = AppState.JoinedPortion;
+    WCHAR name[2 * kPortionNameUnits + 2] = {};
+    if (joined != 0 && (portion == joined || portion == joined + 1))
+        PortionName(joined, true, name, 2 * kPortionNameUnits + 2);
+    else
+        PortionName(portion, false, name, 2 * kPortionNameUnits + 2);
+    return name;
 }
 
 void UpdateTitle() {
@@ -91,8 +121,14 @@ void UpdateTitle() {
     WCHAR name[2 * kBookNameUnits] = {};
     if (LoadBookIndex(&index)) DescribeChapter(&index, AppState.CurrentChapter, name, 2 * kBookNameUnits);
     std::u16string title = kMainCaption;
-    if (name[0]) title = std::u16string(name) + u" \u2013 " + kMainCaption;
-    SetWindowTextW(AppState.MainWindow, title.c_str());
+    if (name[0]) {
+        const std::u16string portion = PortionAtTop();
+        title = std::u16string(name) + u" \u2013 " + (portion.empty() ? u"" : portion + u" \u2013 ") + kMainCaption;
+    }
+    // Called at every move: the window system hears of a new title only.
+    WCHAR shown[160] = {};
+    GetWindowTextW(AppState.MainWindow, shown, 160);
+    if (title != shown) SetWindowTextW(AppState.MainWindow, title.c_str());
 }
 
 void ChapterShown() {

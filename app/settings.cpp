@@ -98,7 +98,10 @@ void LoadSettings() {
         free(placement);
     }
     AppState.Flags = uint32_t(ReadIntSetting(u"Flags", int32_t(kDefaultFlags)));
+    AppState.ShowDivisions = ReadIntSetting(u"ShowDivisions", 1) != 0;
     AppState.CurrentChapter = uint16_t(ReadIntSetting(u"Lesson", 0));
+    AppState.Calendar = ReadIntSetting(u"Calendar", CalendarAutomatic);
+    if (AppState.Calendar != CalendarIsrael && AppState.Calendar != CalendarDiaspora) AppState.Calendar = CalendarAutomatic;
     AppState.CollapsedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(201));
     AppState.ExpandedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(202));
     AppState.EntryIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(203));
@@ -123,7 +126,12 @@ static void WriteSettingValues() {
     }
     WriteWindowPlacement();
     WriteIntSetting(u"Flags", int32_t(AppState.Flags));
+    // Written when hidden, and when showing them again must replace a stored 0.
+    if (!AppState.ShowDivisions || ReadIntSetting(u"ShowDivisions", 1) != 1)
+        WriteIntSetting(u"ShowDivisions", AppState.ShowDivisions ? 1 : 0);
     if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);
+    if (AppState.Calendar != CalendarAutomatic || ReadIntSetting(u"Calendar", CalendarAutomatic) != CalendarAutomatic)
+        WriteIntSetting(u"Calendar", AppState.Calendar);
     SaveBookmarks();
     WriteInterfaceSettings();
 }

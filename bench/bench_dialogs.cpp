@@ -141,10 +141,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    OpenDialog(CmdChooseArticle, u"Choose Section");   // the first opening is not counted
+    printf("font: %s (the reader's settings)\n", kBenchFace);
+    OpenDialog(CmdChooseArticle, u"Choose Article");   // the first opening is not counted
     g_toOpen.clear();
     g_toPaint.clear();
-    const SideBySide article = TimeSideBySide(kRounds, [] { return OpenDialog(CmdChooseArticle, u"Choose Section"); },
+    const SideBySide article = TimeSideBySide(kRounds, [] { return OpenDialog(CmdChooseArticle, u"Choose Article"); },
                                               PaintMainScreen);
     printf("Choose Article %.3f ms, PaintView %.3f ms (CPU, medians); %ld page faults in the last opening\n",
            1e3 * article.a, 1e3 * article.b, g_faults);

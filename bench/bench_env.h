@@ -9,11 +9,16 @@
 #include <cstdlib>
 #include <string>
 
-// The settings the reader starts with in a benchmark: a font chosen (so no first-run dialog opens) and
-// the lesson seen.
+// The face every benchmark draws with, named so that a run draws the same glyphs on any machine whatever
+// else is installed (the view's default face depends on that). fonts-dejavu-core, which ./dev installs.
+#define VELLORA_BENCH_FACE "DejaVu Sans"
+constexpr const char* kBenchFace = VELLORA_BENCH_FACE;
+
+// The settings the reader starts with in a benchmark: the benchmarks' face chosen (so no first-run dialog
+// opens) and the lesson seen.
 constexpr const char* kBenchRegistry =
     "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n"
-    "\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000001\n";
+    "\"FontName\"=\"" VELLORA_BENCH_FACE "\"\n\"Lesson\"=dword:00000001\n";
 
 [[noreturn]] inline void BenchFailed(const std::string& why) {
     fflush(stdout);

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     HWND host = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, 480, 720, nullptr, nullptr, nullptr, nullptr);
     HDC dc = GetDC(host);
     AppState.Font.FontAsciiBase = 1488;
+    for (size_t i = 0; kBenchFace[i] && i + 1 < size_t(kFaceNameUnits); ++i) AppState.Font.FaceName[i] = char16_t(kBenchFace[i]);
+    printf("font: %s\n", kBenchFace);
     const RECT area{0, 0, 470, 680};
     AppState.View = CreateView(dc, &area, &AppState.Font, 100);
     AppState.CurrentChapter = 1;

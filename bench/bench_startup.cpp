@@ -131,6 +131,7 @@ int main() {
     const char* existing = getenv("DISPLAY");
     const std::string display = existing && *existing ? std::string(existing) : StartServer();
     printf("X display %s%s\n", display.c_str(), existing && *existing ? "" : " (Xvfb started for this run)");
+    printf("font: %s (the reader's settings)\n", kBenchFace);
     // A first start of each, not counted: fonts and libraries come from the disk cache from here on.
     TimeToFirstLine(ReaderCommand(display));
     TimeToFirstLine(BareCommand(display));

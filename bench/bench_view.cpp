@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include "bench/bench_env.h"
@@ -113,6 +114,8 @@ struct Baseline {
     std::vector<QGlyphRun> runs;
     std::vector<QColor> colours;
     int glyphs = 0;
+    std::string faces;   // the families and pixel sizes drawn, as "Family 20px, ..."
+    std::set<std::string> families;
 };
 
 Baseline RecordBaseline(Screen& s) {
@@ -131,6 +134,9 @@ Baseline RecordBaseline(Screen& s) {
         b.runs.push_back(run);
         b.colours.push_back(QColor::fromRgb(line.colour));
         b.glyphs += int(line.glyphs.size());
+        const std::string face = line.font.familyName().toStdString() + " " + std::to_string(int(line.font.pixelSize())) + "px";
+        if (b.faces.find(face) == std::string::npos) b.faces += (b.faces.empty() ? "" : ", ") + face;
+        b.families.insert(line.font.familyName().toStdString());
     }
     return b;
 }
@@ -164,11 +170,14 @@ int main(int argc, char** argv) {
     AppState.Font = FontSettings{};
     AppState.Font.FontAsciiBase = 1488;
     AppState.Flags = kDefaultFlags;
+    // bench_view WIDTH [FACE]: that screen alone, in another face (for profiling); the figures are in kBenchFace.
+    const int onlyWidth = argc > 1 ? atoi(argv[1]) : 0;
+    const std::string face = argc > 2 ? argv[2] : kBenchFace;
+    for (size_t i = 0; i < face.size() && i + 1 < size_t(kFaceNameUnits); ++i) AppState.Font.FaceName[i] = char16_t(face[i]);
     const int32_t chapter = LongestChapter();
     printf("longest chapter: %d\n", chapter);
 
     constexpr int kRounds = 41;
-    const int onlyWidth = argc > 1 ? atoi(argv[1]) : 0;   // bench_view WIDTH: that screen alone (for profiling)
     for (const ScreenSize& size : kScreens) {
         if (onlyWidth && size.width != onlyWidth) continue;
         Screen s = OpenScreen(size, chapter);
@@ -178,6 +187,9 @@ int main(int argc, char** argv) {
         printf("%s: %d display lines, %d shown, %zu glyph runs of %d glyphs in the baseline\n", name,
                s.view->DisplayLines, s.view->VisibleLines, baseline.runs.size(), baseline.glyphs);
         if (baseline.glyphs == 0) BenchFailed("the view drew no glyphs");
+        printf("  font: %s\n", baseline.faces.c_str());
+        if (baseline.families != std::set<std::string>{face})
+            BenchFailed("the view did not draw in " + face + " alone (is it installed?): " + baseline.faces);
         if (!SameImage(s, baseline)) BenchFailed(std::string("the baseline does not draw what the view drew at ") + name);
 
         const SideBySide paint = TimeSideBySide(kRounds, [&] { Paint(s); }, [&] { PaintBaseline(s, baseline); });

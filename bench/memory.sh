@@ -9,7 +9,9 @@ dir="$(mktemp -d)"
 chmod 700 "$dir"
 trap 'rm -rf "$dir"' EXIT
 export VELLORA_REGISTRY="$dir/registry.reg" XDG_RUNTIME_DIR="$dir" QT_QPA_PLATFORM=offscreen
-printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n"FontName"="DejaVu Sans"\n"Lesson"=dword:00000001\n' >"$VELLORA_REGISTRY"
+face="DejaVu Sans"   # the benchmarks' face (bench_env.h)
+echo "font: $face (the reader's settings)"
+printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n"FontName"="%s"\n"Lesson"=dword:00000001\n' "$face" >"$VELLORA_REGISTRY"
 { for _ in $(seq 1 187); do echo "command 109"; done; echo "state"; echo "close"; } >"$dir/steps.txt"
 
 fail() { echo "BENCHMARK FAILED: $*" >&2; exit 1; }

@@ -9,6 +9,7 @@
 #include "core/palette.h"
 #include "core/strings.h"
 #include "book/outline.h"
+#include "book/portions.h"
 #include "book/store.h"
 #include "platform/accessible.h"
 #include "platform/userdata.h"
@@ -19,6 +20,8 @@ constexpr uint16_t kInitialOutlineLines = 100;
 // Each dialog's own: in the frame of ShowChooseArticle, found through the dialog's user data.
 struct ChooseArticleStateRec {
     uint16_t Result;
+    uint16_t ResultVerse;     // the verse of an aliyah picked in the portions tree, else 0
+    uint16_t Verse;           // the reader's verse, whose portion the portions tree starts on
     HWND Dialog;
     HDC Dc;
     RECT TextRect;
@@ -29,6 +32,14 @@ struct ChooseArticleStateRec {
 };
 static ChooseArticleStateRec* StateOf(HWND dialog) {
     return reinterpret_cast<ChooseArticleStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
+
+// An entry was chosen: a chapter, or an aliyah of the portions tree (its chapter and verse).
+static void ChooseEntry(ChooseArticleStateRec& state, HWND dialog, uint16_t id) {
+    const VersePlace place = PlaceOfPortionEntry(id);
+    state.Result = place.Chapter ? place.Chapter : id;
+    state.ResultVerse = place.Chapter ? place.Verse : 0;
+    EndDialog(dialog, IDOK);
 }
 
 static void UpdateOutlineScrollBar(const ChooseArticleStateRec& state) {
@@ -48,12 +59,16 @@ static void TakeTextRect(ChooseArticleStateRec& state) { GetClientRect(state.Dia
 static void NarrowTextRect(ChooseArticleStateRec& state) { state.TextRect.right -= GetSystemMetrics(SM_CXVSCROLL); }
 
 static void InitOutline(ChooseArticleStateRec& state) {
-    uint8_t* stream = MergeBookmarksIntoToc(LoadChapter(TocChapterNumber, nullptr));
+    uint8_t* stream = MergeBookmarksIntoToc(AppendPortionsTree(LoadChapter(TocChapterNumber, nullptr)));
     OutlineView* view =
         CreateOutlineView(state.Dc, &state.TextRect, &state.Font, kInitialOutlineLines);
     state.View = view;
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
+    // The portions tree opens on the reader's portion and aliyah; without a verse it stays closed.
+    int aliyah = 0;
+    const int portion = state.Verse ? PortionOfVerse(state.Result, state.Verse, &aliyah) : 0;
+    if (portion) ExpandToChapter(view, PortionEntryId(portion, aliyah));
     ExpandToChapter(view, state.Result);
     // The current chapter starts chosen, for the keys.
     const int32_t current = ChapterLine(view, state.Result);
@@ -221,8 +236,7 @@ static bool OnOutlineKey(ChooseArticleStateRec& state, HWND dialog, WPARAM key) 
     case VK_RETURN:
         if (line < 0) return true;
         if (!header) {
-            state.Result = uint16_t(view->Lines[line].EntryWord & TocIdMask);
-            EndDialog(dialog, IDOK);
+            ChooseEntry(state, dialog, uint16_t(view->Lines[line].EntryWord & TocIdMask));
             return true;
         }
         ToggleSection(view, uint32_t(line));
@@ -304,8 +318,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         DescribeOutline(state, &before);
         int32_t hit = HitTestOutline(state.View, LOWORD(lParam), HIWORD(lParam));
         if (hit > 0) {
-            state.Result = uint16_t(hit);
-            EndDialog(dialog, IDOK);
+            ChooseEntry(state, dialog, uint16_t(hit));
         } else if (hit < 0) {
             // A section closed over the chosen entry: its header, or the nearest record still shown, is chosen.
             OutlineView* view = state.View;
@@ -342,16 +355,20 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font) {
+uint16_t ShowChooseArticle(HINSTANCE instance, HWND owner, uint16_t chapter, const FontSettings* font, uint16_t verse,
+                           uint16_t* chosenVerse) {
+    if (chosenVerse) *chosenVerse = 0;
     // Asked again while open (another start of the program), the open dialog comes to the front and this
     // call returns the chapter it was given (DialogBoxIndirectParamW opens no second one).
     ChooseArticleStateRec state{};
     if (font) state.Font = *font;
     state.Result = chapter;
+    state.Verse = verse;
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kChooseArticleDialogId), MAKEINTRESOURCEW(RT_DIALOG));
     HGLOBAL data = resource ? LoadResource(instance, resource) : nullptr;
     const auto* dialogTemplate = static_cast<const DialogTemplate*>(data ? LockResource(data) : nullptr);
     if (dialogTemplate)
         DialogBoxIndirectParamW(instance, dialogTemplate, owner, ChooseArticleProc, reinterpret_cast<LPARAM>(&state));
+    if (chosenVerse && state.Result != 0) *chosenVerse = state.ResultVerse;
     return state.Result;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "book/portions.h"
 #include "book/records.h"
 #include "book/store.h"
 
@@ -198,7 +199,145 @@ void CopyUnits(const std::u16string& s, WCHAR* out, int units) {
     out[n] = 0;
 }
 
+
+// Words of a portion's name: split at separators, hyphens and maqaf, where digits meet letters; quote
+// marks and apostrophes inside a word are dropped ("Re'eh", "ג'"), English letters lower-cased.
+std::vector<std::u16string> NameWords(const WCHAR* text) {
+    std::vector<std::u16string> words;
+    std::u16string current;
+    auto flush = [&] {
+        if (!current.empty()) words.push_back(current);
+        current.clear();
+    };
+    for (const WCHAR* p = text; p && *p; ++p) {
+        const char16_t u = *p;
+        if (IsIgnored(u) || IsNumeralMark(u)) continue;
+        if (IsSeparator(u) || u == u'-' || u == 0x05BE || u == u',' || u == u'.' || u == 0x2013) {
+            flush();
+            continue;
+        }
+        if (!current.empty() && IsDigit(u) != IsDigit(current.back())) flush();
+        current += Lower(u);
+    }
+    flush();
+    return words;
+}
+
+// An English name reduced so that common transliterations meet: letters only, ch/kh as h, tz/ts as z,
+// q as k, ei/ey as e, no doubled letters, no final h ("Noach", "Noah" -> "noa").
+std::string FoldEnglish(const std::u16string& name) {
+    std::string s;
+    for (char16_t u : name)
+        if (IsLatinLetter(u)) s += char(Lower(u));
+    auto replace = [&](const char* from, const char* to) {
+        for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, strlen(from), to);
+    };
+    replace("ch", "h");
+    replace("kh", "h");
+    replace("tz", "z");
+    replace("ts", "z");
+    replace("q", "k");
+    replace("ei", "e");
+    replace("ey", "e");
+    std::string once;
+    for (char c : s)
+        if (once.empty() || once.back() != c) once += c;
+    if (once.size() > 2 && once.back() == 'h') once.pop_back();
+    return once;
+}
+
+// The folded name without its vowels after the first letter: "Acharei Mot" and "Achrei Mot" meet.
+std::string Skeleton(const std::string& folded) {
+    std::string s;
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (i == 0 || !strchr("aeiou", folded[i])) s += folded[i];
+    return s;
+}
+
+std::u16string Concatenated(const std::vector<std::u16string>& words, size_t from, size_t count) {
+    std::u16string s;
+    for (size_t i = 0; i < count; ++i) s += words[from + i];
+    return s;
+}
+
+bool IsPortionWord(const std::u16string& w) {
+    static const char16_t* const kWords[] = {u"\u05E4\u05E8\u05E9\u05EA", u"parashat", u"parshat", u"parasha",
+                                             u"parashah", u"parsha", u"parshas", u"portion"};
+    for (const char16_t* k : kWords)
+        if (w == k) return true;
+    return false;
+}
+
+// 1..7 or kMaftir, or 0 for a word that names no aliyah.
+int AliyahOfWord(const std::u16string& w) {
+    static const char16_t* const kHebrew[] = {u"\u05E8\u05D0\u05E9\u05D5\u05DF", u"\u05E9\u05E0\u05D9",
+                                              u"\u05E9\u05DC\u05D9\u05E9\u05D9", u"\u05E8\u05D1\u05D9\u05E2\u05D9",
+                                              u"\u05D7\u05DE\u05D9\u05E9\u05D9", u"\u05E9\u05E9\u05D9",
+                                              u"\u05E9\u05D1\u05D9\u05E2\u05D9"};
+    static const char16_t* const kEnglish[] = {u"first", u"second", u"third", u"fourth", u"fifth", u"sixth", u"seventh"};
+    for (int a = 0; a < kAliyahCount; ++a)
+        if (w == kHebrew[a] || w == kEnglish[a]) return a + 1;
+    if (w == u"\u05D7\u05DE\u05E9\u05D9") return 5;                    // חמשי
+    if (w == u"\u05E9\u05D9\u05E9\u05D9") return 6;                    // שישי
+    if (w == u"\u05DE\u05E4\u05D8\u05D9\u05E8" || w == u"maftir") return kMaftir;
+    const int32_t n = NumberOf(w);
+    return n >= 1 && n <= kAliyahCount ? int(n) : 0;
+}
+
+// How many words from `from` on spell a portion's name, or 0.
+size_t MatchesName(const PortionRec& p, const std::vector<std::u16string>& words, size_t from, bool skeleton) {
+    const std::vector<std::u16string> hebrew = NameWords(p.HebrewName);
+    if (!skeleton && words.size() - from >= hebrew.size() &&
+        std::equal(hebrew.begin(), hebrew.end(), words.begin() + ptrdiff_t(from)))
+        return hebrew.size();
+    const std::string english = FoldEnglish(p.EnglishName);
+    // An English name is Latin words only: a number after it is an aliyah.
+    size_t latin = 0;
+    while (from + latin < words.size() && latin < 3 &&
+           std::all_of(words[from + latin].begin(), words[from + latin].end(), IsLatinLetter))
+        ++latin;
+    for (size_t k = latin; k > 0; --k) {
+        const std::string typed = FoldEnglish(Concatenated(words, from, k));
+        if (typed.empty()) continue;
+        if (!skeleton && typed == english) return k;
+        if (skeleton && typed.size() >= 3 && Skeleton(typed) == Skeleton(english)) return k;
+    }
+    return 0;
+}
+
 }  // namespace
+
+int ParsePortion(const WCHAR* text, int* aliyah, bool* explicitly) {
+    if (aliyah) *aliyah = 0;
+    const std::vector<std::u16string> words = NameWords(text);
+    const bool word = !words.empty() && IsPortionWord(words[0]);
+    if (explicitly) *explicitly = word;
+    const size_t from = word ? 1 : 0;
+    const DivisionTable* t = Divisions();
+    // The spelling as given first; the vowel-less skeleton only when it names one portion alone.
+    for (int pass = 0; pass < 2 && from < words.size(); ++pass) {
+        int found = 0, matches = 0;
+        size_t length = 0;
+        for (int k = 0; k < t->PortionCount; ++k) {
+            const size_t n = MatchesName(t->Portions[k], words, from, pass == 1);
+            if (n > length) {
+                length = n;
+                found = t->Portions[k].Number;
+                matches = 1;
+            } else if (n != 0 && n == length) {
+                ++matches;
+            }
+        }
+        if (found == 0 || matches > 1) continue;
+        const size_t rest = words.size() - from - length;
+        if (rest > 1) return 0;
+        const int a = rest == 1 ? AliyahOfWord(words.back()) : 0;
+        if (rest == 1 && a == 0) return 0;
+        if (aliyah) *aliyah = a;
+        return found;
+    }
+    return 0;
+}
 
 bool BuildBookIndex(const uint8_t* toc, BookIndex* index) {
     *index = BookIndex{};
@@ -299,11 +438,35 @@ static ReferenceStatus FindVerse(ReferenceRec* out) {
     return ReferenceOk;
 }
 
+// A portion's aliyah as a reference to its first verse.
+static ReferenceStatus PortionReference(int portion, int aliyah, ReferenceRec* out) {
+    const VersePlace start = AliyahStart(PortionByNumber(portion), aliyah);
+    if (start.Chapter == 0) {
+        *out = ReferenceRec{};
+        return Fail(out, ReferenceNoVerse, UiText(IdsRefNoMaftir));
+    }
+    if (LookUpPlace(start.Chapter, start.Verse, out) != ReferenceOk) return out->Status;
+    out->Portion = portion;
+    out->Aliyah = aliyah;
+    return ReferenceOk;
+}
+
 ReferenceStatus LookUpReference(const WCHAR* text, uint16_t currentChapter, ReferenceRec* out) {
     BookIndex index;
     *out = ReferenceRec{};
     if (!LoadBookIndex(&index)) return Fail(out, ReferenceNoText, UiText(IdsRefIndexUnread));
-    if (ParseReference(text, &index, currentChapter, out) != ReferenceOk) return out->Status;
+    // A book's name wins ("בראשית 3" is a chapter); "פרשת" asks for the portion of that name.
+    int aliyah = 0;
+    bool explicitly = false;
+    const int portion = ParsePortion(text, &aliyah, &explicitly);
+    const std::vector<std::u16string> tokens = Tokens(text);
+    const bool namesBook = !tokens.empty() && BookNamed(&index, tokens[0]) >= 0;
+    if (portion != 0 && (explicitly || !namesBook)) return PortionReference(portion, aliyah, out);
+    if (ParseReference(text, &index, currentChapter, out) != ReferenceOk) {
+        // "בראשית שני": no chapter, but the portion's second aliyah.
+        if (portion != 0) return PortionReference(portion, aliyah, out);
+        return out->Status;
+    }
     return FindVerse(out);
 }
 

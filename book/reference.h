@@ -47,6 +47,8 @@ struct ReferenceRec {
     uint16_t Chapter;         // the reader's chapter number (1..187)
     uint16_t Verse;           // 0 when none was given
     uint16_t Offset;          // the verse's record in the expanded chapter; 0 without a verse
+    int Portion;              // a portion named instead of a book (1..), else 0
+    int Aliyah;               // and the aliyah asked for: 1..7, kMaftir, or 0 for the portion's start
     WCHAR Message[kReferenceMessageUnits];   // what was wrong, for the person; empty when Ok
 };
 
@@ -55,8 +57,16 @@ struct ReferenceRec {
 // ":" or spaces. Numbers alone are read in the book of currentChapter (0: there is none). A book alone
 // means its first chapter. Checks the chapter against the book; the verse is not checked here.
 ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16_t currentChapter, ReferenceRec* out);
-// ParseReference on the compiled-in book, then finds the verse in its chapter.
+// ParseReference on the compiled-in book, then finds the verse in its chapter. A text that names no book
+// but a weekly portion (see ParsePortion), or that starts with "פרשת", goes to the portion's first verse,
+// or its aliyah's.
 ReferenceStatus LookUpReference(const WCHAR* text, uint16_t currentChapter, ReferenceRec* out);
+// A weekly portion by its Hebrew name, with or without "פרשת" ("וירא", "פרשת כי תשא"), or its English
+// name with small spelling differences ("Vayeira", "Noah", "Lech Lecha"), then optionally an aliyah: 1-7
+// in digits or Hebrew letters, a Hebrew ordinal ("שלישי"), "מפטיר" or "maftir". The number of the portion
+// (0 when the text names none) and the aliyah (0 when none was given). *explicitly: it began with the
+// word for portion.
+int ParsePortion(const WCHAR* text, int* aliyah, bool* explicitly = nullptr);
 // The same for a place given as numbers (a reader's chapter and a verse, 0 for none).
 ReferenceStatus LookUpPlace(uint16_t chapter, uint16_t verse, ReferenceRec* out);
 

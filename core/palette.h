@@ -6,8 +6,9 @@ struct PaletteRec {
     COLORREF Page;              // the reading page, Choose Article's page, the font preview, the link's ground
     COLORREF Text;              // verses, the outline's entries
     COLORREF Title;             // chapter titles, a verse number in a row that meets the match
-    COLORREF Heading;           // headings on the page
-    COLORREF ParagraphMark;     // paragraph marks, lighter than the text
+    COLORREF Heading;           // the portions' headings on the page
+    COLORREF AliyahLabel;       // the aliyot's names: quieter than the text
+    COLORREF ParagraphMark;     // "פ" and "ס" after a paragraph: lighter still
     COLORREF Rule;              // the rule between parts of a chapter
     COLORREF MatchText, MatchBack;             // the match and the verse number Go To marks
     COLORREF SelectionText, SelectionBack;
@@ -17,6 +18,9 @@ struct PaletteRec {
     COLORREF Link;              // the About box's address
     COLORREF MutedText;         // fonts that cannot show the text, in the Choose Font list
     COLORREF Frame;             // the font preview's frame
+    // Find All's list: its page is Page, references Title, words Text, matches as on the page; the rows
+    // of a book and of a portion, and the chosen rows with the list focused or not.
+    COLORREF HitBookBack, HitPortionBack, HitChosenBack, HitChosenUnfocusedBack;
     // The system colours: controls, dialogs, menus, the command bar, scroll bars, message boxes.
     COLORREF Window, WindowText, Face, FaceText, Highlight, HighlightText, GrayText, WindowFrame;
 };

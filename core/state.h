@@ -49,6 +49,13 @@ constexpr uint32_t ScrollBarBits = 0x000000C0;
 constexpr uint32_t ReverseBit = 0x00000800;
 constexpr uint32_t TapSplitVertical = 0x10000000;
 constexpr uint32_t TapScrollOn = 0x80000000;
+// "Calendar": whose weekly reading this week's portion follows.
+enum CalendarChoice : int32_t {
+    CalendarAutomatic = 0,   // Israel's when the local time zone is Israel's, the diaspora's otherwise
+    CalendarIsrael = 1,
+    CalendarDiaspora = 2,
+};
+
 inline uint32_t KeyPageSize(uint32_t flags) { return (flags >> 20) & 7; }
 inline uint32_t TapPageSize(uint32_t flags) { return (flags >> 24) & 7; }
 
@@ -109,6 +116,10 @@ struct AppStateRec {
     // A place asked for (command line, another start) that waits until no dialog is open; chapter 0: none.
     uint16_t PendingChapter;
     uint16_t PendingVerse;
+    // A start with --this-week that waits, as PendingChapter does, until no dialog is open.
+    bool PendingThisWeek;
+    // Stored as "Calendar" (a CalendarChoice).
+    int32_t Calendar;
     // The exit code of a start that ends at once (0 unless handing a place over failed).
     int32_t ExitCode;
     // The interface's language and colours as chosen ("Language", "ColourScheme"), and the palette
@@ -116,6 +127,12 @@ struct AppStateRec {
     LanguageChoice Language;
     uint32_t ColourScheme;
     const PaletteRec* Colours;
+    // Stored as "ShowDivisions": the page shows the portions' headings, the aliyot's names and the
+    // paragraph marks. LoadSettings sets it (on by default).
+    bool ShowDivisions;
+    // A portion read together with the next one this week (its number, 0 for none): its heading and the
+    // window title name both ("תזריע–מצרע"). Not stored.
+    uint8_t JoinedPortion;
 };
 
 extern AppStateRec AppState;

@@ -21,6 +21,10 @@ enum UiString : UINT {
     IdsNameContents,
     IdsNameKeyboard,
     IdsNameSpace,
+    IdsNameErase,          // the on-screen keyboard's fourth row
+    IdsNameMaqaf,
+    IdsNameAnyLetter,
+    IdsNameAnyLetters,
     // Go To and references
     IdsGoToCaption = 1100,
     IdsRefEmpty,
@@ -34,6 +38,7 @@ enum UiString : UINT {
     IdsRefChapterUnread,
     IdsRefIndexUnread,
     IdsRefBookHasNoChapter,   // %1: the chapter
+    IdsRefNoMaftir,
     IdsBookFallback,       // %1: the book's number
     IdsBookName1,          // the five books' names, 1..5 in order
     // Choose Font
@@ -58,6 +63,14 @@ enum UiString : UINT {
     IdsTipFont,
     IdsTipSearch,
     IdsTipSearchAgain,
+    // Find All
+    IdsOneVerse = 1500,
+    IdsVerses,             // %1: how many
+    IdsOneMatch,
+    IdsMatches,            // %1: how many
+    IdsCountsJoined,       // %1: the verses, %2: the matches
+    IdsTypeAWord,
+    IdsNoVerseMatches,
 };
 
 // The text in the interface language; empty when the resources have none.

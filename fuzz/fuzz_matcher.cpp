@@ -13,10 +13,23 @@
 
 namespace {
 
+// A pattern byte against a text code: the same fold, or a space against a maqaf.
+bool Same(uint8_t pattern, uint8_t text) {
+    const uint8_t p = FoldCode(pattern), t = FoldCode(text);
+    return p == t || (p == ' ' && t == '-');
+}
+
+// Empty, or nothing but "*" and "?": a pattern still being typed, which finds nothing.
+bool Unfinished(const uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] != '*' && p[i] != '?') return false;
+    return true;
+}
+
 // Plain letters, their dagesh and combined forms, vowel signs, the bar, a code above 127, wildcards,
 // and the values of the records' own style and second bytes.
-const uint8_t kAlphabet[] = {0x61, 0x62, 0x45, 0x6D, 0x4F, 0x59, 0x6B, 0x10, 0x4D, 0x7A, 0x41,
-                             0x16, 0x1B, 0x7C, 0x80, ' ', '*', '?', 0x63, 0x64, 0x31, '@'};
+const uint8_t kAlphabet[] = {0x61, 0x62, 0x45, 0x6D, 0x4F, 0x59, 0x6B, 0x10, 0x4D, 0x7A, 0x41, 0x16,
+                             0x1B, 0x7C, 0x80, ' ', '*', '?', 0x63, 0x64, 0x31, '@', '-'};
 constexpr uint8_t kSeparator = 0xFF;
 
 uint8_t Map(uint8_t b) { return b % 25 < sizeof kAlphabet ? kAlphabet[b % 25] : kSeparator; }
@@ -24,7 +37,7 @@ uint8_t Map(uint8_t b) { return b % 25 < sizeof kAlphabet ? kAlphabet[b % 25] : 
 int32_t PlainMatch(const uint8_t* text, int32_t lower, const uint8_t* p, int n, int32_t from, int32_t* length) {
     if (n <= 0 || FoldCode(p[n - 1]) == 0) return -1;
     for (int32_t e = from; e >= lower; --e) {
-        if (FoldCode(text[e]) != FoldCode(p[n - 1])) continue;
+        if (!Same(p[n - 1], text[e])) continue;
         int k = n - 2;
         int32_t q = e - 1;
         bool failed = false;
@@ -40,7 +53,7 @@ int32_t PlainMatch(const uint8_t* text, int32_t lower, const uint8_t* p, int n, 
                 *length = (e - r) + sub;
                 return e;
             }
-            if (FoldCode(p[k]) != '?' && FoldCode(p[k]) != FoldCode(text[q])) {
+            if (FoldCode(p[k]) != '?' && !Same(p[k], text[q])) {
                 failed = true;
                 break;
             }
@@ -83,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(chapter, text.data(), text.size());
 
     int32_t expectedLength = -1, expected = -1;
+    const bool unfinished = Unfinished(AppState.SearchPattern, int(n));
     for (int32_t s : starts) {
+        if (unfinished) break;
         int32_t end = s + 2;
         while (chapter[end]) ++end;
         if (end < start) continue;
@@ -98,6 +113,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     length = -1;
     if (FindInChapterText(chapter, uint32_t(text.size()), start, &length) != found || length != (found ? expectedLength : -1))
         abort();
+
+    // Every match from the start, each search going on just below the one before, as find-next tours.
+    std::vector<std::pair<int32_t, int32_t>> plainAll, every;
+    for (int32_t s : starts) {
+        if (unfinished) break;
+        int32_t end = s + 2;
+        while (chapter[end]) ++end;
+        for (int32_t from = end - 1; from >= s + 2;) {
+            int32_t l = 0;
+            const int32_t e = PlainMatch(chapter, s + 2, AppState.SearchPattern, int(n), from, &l);
+            if (e < 0) break;
+            plainAll.push_back({e, l});
+            from = e - l;
+        }
+    }
+    FindEveryMatch(AppState.SearchPattern, chapter, uint32_t(text.size()),
+                   [](void* list, uint16_t e, int32_t l) {
+                       static_cast<std::vector<std::pair<int32_t, int32_t>>*>(list)->push_back({e, l});
+                       return true;
+                   },
+                   &every);
+    if (every != plainAll) abort();
 
     // One record through MatchPattern directly.
     int32_t end = 2;

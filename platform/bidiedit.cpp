@@ -159,8 +159,10 @@ void Copy(HWND w) {
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(part));
 }
 
-void Paste(HWND w) {
-    const std::u16string text = QGuiApplication::clipboard()->text().toStdU16String();
+void Paste(HWND w, QClipboard::Mode mode = QClipboard::Clipboard) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return;
+    const std::u16string text = clipboard->text(mode).toStdU16String();
     Type(w, text.substr(0, std::min(text.find_first_of(u"\r\n"), text.size())));
 }
 
@@ -363,6 +365,11 @@ LRESULT HandleBidiEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         e->dragging = true;
         return 0;
     }
+    case WM_MBUTTONDOWN:   // the X habit: the primary selection is typed in where the middle button clicks
+        SetFocus(w);
+        MoveCaret(w, PositionAt(w, SHORT(LOWORD(lParam))), false);
+        Paste(w, QClipboard::Selection);
+        return 0;
     case WM_MOUSEMOVE:
         if (e->dragging) MoveCaret(w, PositionAt(w, SHORT(LOWORD(lParam))), true);
         return 0;

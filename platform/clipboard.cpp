@@ -4,16 +4,20 @@
 #include <algorithm>
 #include "platform/internal.h"
 
-BOOL SetClipboardText(LPCWSTR text) {
+namespace {
+
+BOOL SetText(LPCWSTR text, QClipboard::Mode mode) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || !text) return FALSE;
-    clipboard->setText(QString::fromUtf16(text));
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return FALSE;
+    clipboard->setText(QString::fromUtf16(text), mode);
     return TRUE;
 }
 
-int GetClipboardText(LPWSTR buf, int max) {
+int GetText(LPWSTR buf, int max, QClipboard::Mode mode) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const std::u16string text = clipboard ? clipboard->text().toStdU16String() : std::u16string();
+    const bool there = clipboard && (mode != QClipboard::Selection || clipboard->supportsSelection());
+    const std::u16string text = there ? clipboard->text(mode).toStdU16String() : std::u16string();
     if (buf && max > 0) {
         const int n = std::min(int(text.size()), max - 1);
         std::copy_n(text.data(), n, buf);
@@ -21,3 +25,10 @@ int GetClipboardText(LPWSTR buf, int max) {
     }
     return int(text.size());
 }
+
+}  // namespace
+
+BOOL SetClipboardText(LPCWSTR text) { return SetText(text, QClipboard::Clipboard); }
+int GetClipboardText(LPWSTR buf, int max) { return GetText(buf, max, QClipboard::Clipboard); }
+BOOL SetPrimarySelectionText(LPCWSTR text) { return SetText(text, QClipboard::Selection); }
+int GetPrimarySelectionText(LPWSTR buf, int max) { return GetText(buf, max, QClipboard::Selection); }

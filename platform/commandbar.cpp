@@ -3,6 +3,7 @@
 // WM_CLOSE. Menu items are found by command across all popups and carry check marks set by the program.
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -85,6 +86,19 @@ private:
     HWND bar_;
 };
 
+// Escape in an open menu closes it and gives the keys back to the window at once. Left to Qt, the menu
+// bar would take the keyboard focus with its title lit, so the window's keys went nowhere until a second
+// Escape, and only when Qt had remembered whose focus to give back.
+class EscapeClosesMenu : public QObject {
+public:
+    explicit EscapeClosesMenu(QMenu* menu) : QObject(menu) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+        static_cast<QMenu*>(o)->hide();   // a hidden menu leaves its bar with no title lit
+        return true;
+    }
+};
+
 MenuItemRec* FindItem(HMENU menu, UINT command) {
     if (!menu) return nullptr;
     for (MenuPopupRec& p : menu->popups)
@@ -138,6 +152,7 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
         MenuPopupRec& popup = menu->popups[size_t(i)];
         popup.text = pt.text ? pt.text : u"";
         popup.menu = menu->bar->addMenu(ToQString(popup.text));
+        popup.menu->installEventFilter(new EscapeClosesMenu(popup.menu));
         popup.items.resize(size_t(pt.itemCount));
         for (int k = 0; k < pt.itemCount; ++k) {
             const MenuItemTemplate& it = pt.items[k];
@@ -281,6 +296,16 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
         rec->action->setCheckable(true);
         rec->action->setChecked(rec->checked);
     }
+    return previous;
+}
+
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    if (flags & MF_BYPOSITION) return kNotFound;
+    MenuItemRec* rec = FindItem(menu, item);
+    if (!rec) return kNotFound;
+    DWORD previous = rec->grayed ? MF_GRAYED : MF_ENABLED;
+    rec->grayed = (flags & MF_GRAYED) != 0;
+    if (rec->action) rec->action->setEnabled(!rec->grayed);
     return previous;
 }
 

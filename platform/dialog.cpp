@@ -45,7 +45,7 @@ bool IsInputMessage(UINT msg) {
     switch (msg) {
     case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
     case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_MOUSEWHEEL:
-    case WM_XBUTTONDOWN: case WM_XBUTTONUP:
+    case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
         return true;
     default:
         return false;

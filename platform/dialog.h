@@ -97,11 +97,14 @@ struct MENUITEMINFOW {
 BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
 // Only an item the program has checked or unchecked shows a check box.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// MF_GRAYED greys an item out (it cannot be chosen), MF_ENABLED gives it back; returns the previous state.
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
 // A popup menu of items and separators, shown at a point in screen coordinates. With TPM_RETURNCMD
 // TrackPopupMenu returns the command chosen (0 for none); otherwise it posts it as WM_COMMAND to the owner.
 constexpr UINT MF_STRING = 0x0000;
-constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT TPM_RETURNCMD = 0x0100;
 HMENU CreatePopupMenu();

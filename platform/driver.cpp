@@ -123,6 +123,7 @@ void ListMenuForDriver(HMENU menu, void (*line)(LPCWSTR text)) {
             if (!item.action) text += u" [none]";
             else if (!item.action->isCheckable()) text += u" [plain]";
             else text += item.action->isChecked() ? u" [checked]" : u" [unchecked]";
+            if (item.action && !item.action->isEnabled()) text += u" [grayed]";
             if (item.action && !item.action->shortcut().isEmpty())
                 text += u" shortcut=" + item.action->shortcut().toString().toStdU16String();
             line(text.c_str());

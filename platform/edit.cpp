@@ -336,9 +336,10 @@ void Copy(HWND w) {
     SetClipboardText(units.c_str());
 }
 
-void Paste(HWND w) {
-    std::u16string text(size_t(GetClipboardText(nullptr, 0)), u'\0');
-    GetClipboardText(text.data(), int(text.size()) + 1);
+void Paste(HWND w, bool primary = false) {
+    auto get = primary ? GetPrimarySelectionText : GetClipboardText;
+    std::u16string text(size_t(get(nullptr, 0)), u'\0');
+    get(text.data(), int(text.size()) + 1);
     TypeUnits(w, text.data(), int(std::min(text.find_first_of(u"\r\n"), text.size())));
 }
 
@@ -532,6 +533,12 @@ LRESULT HandleEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
             e->dragging = true;
             return 0;
         }
+        case WM_MBUTTONDOWN:   // the X habit: the primary selection is typed in where the middle button clicks
+            SetFocus(w);
+            if (PlatformWindow(w)->style & ES_READONLY) return 0;
+            MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), false);
+            Paste(w, true);
+            return 0;
         case WM_MOUSEMOVE:
             if (e->dragging) MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), true);
             return 0;

@@ -295,10 +295,11 @@ void FreeConnection(ConnectionRec* c) {
     delete c;
 }
 
-// Only values cross between processes: a command with no control handle, the close message, or a
-// place as two 16-bit numbers.
+// Only values cross between processes: a command with no control handle, the close message, a place
+// as two 16-bit numbers, or this week's portion.
 bool IsDeliverable(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == MsgOpenPlace) return wp <= 0xFFFF && lp >= 0 && lp <= 0xFFFF;
+    if (msg == MsgOpenThisWeek) return wp == 0 && lp == 0;
     return (msg == WM_COMMAND && lp == 0) || msg == MsgCloseProgram;
 }
 

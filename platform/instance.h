@@ -3,11 +3,13 @@
 #pragma once
 #include "platform/types.h"
 
-// The main window's "close the program" message, which other programs may send, and its "go to chapter
-// wParam (1..187), verse lParam (0: the chapter's top)", which a start with a reference sends; with
-// WM_COMMAND the only messages the channel delivers.
+// The main window's "close the program" message, which other programs may send, its "go to chapter
+// wParam (1..187), verse lParam (0: the chapter's top)", which a start with a reference sends, and its
+// "open this week's portion" (no parameters) of a start with --this-week; with WM_COMMAND the only
+// messages the channel delivers.
 constexpr UINT MsgCloseProgram = 1023;
 constexpr UINT MsgOpenPlace = 1022;
+constexpr UINT MsgOpenThisWeek = 1021;
 
 // Server side: started for a top-level window that has a class and caption, stopped when it is destroyed.
 void InstanceServerStart(HWND window, LPCWSTR className, LPCWSTR caption);

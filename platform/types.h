@@ -105,6 +105,9 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+// The middle button: on X it pastes the primary selection.
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 // The mouse's side buttons: HIWORD(wParam) is XBUTTON1 (back) or XBUTTON2 (forward).
 constexpr UINT WM_XBUTTONDOWN = 0x020B;

@@ -229,6 +229,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONDOWN, e);
         if (rec_ && e->button() == Qt::RightButton) PostMouse(WM_RBUTTONDOWN, e);
+        if (rec_ && e->button() == Qt::MiddleButton) PostMouse(WM_MBUTTONDOWN, e);
         if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONDOWN, e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -238,6 +239,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONUP, e);
         if (rec_ && e->button() == Qt::RightButton) PostMouse(WM_RBUTTONUP, e);
+        if (rec_ && e->button() == Qt::MiddleButton) PostMouse(WM_MBUTTONUP, e);
         if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONUP, e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {

@@ -83,6 +83,10 @@ UINT GetDoubleClickTime();
 // max − 1 units and a zero into buf and returns the length of the whole text (buf may be nullptr).
 BOOL SetClipboardText(LPCWSTR text);
 int GetClipboardText(LPWSTR buf, int max);
+// The X primary selection: what was last selected with the mouse, pasted by a middle click. The same
+// calls as the clipboard's; where the window system has none, nothing is set and nothing is read.
+BOOL SetPrimarySelectionText(LPCWSTR text);
+int GetPrimarySelectionText(LPWSTR buf, int max);
 
 // Other processes' main windows (single instance): class and caption.
 HWND FindWindowW(LPCWSTR className, LPCWSTR caption);

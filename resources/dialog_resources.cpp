@@ -19,9 +19,10 @@ const DialogItemTemplate kFontItems[] = {
     {u"LISTBOX", u"Size", IdSizeList, kListStyle, 120, 44, 25, 56},
     {u"STATIC", u"", IdPreviewBox, SS_OWNERDRAW, 7, 106, 138, 50},
     {u"STATIC", u"The font for reading the pointed Hebrew text:", IdChoiceLine, SS_LEFT | SS_NOPREFIX, 7, 0, 138, 8},
-    {u"BUTTON", u"***", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
-    {u"BUTTON", u"224", IdBase224, BS_AUTORADIOBUTTON, 116, 19, 29, 10},
-    {u"BUTTON", u"5D0", IdBase1488, BS_AUTORADIOBUTTON, 116, 31, 29, 10},
+    // Each encoding by the name a reader knows it by: where the font keeps its Hebrew letters.
+    {u"BUTTON", u"DOS Hebrew", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
+    {u"BUTTON", u"ISO Hebrew", IdBase224, BS_AUTORADIOBUTTON, 116, 19, 29, 10},
+    {u"BUTTON", u"Unicode", IdBase1488, BS_AUTORADIOBUTTON, 116, 31, 29, 10},
 };
 
 const DialogTemplate kFontTemplate = {
@@ -67,8 +68,9 @@ const DialogItemTemplate kAboutItems[] = {
     {u"BUTTON", kLinkText.data(), IdLinkButton, BS_OWNERDRAW | WS_TABSTOP, 7, 58, 100, 8},
 };
 
+// One button: OK. Without a system menu the platform adds no Cancel that would do the same.
 const DialogTemplate kAboutTemplate = {
-    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"Vellora", u"System", 8,
+    kDialogStyle & ~WS_SYSMENU, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"Vellora", u"System", 8,
     int(std::size(kAboutItems)), kAboutItems,
 };
 
@@ -78,9 +80,9 @@ const DialogItemTemplate kHebrewFontItems[] = {
     {u"LISTBOX", u"גודל", IdSizeList, kListStyle, 120, 44, 25, 56},
     {u"STATIC", u"", IdPreviewBox, SS_OWNERDRAW, 7, 106, 138, 50},
     {u"STATIC", u"הגופן לקריאת הטקסט המנוקד:", IdChoiceLine, SS_LEFT | SS_NOPREFIX, 7, 0, 138, 8},
-    {u"BUTTON", u"***", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
-    {u"BUTTON", u"224", IdBase224, BS_AUTORADIOBUTTON, 116, 19, 29, 10},
-    {u"BUTTON", u"5D0", IdBase1488, BS_AUTORADIOBUTTON, 116, 31, 29, 10},
+    {u"BUTTON", u"עברית DOS", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
+    {u"BUTTON", u"עברית ISO", IdBase224, BS_AUTORADIOBUTTON, 116, 19, 29, 10},
+    {u"BUTTON", u"יוניקוד", IdBase1488, BS_AUTORADIOBUTTON, 116, 31, 29, 10},
 };
 
 const DialogTemplate kHebrewFontTemplate = {
@@ -107,7 +109,7 @@ const DialogItemTemplate kHebrewAboutItems[] = {
 };
 
 const DialogTemplate kHebrewAboutTemplate = {
-    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"אודות Vellora", u"System", 8,
+    kDialogStyle & ~WS_SYSMENU, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"אודות Vellora", u"System", 8,
     int(std::size(kHebrewAboutItems)), kHebrewAboutItems,
 };
 

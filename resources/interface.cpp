@@ -15,13 +15,13 @@ const MenuItemTemplate kFileItems[] = {
     {u"&Choose Article", 119},
     {nullptr, 0},
     {u"F&ont", 40006},
-    {u"Re&verse", 122},
+    {u"Re&verse for Left-to-Right Fonts", 122},
     {nullptr, 0},
     {u"E&xit\tCtrl+Q", 40005},
 };
 
 const MenuItemTemplate kGoItems[] = {
-    {u"&Index", 119},
+    {u"&Choose Article", 119},
     {u"&Bookmark", 123},
     {u"&Previous Article\tLeft", 110},
     {u"&Next Article\tRight", 109},
@@ -29,12 +29,18 @@ const MenuItemTemplate kGoItems[] = {
     {u"Bac&k\tAlt+Left", 40008},
     {u"For&ward\tAlt+Right", 40009},
     {nullptr, 0},
+    {u"This W&eek's Portion\tCtrl+T", 40020},
+    {u"Calendar: &Automatic", 40021},
+    {u"Calendar: Is&rael", 40022},
+    {u"Calendar: &Diaspora", 40023},
+    {nullptr, 0},
     {u"&Search\tCtrl+F", 116},
     {u"Search A&gain\tF3", 117},
 };
 
 // Each language is named in itself, as a person looking for theirs will read it.
 const MenuItemTemplate kViewItems[] = {
+    {u"&Portions and Aliyot", 40010},
     {u"&Hide Points\tCtrl+Shift+P", 40120},
     {nullptr, 0},
     {u"Language: &Automatic", 40201},
@@ -61,13 +67,13 @@ const MenuItemTemplate kHebrewFileItems[] = {
     {u"בחירת פרק", 119},
     {nullptr, 0},
     {u"גופן", 40006},
-    {u"היפוך כיוון", 122},
+    {u"היפוך לגופנים משמאל לימין", 122},
     {nullptr, 0},
     {u"יציאה\tCtrl+Q", 40005},
 };
 
 const MenuItemTemplate kHebrewGoItems[] = {
-    {u"תוכן העניינים", 119},
+    {u"בחירת פרק", 119},
     {u"סימנייה", 123},
     {u"הפרק הקודם\tLeft", 110},
     {u"הפרק הבא\tRight", 109},
@@ -75,11 +81,17 @@ const MenuItemTemplate kHebrewGoItems[] = {
     {u"חזרה\tAlt+Left", 40008},
     {u"קדימה\tAlt+Right", 40009},
     {nullptr, 0},
+    {u"פרשת השבוע\tCtrl+T", 40020},
+    {u"לוח: אוטומטי", 40021},
+    {u"לוח: ארץ ישראל", 40022},
+    {u"לוח: חוץ לארץ", 40023},
+    {nullptr, 0},
     {u"חיפוש\tCtrl+F", 116},
     {u"המשך חיפוש\tF3", 117},
 };
 
 const MenuItemTemplate kHebrewViewItems[] = {
+    {u"פרשות ועליות", 40010},
     {u"הסתרת הניקוד\tCtrl+Shift+P", 40120},
     {nullptr, 0},
     {u"שפה: אוטומטית", 40201},

@@ -56,7 +56,7 @@ static const DialogTemplate kChooseArticleTemplate = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
     0, 0, 160, 160,
-    u"Choose Section",
+    u"Choose Article",
     u"System", 8,
     0, nullptr,
 };

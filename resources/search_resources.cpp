@@ -5,6 +5,7 @@
 #include "resources/search_resources.h"
 #include "search/dialog.h"
 #include "search/keyboard.h"
+#include "search/wording.h"
 
 namespace {
 
@@ -16,13 +17,15 @@ const DialogItemTemplate kSearchItems[] = {
      7, 21, 112, 43},
     {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), kKeyboardPictureId, WS_CHILD | WS_VISIBLE | SS_BITMAP, kKeyboardDialogX,
      kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
+    // Below the keyboard: every verse of the pattern in the list beside the text.
+    {u"BUTTON", kFindAllButtonText, kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112, 13},
 };
 
-// No push buttons: OK is the caption's button, Cancel the platform's cancel key.
+// OK is the caption's button, Cancel the platform's cancel key; the one push button is Find All.
 const DialogTemplate kSearchDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 126, 131,
+    0, 0, 126, 153,
     u"Vellora",
     u"System", 8,
     int(std::size(kSearchItems)), kSearchItems,
@@ -34,12 +37,13 @@ const DialogItemTemplate kHebrewSearchItems[] = {
      7, 21, 112, 43},
     {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), kKeyboardPictureId, WS_CHILD | WS_VISIBLE | SS_BITMAP,
      kKeyboardDialogX, kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
+    {u"BUTTON", u"חיפוש הכול", kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112, 13},
 };
 
 const DialogTemplate kHebrewSearchDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 126, 131,
+    0, 0, 126, 153,
     u"Vellora",
     u"System", 8,
     int(std::size(kHebrewSearchItems)), kHebrewSearchItems,
@@ -567,6 +571,26 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
     },
 };
 
+// The fourth row's keys beside the space bar: erase, maqaf, "?" and "*", at the letters' place in their key.
+struct FourthRowArt {
+    int position;
+    const char* rows[kGlyphHeight];
+};
+constexpr FourthRowArt kFourthRowArt[] = {
+    {kEraseKey, {"............", "............", "............", "............", "..#####.....", "..######....",
+                 "..##..###...", "..##...###..", "..##....###.", "..##...###..", "..##..###...", "..######....",
+                 "..#####.....", "............", "............", "............", "............"}},
+    {kMaqafKey, {"............", "............", "............", "............", "............", "............",
+                 "............", ".#########..", ".#########..", "............", "............", "............",
+                 "............", "............", "............", "............", "............"}},
+    {kAnyOneKey, {"............", "............", "............", "...#####....", "..##...##...", "........##..",
+                  ".......##...", ".....###....", "....##......", "....##......", "............", "....##......",
+                  "....##......", "............", "............", "............", "............"}},
+    {kAnyRunKey, {"............", "............", "............", "............", ".....##.....", ".##..##..##.",
+                  "..########..", "....####....", "..########..", ".##..##..##.", ".....##.....", "............",
+                  "............", "............", "............", "............", "............"}},
+};
+
 struct KeyboardPixels {
     char row[kKeyboardHeight][kKeyboardWidth + 1];   // '#' black, '.' white, each row zero-terminated
 };
@@ -591,6 +615,23 @@ constexpr KeyboardPixels DrawKeyboard() {
                     if (art[y][x] == '#') ink(column * kKeyWidth + kGlyphLeft + x, row * kKeyHeight + kGlyphTop + y);
         }
     }
+    // The fourth row: keys of the letters' size at both ends, with the space bar between them.
+    const int rowTop = kKeyRows * kKeyHeight, rowBottom = rowTop + kKeyHeight;
+    for (int column = 0; column < kKeyColumns; ++column) {
+        const int position = FourthRowKey(column);
+        if (position < 0) continue;
+        for (int y = rowTop; y <= rowBottom; ++y) {
+            ink(column * kKeyWidth, y);
+            ink((column + 1) * kKeyWidth, y);
+        }
+        for (int x = column * kKeyWidth; x <= (column + 1) * kKeyWidth; ++x) ink(x, rowBottom);
+        for (const FourthRowArt& art : kFourthRowArt) {
+            if (art.position != position) continue;
+            for (int y = 0; y < kGlyphHeight; ++y)
+                for (int x = 0; x < kGlyphWidth; ++x)
+                    if (art.rows[y][x] == '#') ink(column * kKeyWidth + kGlyphLeft + x, rowTop + kGlyphTop + y);
+        }
+    }
     // The space bar: a rectangle with corners cut by two-pixel diagonals.
     constexpr int r = 3;
     for (int x = kSpaceBarLeft + r; x <= kSpaceBarRight - r; ++x) {
@@ -612,9 +653,10 @@ constexpr KeyboardPixels DrawKeyboard() {
 
 constexpr KeyboardPixels kKeyboardPixels = DrawKeyboard();
 
+static_assert(kKeyboardWidth == 154 && kKeyboardHeight == 101, "the picture's size in its header below");
 template <size_t... Rows>
 constexpr std::array<const char*, 3 + sizeof...(Rows)> MakeXpm(std::index_sequence<Rows...>) {
-    return {"154 95 2 1", ". c #FFFFFF", "# c #000000", kKeyboardPixels.row[Rows]...};
+    return {"154 101 2 1", ". c #FFFFFF", "# c #000000", kKeyboardPixels.row[Rows]...};
 }
 constexpr auto kKeyboardXpm = MakeXpm(std::make_index_sequence<kKeyboardHeight>());
 

@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "platform/userdata.h"
 #include "search/findnext.h"
+#include "search/hitlist.h"
 #include "search/keyboard.h"
 #include "text/bookcode.h"
 #include "view/view.h"
@@ -28,24 +29,11 @@ SearchDialogStateRec* StateOf(HWND dialog) {
     return reinterpret_cast<SearchDialogStateRec*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
 }
 
-// The pattern as units of the current encoding, in stored order. The conversion reverses for the
-// Reverse option; the box never does, so that what it shows is what OK stores and opening the dialog
-// and pressing OK leaves the pattern as it was.
-WCHAR* PatternUnits() {
-    const uint8_t* pattern = AppState.SearchPattern;
-    const int32_t count = int32_t(strnlen(reinterpret_cast<const char*>(pattern), kPatternUnits));
-    int32_t extra = 0;
-    WCHAR* units = ToUnicodeText(pattern, nullptr, count, &extra);
-    if (units && count > 0 && (AppState.Flags & ReverseBit) && AppState.Font.FontAsciiBase != kBaseLatin)
-        ReverseUnits(units, count + extra);
-    return units;
-}
-
 void OpenSearchDialog(HWND dialog) {
     SearchDialogStateRec* state = StateOf(dialog);
     if (!state) return;
     HWND box = GetDlgItem(dialog, kSearchBoxId);
-    WCHAR* units = PatternUnits();
+    WCHAR* units = PatternToUnits(AppState.SearchPattern);
 
     const LONG base = GetDialogBaseUnits();
     state->DialogBaseX = LOWORD(DWORD(base));
@@ -73,6 +61,21 @@ void AcceptSearch(HWND dialog) {
         return;
     }
     SendDlgItemMessageW(dialog, kSearchBoxId, EM_SETSEL, 0, -1);   // "Not Found!": ready for retyping
+}
+
+// The box's text as a pattern, without touching SearchPattern.
+void TypedPattern(HWND dialog, uint8_t* pattern) {
+    WCHAR typed[kPatternUnits + 1] = {};
+    GetWindowTextW(GetDlgItem(dialog, kSearchBoxId), typed, kPatternUnits + 1);
+    MakePattern(typed, AppState.Font.FontAsciiBase, pattern);
+}
+
+// Find All: the list opens beside the text with the box's pattern; the dialog's work is done.
+void FindAllFromDialog(HWND dialog) {
+    uint8_t pattern[kPatternBytes] = {};
+    TypedPattern(dialog, pattern);
+    OpenHitList(AppState.MainWindow, pattern);
+    EndDialog(dialog, kSearchFindAll);
 }
 
 // A key of the picture: its rectangle in the picture's pixels.
@@ -110,6 +113,19 @@ void DescribeKeyboard(HWND dialog, const SearchDialogStateRec& state, ACCINFO* i
                 info->parts.push_back(button);
             }
     }
+    // Then the fourth row's other keys, from the right as the letters run, each named by what it does.
+    for (int column = kKeyColumns - 1; column >= 0; --column) {
+        const int key = FourthRowKey(column);
+        if (key < 0) continue;
+        const RECT r{column * kKeyWidth + 1, kKeyRows * kKeyHeight + 1, (column + 1) * kKeyWidth, (kKeyRows + 1) * kKeyHeight};
+        ACCELEMENT button;
+        button.role = ROLE_SYSTEM_PUSHBUTTON;
+        button.parent = 0;
+        button.name = UiText(key == kEraseKey ? IdsNameErase : key == kMaqafKey ? IdsNameMaqaf
+                             : key == kAnyOneKey ? IdsNameAnyLetter : IdsNameAnyLetters);
+        button.rect = RECT{left + r.left, top + r.top, left + r.right, top + r.bottom};
+        info->parts.push_back(button);
+    }
 }
 
 }  // namespace
@@ -132,6 +148,16 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             }
             if (LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == kFindAllButtonId) {
+                FindAllFromDialog(dialog);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE && HitListIsOpen()) {
+                uint8_t pattern[kPatternBytes] = {};   // an open list follows the typing
+                TypedPattern(dialog, pattern);
+                SetHitListPattern(pattern);
                 return TRUE;
             }
             return FALSE;
@@ -169,10 +195,26 @@ INT_PTR HitKeyboard(HWND dialog, int x, int y) {
     return 0;
 }
 
+// The erase key takes away the selection, or else the character right of the caret: the one typed last,
+// since each goes to the left of the one before. The caret stays where the next key types.
+static void EraseKey(HWND box) {
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    if (start == end) SendMessageW(box, EM_SETSEL, WPARAM(start), LPARAM(start + 1));
+    SendMessageW(box, EM_REPLACESEL, TRUE, LPARAM(u""));
+}
+
 void InsertKey(HWND dialog, int position) {
     HWND box = GetDlgItem(dialog, kSearchBoxId);
-    if (!box || position < 0 || position > kKeyPositions) return;
-    const WCHAR key[2] = {position == 0 ? u' ' : WCHAR(AppState.Font.FontAsciiBase + (KeyCode(position) - 'a')), 0};
+    if (!box || position < 0 || position > kLastKey) return;
+    if (position == kEraseKey) {
+        EraseKey(box);
+        return;
+    }
+    WCHAR unit = u' ';
+    if (position > kKeyPositions) unit = FourthRowCharacter(position);
+    else if (position > 0) unit = WCHAR(AppState.Font.FontAsciiBase + (KeyCode(position) - 'a'));
+    const WCHAR key[2] = {unit, 0};
     SendMessageW(box, EM_REPLACESEL, TRUE, LPARAM(key));
     // The selection start now lies just after the new character; the caret goes to its left.
     DWORD start = 0;

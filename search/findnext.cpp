@@ -4,6 +4,7 @@
 #include "search/findnext.h"
 #include "core/strings.h"
 #include <cstdlib>
+#include <cstring>
 #include "core/hooks.h"
 #include "core/state.h"
 #include "book/records.h"
@@ -52,7 +53,7 @@ void ShowMatch(ReadingView* view, uint16_t end, int32_t length) {
     view->MatchEnd = uint16_t(end + 1);
     PaintView(view, 1);
     if (AppHooks.ChapterShown) AppHooks.ChapterShown();
-    DrawTitleBox(view);
+    ShowTitleBox(view);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ uint16_t SearchStartOffset() {
 
 int32_t FindNext(HWND owner) {
     ReadingView* view = AppState.View;
-    if (AppState.SearchPattern[0] == 0 || !view) return 0;
+    if (IsUnfinishedPattern(AppState.SearchPattern) || !view) return 0;
     int32_t length = 0;
     uint16_t end = 0;
     if (view->Text) end = FindInChapter(view->Text, SearchStartOffset(), &length);
@@ -103,7 +104,10 @@ int32_t FindNext(HWND owner) {
             continue;
         }
         // The view takes the text; a text it refuses is passed over like one that cannot be loaded.
+        const uint16_t shown = view->Chapter;
+        view->Chapter = chapter;
         if (LayoutChapter(view, text, 1) != ViewOk) {
+            view->Chapter = shown;
             if (view->Text != text) free(text);
             end = 0;
             continue;
@@ -120,18 +124,43 @@ int32_t FindNext(HWND owner) {
     return 1;
 }
 
-namespace {
+int32_t ShowFoundMatch(uint16_t chapter, uint16_t end, int32_t length) {
+    ReadingView* view = AppState.View;
+    if (!view) return 0;
+    if (chapter != AppState.CurrentChapter || !view->Text) {
+        uint8_t* text = LoadChapter(chapter, nullptr);
+        if (!text) return 0;
+        if (LayoutChapter(view, text, 1) != ViewOk) {
+            if (view->Text != text) free(text);
+            return 0;
+        }
+        SetCurrentChapter(chapter);
+    }
+    ShowMatch(view, end, length);
+    return 1;
+}
+
+WCHAR* PatternToUnits(const uint8_t* pattern) {
+    const int32_t count = int32_t(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
+    int32_t extra = 0;
+    WCHAR* units = ToUnicodeText(pattern, nullptr, count, &extra);
+    if (units && count > 0 && (AppState.Flags & ReverseBit) && AppState.Font.FontAsciiBase != kBaseLatin)
+        ReverseUnits(units, count + extra);
+    return units;
+}
 
 constexpr WCHAR kMaqaf = 0x05BE, kSofPasuq = 0x05C3, kNunHafukha = 0x05C6;
 
 // What pasted Hebrew brings that the book holds no code for, or whose code the matcher steps over:
 // points and accents, paseq and the "|" the book shows for it, geresh and gershayim, and the invisible
 // joiners and direction marks. Left out, they do not stop a word from finding its places.
-bool IsLeftOut(WCHAR u) {
+bool IsLeftOutOfPattern(WCHAR u) {
     return (u >= 0x0591 && u <= 0x05BD) || u == 0x05BF || u == 0x05C0 || u == 0x05C1 || u == 0x05C2 ||
            u == 0x05C4 || u == 0x05C5 || u == 0x05C7 || u == 0x05F3 || u == 0x05F4 || u == u'|' || u == 0x034F ||
            (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
+
+namespace {
 
 // The pattern code of one typed unit. Hebrew letters count as letters whatever the encoding, as do
 // the encoding's own letter units: its keys' (FontAsciiBase onwards) and, from 97, those the text is
@@ -148,13 +177,13 @@ uint8_t PatternCode(WCHAR u, int32_t base) {
 
 }  // namespace
 
-void ToBookCode(const WCHAR* units) {
-    const int32_t base = AppState.Font.FontAsciiBase;
-    uint8_t* pattern = AppState.SearchPattern;
+void ToBookCode(const WCHAR* units) { MakePattern(units, AppState.Font.FontAsciiBase, AppState.SearchPattern); }
+
+void MakePattern(const WCHAR* units, int32_t base, uint8_t* pattern) {
     int n = 0;
     for (int i = 0; units[i] != 0 && n < kPatternBytes - 1; ++i) {
         const WCHAR u = units[i];
-        if (IsLeftOut(u)) continue;
+        if (IsLeftOutOfPattern(u)) continue;
         if (u == u' ' && units[i + 1] == u' ') continue;   // a run of spaces keeps its last one
         if (u == kNunHafukha) {
             // The bracketed nun the book shows for it, whole or not at all.

@@ -84,7 +84,7 @@ EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* p
             if (outLength) *outLength = (end - subEnd) + subLength;
             return EndMatch::Found;
         }
-        if (want != '?' && want != here) return EndMatch::NotHere;
+        if (want != '?' && !FoldMatches(want, here)) return EndMatch::NotHere;
         --k;
         --p;
     }
@@ -100,12 +100,18 @@ uint8_t AnchorOf(const uint8_t* pattern, int count) { return count > 0 ? FoldCod
 
 }  // namespace
 
+bool IsUnfinishedPattern(const uint8_t* pattern) {
+    for (int i = 0; i < kPatternBytes && pattern[i]; ++i)
+        if (pattern[i] != '*' && pattern[i] != '?') return false;
+    return true;
+}
+
 int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count,
                      int32_t fromPosition, int32_t* outLength) {
     const uint8_t anchor = AnchorOf(pattern, count);
     if (anchor == 0) return -1;
     for (int32_t end = fromPosition; end >= lowerBound; --end) {
-        if (FoldCode(text[end]) != anchor) continue;
+        if (!FoldMatches(anchor, FoldCode(text[end]))) continue;
         switch (MatchEndingAt(text, lowerBound, pattern, count, end, outLength)) {
             case EndMatch::Found: return end;
             case EndMatch::NoneBelow: return -1;
@@ -122,14 +128,17 @@ namespace {
 // pass that compares sixteen bytes at a time: a tour of the book then costs little more than expanding
 // it, whatever the letters, and only the records that hold a marked position are looked into.
 //
-// A position is marked when its code folds to the anchor and the nearest code below it that is not
-// stepped over may fold to the pattern's next byte: the code just below does, or the one below that
-// does with a stepped-over code between, or both codes below might be stepped over. Any end of a
-// match is marked; most other places where the last letter occurs are not.
+// The pattern is marked by its rarest letter above its highest star (so a common last letter does not
+// make every chunk a candidate): a position is marked when its code answers that letter and the nearest
+// code below it that is not stepped over may answer the pattern's byte below the letter: the code just
+// below does, or the one below that does with a stepped-over code between, or both codes below might be
+// stepped over. Each marked position stands for one end of a match, the codes above it counted off;
+// every end of a match is reached from its marked letter, and most other places where the letter occurs
+// are not marked.
 constexpr int kChunk = 64;
 constexpr int kMaxChunks = 65536 / kChunk;
 
-// The codes that fold to one value (at most six) and a test of 16 bytes against them.
+// The text codes that answer a pattern byte of one fold (at most six) and a test of 16 bytes against them.
 struct FoldClass {
     int count;
     uint8_t codes[8];
@@ -142,6 +151,8 @@ const std::array<FoldClass, 256> kFoldClasses = [] {
         FoldClass& c = classes[FoldTable[code]];
         c.codes[c.count++] = uint8_t(code);
     }
+    FoldClass& space = classes[' '];
+    space.codes[space.count++] = '-';   // a space in the pattern finds a maqaf too
     return classes;
 }();
 
@@ -197,10 +208,10 @@ uint64_t Bits64(const uint8_t* at, Test test) {
 bool MaybeSteppedOverCode(uint8_t code) { return code < 0x20 || code > 0x7B; }
 
 // Marks positions 0..end-1 into masks (bit i of masks[i / 64]) and the zero bytes among them into
-// zeros; `want` is the fold the next byte of the pattern must have, or 0 when it is a wildcard or there
-// is none.
-void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t want, uint64_t* masks, uint64_t* zeros) {
-    const ClassVectors anchorCodes = VectorsOf(kFoldClasses[anchor]);
+// zeros. A position is marked when its code answers `mark`, and `want` (the fold the pattern's byte
+// below it must have, or 0 when it is a wildcard or there is none) may answer the code below it.
+void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t mark, uint8_t want, uint64_t* masks, uint64_t* zeros) {
+    const ClassVectors markCodes = VectorsOf(kFoldClasses[mark]);
     const ClassVectors wantCodes = VectorsOf(kFoldClasses[want]);
     for (uint32_t chunk = 0; chunk * kChunk < end; ++chunk) {
         const uint32_t base = chunk * kChunk;
@@ -213,14 +224,16 @@ void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t w
             at = last;
             valid = (uint64_t(1) << (end - base)) - 1;
         }
-        uint64_t hit = Bits64(at, [&](Bytes16 b) { return InClass(b, anchorCodes); }) & valid;
+        uint64_t hit = Bits64(at, [&](Bytes16 b) { return InClass(b, markCodes); }) & valid;
         if (want && hit) {
             const uint64_t next = Bits64(at, [&](Bytes16 b) { return InClass(b, wantCodes); });
             const uint64_t skip = Bits64(at, MaybeSteppedOver);
             // Bit i of next1 and skip1 tell of position i - 1, of next2 and skip2 of position i - 2;
             // below position 0 nothing is ruled out.
             const uint8_t* below = text + base;
-            const uint64_t nextBelow = base ? uint64_t(FoldCode(below[-2]) == want) << 62 | uint64_t(FoldCode(below[-1]) == want) << 63 : 0;
+            const uint64_t nextBelow = base ? uint64_t(FoldMatches(want, FoldCode(below[-2]))) << 62 |
+                                                   uint64_t(FoldMatches(want, FoldCode(below[-1]))) << 63
+                                            : 0;
             const uint64_t skipBelow = base ? uint64_t(MaybeSteppedOverCode(below[-2])) << 62 | uint64_t(MaybeSteppedOverCode(below[-1])) << 63
                                             : ~uint64_t(0);
             const uint64_t next1 = next << 1 | nextBelow >> 63, next2 = next << 2 | nextBelow >> 62;
@@ -230,6 +243,59 @@ void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t anchor, uint8_t w
         masks[chunk] = hit;
         zeros[chunk] = Bits64(at, [](Bytes16 b) { return Bytes16(b == 0); }) & valid;
     }
+}
+
+// How common a fold is in the book's kind of text, per thousand letters (Hebrew letter frequencies of
+// the Torah, roughly; the space and the punctuation as words and verses go). Only the order matters:
+// the pattern is marked by its rarest letter.
+int Commonness(uint8_t fold) {
+    static const uint8_t kLetters[27] = {89, 54, 7,  23, 92, 100, 7,  24, 6,  103, 7,  32, 71, 35,
+                                         48, 14, 32, 6,  37, 3,   13, 3,  10, 15,  59, 51, 59};
+    if (fold >= 0xE0 && fold <= 0xFA) return kLetters[fold - 0xE0];
+    if (fold == ' ') return 260;
+    if (fold == '-' || fold == ':') return 25;
+    return 1;
+}
+
+// What a search marks by: a letter of the pattern above its highest star, whose place relative to the
+// match's highest byte is fixed (one code that is not stepped over per pattern byte), and the fold the
+// byte below it must have (0: a wildcard or nothing).
+struct MarkPlan {
+    int Index;      // of the marked byte in the pattern
+    uint8_t Mark;   // its fold
+    uint8_t Want;
+};
+
+MarkPlan PlanMarks(const uint8_t* pattern, int count) {
+    int highestStar = -1;
+    for (int k = 0; k + 1 < count; ++k)
+        if (FoldCode(pattern[k]) == '*') highestStar = k;
+    // The byte below a letter filters its places too: the pair of the rarest letter and the one below
+    // it (or a letter alone, with nothing to filter by) that is rarest in the text is the one marked.
+    auto planAt = [&](int j) {
+        const uint8_t below = j >= 1 ? FoldCode(pattern[j - 1]) : 0;
+        return MarkPlan{j, FoldCode(pattern[j]), uint8_t(below != '*' && below != '?' ? below : 0)};
+    };
+    auto rarity = [](const MarkPlan& p) { return Commonness(p.Mark) * (p.Want ? Commonness(p.Want) : 1000); };
+    MarkPlan plan = planAt(count - 1);
+    for (int j = count - 2; j > highestStar; --j) {
+        const uint8_t f = FoldCode(pattern[j]);
+        if (f == 0 || f == '?') continue;
+        const MarkPlan other = planAt(j);
+        if (rarity(other) < rarity(plan)) plan = other;
+    }
+    return plan;
+}
+
+// The match's highest byte for a marked code at p: `steps` codes that are not stepped over above it,
+// or -1 when the record ends first.
+int32_t HighestByteAbove(const uint8_t* text, int32_t p, int steps, int32_t textEnd) {
+    for (int s = 0; s < steps; ++s) {
+        ++p;
+        while (p < textEnd && FoldCode(text[p]) == 0) ++p;
+        if (p >= textEnd) return -1;
+    }
+    return p;
 }
 
 // The first marked position at or after `from`, or INT32_MAX.
@@ -242,50 +308,61 @@ int32_t NextMarked(const uint64_t* masks, int32_t chunks, int32_t from) {
     return INT32_MAX;
 }
 
-}  // namespace
-
-uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength) {
-    const uint8_t* pattern = AppState.SearchPattern;
+// Searches a chapter text from startOffset as FindInChapterText does, handing each match to `found`
+// (offset of its highest byte, length) and going on just below it, until `found` returns false.
+template <typename Found>
+void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, uint16_t startOffset, Found found) {
     const int count = int(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
     const uint8_t anchor = AnchorOf(pattern, count);
-    if (anchor == 0 || !text) return 0;
+    if (anchor == 0 || !text || IsUnfinishedPattern(pattern)) return;
     // Offsets are 16-bit: a walk never goes past the largest one, whatever the bytes say.
     const int32_t readable = int32_t(std::min<uint32_t>(size, 0xFFFF));
 
-    const uint8_t next = count >= 2 ? FoldCode(pattern[count - 2]) : 0;
-    const bool filtered = next != 0 && next != '*' && next != '?';
+    const MarkPlan plan = PlanMarks(pattern, count);
+    const int above = count - 1 - plan.Index;   // pattern bytes above the marked one
     static uint64_t masks[kMaxChunks], zeros[kMaxChunks];   // one search at a time, on the one thread
     const int32_t chunks = (readable + kChunk - 1) / kChunk;
-    MarkCandidates(text, uint32_t(readable), anchor, filtered ? next : 0, masks, zeros);
+    MarkCandidates(text, uint32_t(readable), plan.Mark, plan.Want, masks, zeros);
 
     const int32_t limit = startOffset;
-    int32_t found = -1;
+    bool stopped = false;
     int32_t candidate = NextMarked(masks, chunks, 0);
-    // Searches the record from `start` (its style byte) to `textEnd` (its terminating zero); true when
-    // the search is over.
+    // Searches the record from `start` (its style byte) to `textEnd` (its terminating zero).
     auto searchRecord = [&](int32_t start, int32_t textEnd) {
-        if (textEnd < limit) return false;   // the whole record lies before the start
+        if (textEnd < limit) return;   // the whole record lies before the start
         const int32_t lower = start + 2;
         // A start on the style or second byte searches the record whole.
-        const int32_t from = limit < lower ? textEnd - 1 : limit;
-        if (candidate > from) return false;   // nothing worth trying in this record
-        // Marked positions from `from` down to `lower`, highest first.
-        for (int32_t chunk = from / kChunk; chunk >= lower / kChunk; --chunk) {
-            uint64_t bits = masks[chunk];
+        int32_t from = limit < lower ? textEnd - 1 : limit;
+        if (candidate > from) return;   // nothing worth trying in this record
+        // Marked positions from `from` down to `lower`, highest first, each standing for the match end
+        // above it; after a match, from just below it. A marked code lies at or below its end.
+        for (int32_t chunk = from / kChunk; chunk >= lower / kChunk && from >= lower; --chunk) {
             const int32_t base = chunk * kChunk;
+            if (from < base) continue;
+            uint64_t bits = masks[chunk];
             if (from - base < kChunk - 1) bits &= (uint64_t(2) << (from - base)) - 1;
             if (lower > base) bits &= ~uint64_t(0) << (lower - base);
             while (bits) {
-                const int32_t end = base + 63 - std::countl_zero(bits);
-                bits &= ~(uint64_t(1) << (end - base));
-                switch (MatchEndingAt(text, lower, pattern, count, end, outLength)) {
-                    case EndMatch::Found: found = end; return true;
-                    case EndMatch::NoneBelow: return false;
+                const int32_t marked = base + 63 - std::countl_zero(bits);
+                bits &= ~(uint64_t(1) << (marked - base));
+                const int32_t end = HighestByteAbove(text, marked, above, textEnd);
+                if (end < 0 || end > from || !FoldMatches(anchor, FoldCode(text[end]))) continue;
+                int32_t length = 0;
+                switch (MatchEndingAt(text, lower, pattern, count, end, &length)) {
+                    case EndMatch::Found:
+                        if (!found(uint16_t(end), length)) {
+                            stopped = true;
+                            return;
+                        }
+                        from = end - length;   // the byte below the match
+                        if (from < base) bits = 0;
+                        else bits &= (uint64_t(2) << (from - base)) - 1;
+                        break;
+                    case EndMatch::NoneBelow: return;
                     case EndMatch::NotHere: break;
                 }
             }
         }
-        return false;
     };
 
     // The records in stream order, found from the zero bytes alone: a record's terminator is the first
@@ -294,18 +371,34 @@ uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOff
     for (int32_t chunk = 0; chunk < chunks && candidate != INT32_MAX; ++chunk) {
         for (uint64_t bits = zeros[chunk]; bits; bits &= bits - 1) {
             const int32_t zero = chunk * kChunk + std::countr_zero(bits);
-            if (zero == start) return 0;
+            if (zero == start) return;
             if (zero == start + 1) continue;   // a second byte of 0
             if (candidate <= zero) {   // the record holds the next marked position
-                if (searchRecord(start, zero)) return uint16_t(found);
+                searchRecord(start, zero);
+                if (stopped) return;
                 candidate = NextMarked(masks, chunks, zero + 1);
             }
             start = zero + 1;
         }
     }
     // A record cut off by the end of what may be read ends there.
-    if (candidate < readable && start + 2 <= readable && searchRecord(start, readable)) return uint16_t(found);
-    return 0;
+    if (candidate < readable && start + 2 <= readable) searchRecord(start, readable);
+}
+
+}  // namespace
+
+uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength) {
+    uint16_t result = 0;
+    SearchMarked(AppState.SearchPattern, text, size, startOffset, [&](uint16_t end, int32_t length) {
+        result = end;
+        if (outLength) *outLength = length;
+        return false;
+    });
+    return result;
+}
+
+void FindEveryMatch(const uint8_t* pattern, const uint8_t* text, uint32_t size, MatchVisitor visit, void* context) {
+    SearchMarked(pattern, text, size, 0, [&](uint16_t end, int32_t length) { return visit(context, end, length); });
 }
 
 uint16_t FindInChapter(const uint8_t* text, uint16_t startOffset, int32_t* outLength) {

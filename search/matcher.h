@@ -13,6 +13,13 @@ struct RecordSpan {
 // Codes compared by the matcher: the base letter of each code, 0 for codes that are stepped over.
 extern const uint8_t FoldTable[256];
 inline uint8_t FoldCode(uint8_t code) { return FoldTable[code]; }
+// Whether a text code of fold `here` answers a pattern byte of fold `want` (neither a wildcard): the
+// same fold, or a space in the pattern against a maqaf ("-") in the text, which joins words as a space
+// separates them. A "-" in the pattern still finds only a maqaf.
+inline bool FoldMatches(uint8_t want, uint8_t here) { return want == here || (want == ' ' && here == '-'); }
+
+// A pattern still being typed: empty, or wildcards only ("*", "?"). It finds nothing and is no error.
+bool IsUnfinishedPattern(const uint8_t* pattern);
 
 // The records of a chapter text in stream order (none when it begins with a zero byte). The entries
 // lie in one block, in order, so they can also be taken as an array of *outCount entries.
@@ -31,3 +38,10 @@ uint16_t FindInChapter(const uint8_t* text, uint16_t startOffset, int32_t* outLe
 // The same for a text whose first `size` bytes may be read (as LoadChapter reports it), which spares
 // finding the stream's end first; positions from `size` on count as zero bytes.
 uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength);
+
+// Every match of a pattern (zero-terminated, as SearchPattern) in a text of `size` readable bytes, in
+// the order find-next meets them from the chapter's start: records in stream order, each from its
+// highest byte down, each search going on just below the match before. `visit` gets the offset of the
+// match's highest byte and its length; returning false stops the search.
+using MatchVisitor = bool (*)(void* context, uint16_t end, int32_t length);
+void FindEveryMatch(const uint8_t* pattern, const uint8_t* text, uint32_t size, MatchVisitor visit, void* context);

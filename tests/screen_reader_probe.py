@@ -309,7 +309,8 @@ app = wait_for(the_app, 30)
 if not check(app is not None, "the reader shows on the accessibility bus"):
     print(open(os.path.join(work, "reader.log")).read())
     finish()
-frame = wait_for(lambda: window_named(app, "בראשית א – Vellora") or window_named(app, "Vellora"), 10)
+# The title names the chapter and the portion of the top line.
+frame = wait_for(lambda: window_named(app, "בראשית א – בראשית – Vellora") or window_named(app, "Vellora"), 10)
 check(frame is not None and frame.getRole() == pyatspi.ROLE_FRAME, "the main window is a frame named by the chapter")
 print_tree("main window", frame)
 
@@ -414,7 +415,7 @@ def tree_items(root):
 
 
 press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Choose Article"))
-chooser = wait_for(lambda: window_named(app, "Choose Section"), 10)
+chooser = wait_for(lambda: window_named(app, "Choose Article"), 10)
 if check(chooser is not None, "Choose Article opens as a dialog"):
     tree = wait_for(lambda: find(chooser, pyatspi.ROLE_TREE), 5)
     check(tree is not None, "Choose Article's outline is a tree")
@@ -440,7 +441,7 @@ if check(chooser is not None, "Choose Article opens as a dialog"):
             check(len(tree_items(chooser)) > len(items), "and its items are there")
             check(wait_for(lambda: any(e[0].startswith("object:children-changed") and e[1] == "Contents"
                                        for e in events), 5), "the tree tells that its items changed (children-changed): %r" % events[:2])
-    close_dialog(app, "Choose Section")
+    close_dialog(app, "Choose Article")
 
 # Search: the box and the on-screen keyboard's keys, named by their letters; a key types its letter.
 press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Search"))

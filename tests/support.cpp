@@ -146,9 +146,10 @@ bool WaitForFileText(const std::string& path, const std::string& text, int ms) {
     return false;
 }
 
-DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir) {
+DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir,
+                      const std::string& env) {
     std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir + "' TMPDIR='" +
-                      runtimeDir + "' QT_QPA_PLATFORM=offscreen '" + VELLORA_EXE + "' " + arguments + " 2>&1";
+                      runtimeDir + "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_EXE + "' " + arguments + " 2>&1";
     return RunCommand(cmd);
 }
 

@@ -77,5 +77,6 @@ int StartDriveInBackground(const std::string& script, const std::string& registr
 // Waits (at most ms) until the file holds the text.
 bool WaitForFileText(const std::string& path, const std::string& text, int ms);
 // Runs the reader itself (offscreen, its first-screen picture kept in runtimeDir) with the arguments, a
-// shell-quoted string: its output and error output together, and its exit code.
-DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir);
+// shell-quoted string: its output and error output together, and its exit code. env as for RunDrive.
+DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir,
+                      const std::string& env = "");

@@ -1,14 +1,19 @@
 // The About box, its link, the update address and how an address reaches the desktop's opener.
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QString>
 #include <QWidget>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include "book/reference.h"
 #include "dialogs/about.h"
+#include "dialogs/goto.h"
 #include "platform/internal.h"
 #include "resources/dialog_resources.h"
 #include "tests/dialog_steps.h"
@@ -100,6 +105,41 @@ TEST_F(About, TheBoxShowsItsLinesWholeAndTheLinkInBlueUnderlinedExtraBold) {
                      return 0;
                  });
     EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Vellora", "closed: Vellora 1"}));
+}
+
+// The buttons in a dialog's button row, by their role.
+std::set<QDialogButtonBox::StandardButton> ButtonRow(HWND dialog) {
+    std::set<QDialogButtonBox::StandardButton> buttons;
+    if (auto* row = PlatformWindow(dialog)->widget->findChild<QDialogButtonBox*>())
+        for (QAbstractButton* b : row->buttons()) buttons.insert(row->standardButton(b));
+    return buttons;
+}
+
+// The About box has one button, OK (a Cancel beside it would only do the same); Escape still closes it.
+// The other dialogs keep OK and Cancel.
+TEST_F(About, TheBoxHasOneButtonAndTheOtherDialogsKeepTwo) {
+    std::set<QDialogButtonBox::StandardButton> about, goTo;
+    RunWithSteps({[&](HWND d) {
+                      about = ButtonRow(d);
+                      PressKey(VK_ESCAPE, 0, u"\x1b");
+                  }},
+                 [&] {
+                     ShowAboutDialog(main_);
+                     return 0;
+                 });
+    EXPECT_EQ(about, (std::set<QDialogButtonBox::StandardButton>{QDialogButtonBox::Ok}));
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Vellora", "closed: Vellora 2"})) << "Escape cancels";
+
+    RegisterDialogResources();
+    RunWithSteps({[&](HWND d) {
+                      goTo = ButtonRow(d);
+                      PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                  }},
+                 [&] {
+                     ReferenceRec reference{};
+                     return ShowGoToDialog(main_, &reference);
+                 });
+    EXPECT_EQ(goTo, (std::set<QDialogButtonBox::StandardButton>{QDialogButtonBox::Ok, QDialogButtonBox::Cancel}));
 }
 
 // A tap on the link hands the home page to the desktop and leaves the box open; OK closes it.

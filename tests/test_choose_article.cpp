@@ -5,6 +5,7 @@
 #include "book/bookmarks.h"
 #include "book/choose_article.h"
 #include "book/outline.h"
+#include "book/portions.h"
 #include "outline_fixture.h"
 #include "resources/outline_resources.h"
 #include "resources/tables.h"
@@ -92,13 +93,14 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
     EXPECT_EQ(Run(15, {Tap(kEntryText, 35)}), 16);
     EXPECT_EQ(Run(15, {Command(IDOK)}), 15);
     EXPECT_EQ(Run(15, {Command(IDCANCEL)}), 0);
-    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Section", "closed: Choose Section 2"}));
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Article", "closed: Choose Article 2"}));
     // Taps that find nothing, or toggle a section, leave the dialog open.
     EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
 }
 
 // The keys choose a record: opened on chapter 15, the shown records are the first book, the group of
-// chapters 11 to 20 (its header collapsed), entries 15 and 16, and the four other books.
+// chapters 11 to 20 (its header collapsed), entries 15 and 16, the four other books and the portions
+// tree's header, closed.
 TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
     struct Case { std::vector<UINT> keys; uint16_t want; const char* what; } cases[] = {
         {{VK_RETURN}, 15, "it opens with the current chapter chosen"},
@@ -111,8 +113,10 @@ TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
          "Right closes it again: Down goes on to the second book"},
         {{VK_RIGHT, VK_RIGHT, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Right goes to the header above"},
         {{VK_HOME, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Home: the first book"},
-        {{VK_END, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "End: the last book"},
-        {{VK_NEXT, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "Page Down, a page of records up to the last"},
+        {{VK_END, VK_UP, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "End: the portions; above it the last book"},
+        {{VK_NEXT, VK_UP, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "Page Down, a page of records up to the last"},
+        {{VK_END, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_DOWN, VK_RETURN},
+         AliyahStart(PortionByNumber(1), 2).Chapter, "the portions tree: its first book, first portion, second aliyah"},
         {{VK_PRIOR, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Page Up, back to the first"},
         {{VK_DOWN, VK_ESCAPE}, 0, "Escape still cancels"},
     };
@@ -172,8 +176,9 @@ TEST_F(ChooseArticle, OpensWithTheOutlineDrawn) {
 }
 
 TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
-    // Opened on chapter 15 with its group expanded, 16 lines are shown, of which Fits(d) fit.
-    constexpr int kShown = 16;
+    // Opened on chapter 15 with its group expanded, 17 lines are shown (the portions tree closed), of
+    // which Fits(d) fit.
+    constexpr int kShown = 17;
     auto expect = [](int position, const char* where) {
         return [=](HWND d) {
             const int maximum = kShown - Fits(d);
@@ -203,8 +208,8 @@ TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
 TEST_F(ChooseArticle, ASizeChangeKeepsTheExpansionAndResetsTheFirstLineWhenAllFits) {
     uint16_t result = Run(15, {
         Resize(60),
-        Tap(13 + 3, 5),   // expand the first book: its five groups, 12 lines shown
-        [](HWND d) { ASSERT_GE(12 - Fits(d), 3); },
+        Tap(13 + 3, 5),   // expand the first book: its five groups, 13 lines shown with the portions' header
+        [](HWND d) { ASSERT_GE(13 - Fits(d), 3); },
         Scroll(SB_THUMBPOSITION, 3),
         [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
         Resize(400),
@@ -214,7 +219,7 @@ TEST_F(ChooseArticle, ASizeChangeKeepsTheExpansionAndResetsTheFirstLineWhenAllFi
         },
         Resize(60),
         [](HWND d) {
-            EXPECT_EQ(ScrollBar(d).nMax, 12 - Fits(d));   // the first book is still expanded
+            EXPECT_EQ(ScrollBar(d).nMax, 13 - Fits(d));   // the first book is still expanded
             EXPECT_EQ(ScrollBar(d).nPos, 0);              // from the reset while everything fitted
         },
         Command(IDOK),
@@ -275,5 +280,5 @@ TEST_F(ChooseArticle, AskedForAgainWhileOpenItKeepsTheOneDialogWorking) {
     });
     EXPECT_EQ(again, 15) << "the request changes nothing";
     EXPECT_EQ(result, 16) << "the open dialog still takes taps";
-    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Section", "closed: Choose Section 1"}));
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Article", "closed: Choose Article 1"}));
 }

@@ -176,8 +176,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse, Bookmark, Hide Points and the View menu's choices carry a check box; items with a key show
-// it, and Qt binds none of them.
+// Only Reverse, Bookmark, Portions and Aliyot, Hide Points and the View and Go menus' choices carry a check
+// box; items with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -187,17 +187,22 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&File/Check For &Updates [plain]",
                                           "&File/&Choose Article [plain]",
                                           "&File/F&ont [plain]",
-                                          "&File/Re&verse [unchecked]",
+                                          "&File/Re&verse for Left-to-Right Fonts [unchecked]",
                                           "&File/E&xit\\tCtrl+Q [plain]",
-                                          "&Go/&Index [plain]",
+                                          "&Go/&Choose Article [plain]",
                                           "&Go/&Bookmark [unchecked]",
                                           "&Go/&Previous Article\\tLeft [plain]",
                                           "&Go/&Next Article\\tRight [plain]",
                                           "&Go/Go &To...\\tCtrl+G [plain]",
                                           "&Go/Bac&k\\tAlt+Left [plain]",
                                           "&Go/For&ward\\tAlt+Right [plain]",
+                                          "&Go/This W&eek's Portion\\tCtrl+T [plain]",
+                                          "&Go/Calendar: &Automatic [checked]",
+                                          "&Go/Calendar: Is&rael [unchecked]",
+                                          "&Go/Calendar: &Diaspora [unchecked]",
                                           "&Go/&Search\\tCtrl+F [plain]",
                                           "&Go/Search A&gain\\tF3 [plain]",
+                                          "&View/&Portions and Aliyot [checked]",
                                           "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
                                           "&View/Language: &Automatic [checked]",
                                           "&View/\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
@@ -206,6 +211,20 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&View/&Light Colours [unchecked]",
                                           "&View/&Dark Colours [unchecked]",
                                       }));
+}
+
+// Reverse says what it is for, and is greyed out for a font whose letters sit in the Latin places (it
+// cannot help there); choosing another placement in Choose Font gives it back.
+TEST(DriveDesktop, ReverseIsGreyedOutWhereTheEncodingIgnoresIt) {
+    Reader reader("\"Lesson\"=dword:00000002\n\"FontAsciiBase\"=dword:00000061\n");
+    DriveResult r = reader.Run("menus\ncommand 40006\nok\nmenus\nclose\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::vector<std::string> reverse;
+    for (const std::string& line : Lines(r.out, "menu: "))
+        if (line.rfind("&File/Re&verse", 0) == 0) reverse.push_back(line);
+    ASSERT_EQ(reverse.size(), 2u) << r.out;
+    EXPECT_EQ(reverse[0], "&File/Re&verse for Left-to-Right Fonts [unchecked] [grayed]");
+    EXPECT_EQ(reverse[1], "&File/Re&verse for Left-to-Right Fonts [unchecked]") << "OK in Choose Font stored 1488";
 }
 
 // Choose Article with the keyboard alone: it opens on the current chapter; Down and Enter open the next;
@@ -223,5 +242,5 @@ TEST(DriveDesktop, ChooseArticleByKeyboardOnly) {
     EXPECT_EQ(states[1].substr(0, 3), "16 ") << "Enter on the current chapter keeps it";
     EXPECT_EQ(states[2].substr(0, 2), "1 ");
     EXPECT_EQ(states[3].substr(0, 2), "1 ") << "Escape cancels";
-    EXPECT_EQ(Lines(r.out, "dialog closed: Choose Section ").size(), 4u);
+    EXPECT_EQ(Lines(r.out, "dialog closed: Choose Article ").size(), 4u);
 }

@@ -44,7 +44,7 @@ std::u16string Selected(HWND dialog, int id) {
     return sel == LB_ERR ? u"" : ListItems(dialog, id)[size_t(sel)];
 }
 
-// The checks of the buttons "***", "224" and "5D0".
+// The checks of the buttons "DOS Hebrew", "ISO Hebrew" and "Unicode".
 std::vector<LRESULT> Checks(HWND dialog) {
     std::vector<LRESULT> out;
     for (int id : {IdBase128, IdBase224, IdBase1488}) out.push_back(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0));
@@ -212,7 +212,7 @@ TEST_F(FontDialog, AFaceWhoseFirstEntryIsHebrewSwitchesTheButtonsAndPreviewTo148
     }
 }
 
-// "224" shows units 250 down to 224 in the chosen face and size; picking another size while a Hebrew
+// "ISO Hebrew" shows units 250 down to 224 in the chosen face and size; picking another size while a Hebrew
 // face is chosen puts 1488 back, even after another button was picked.
 TEST_F(FontDialog, ButtonsChangeThePreviewAndAnotherSizeBringsBack1488) {
     FontSettings record = Record(u"Zz Not Installed", 0, 1488);
@@ -265,6 +265,35 @@ TEST_F(FontDialog, Base97ShowsNoButtonAndIsKeptOnOk) {
                     PostMessageW(d, WM_COMMAND, IDOK, 0);
                 }});
     EXPECT_EQ(record.FontAsciiBase, 97);
+}
+
+// The encoding buttons say in words which encoding each is, and each label fits its button beside the
+// radio mark; the stored values behind them stay 128, 224 and 1488.
+TEST_F(FontDialog, TheEncodingButtonsNameTheirEncodingsWhole) {
+    FontSettings record = Record(u"Zz Not Installed", 0, 1488);
+    std::vector<std::u16string> labels;
+    std::vector<int32_t> stored;
+    Run(record, {[&](HWND d) {
+                     for (int id : {IdBase128, IdBase224, IdBase1488}) {
+                         HWND button = GetDlgItem(d, id);
+                         WCHAR text[64] = {};
+                         GetWindowTextW(button, text, 64);
+                         labels.push_back(text);
+                         HDC dc = GetDC(button);
+                         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+                         SIZE size{};
+                         GetTextExtentExPointW(dc, text, int(std::u16string(text).size()), 0, nullptr, nullptr, &size);
+                         SelectObject(dc, old);
+                         ReleaseDC(button, dc);
+                         RECT r{};
+                         GetClientRect(button, &r);
+                         EXPECT_LE(size.cx + 24, r.right) << QString::fromUtf16(text).toStdString() << " is cut";
+                     }
+                     TapButton(d, IdBase224);
+                     PostMessageW(d, WM_COMMAND, IDOK, 0);
+                 }});
+    EXPECT_EQ(labels, (std::vector<std::u16string>{u"DOS Hebrew", u"ISO Hebrew", u"Unicode"}));
+    EXPECT_EQ(record.FontAsciiBase, 224) << "\"ISO Hebrew\" stores 224";
 }
 
 // A face no longer installed and a height above 72 select nothing; OK then changes nothing.

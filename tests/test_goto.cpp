@@ -184,15 +184,17 @@ TEST(GoTo, BackFromAChooseArticlePick) {
     EXPECT_NE(StateFieldOf(s[0], "first"), "0");
 }
 
-// The title names the book and chapter in Hebrew and follows every change of chapter.
+// The title names the book, chapter and portion in Hebrew and follows every change of chapter.
 TEST(GoTo, TitleFollowsTheChapter) {
     if (!kBookIsReal) GTEST_SKIP() << "the titles are the real book's";
     Reader run;
     DriveResult r = run.Drive("title\n" + GoToLines("Exod 15:1") + "title\ncommand 110\ntitle\ncommand 109\ncommand 109\n"
                               "title\nkey Right\ntitle\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    const char* titles[] = {"title: בראשית א – Vellora", "title: שמות טו – Vellora", "title: שמות יד – Vellora",
-                            "title: שמות טז – Vellora", "title: שמות יז – Vellora"};
+    // And the portion of the top line: Beshalach runs from Exodus 13:17 to 17:16.
+    const char* titles[] = {"title: בראשית א – בראשית – Vellora", "title: שמות טו – בשלח – Vellora",
+                            "title: שמות יד – בשלח – Vellora", "title: שמות טז – בשלח – Vellora",
+                            "title: שמות יז – בשלח – Vellora"};
     size_t from = 0;
     for (const char* t : titles) {
         const size_t at = r.out.find(t, from);

@@ -541,7 +541,8 @@ TEST(NightColours, EveryTextReadsAtSevenToOneAndTheMatchStandsOut) {
     } pairs[] = {
         {"verses", p.Text, p.Page, 7},
         {"titles and matched verse numbers", p.Title, p.Page, 7},
-        {"headings", p.Heading, p.Page, 7},
+        {"the portions' headings", p.Heading, p.Page, 7},
+        {"the aliyot's names", p.AliyahLabel, p.Page, 7},
         {"paragraph marks", p.ParagraphMark, p.Page, 7},
         {"the match", p.MatchText, p.MatchBack, 7},
         {"the selection", p.SelectionText, p.SelectionBack, 7},
@@ -553,13 +554,27 @@ TEST(NightColours, EveryTextReadsAtSevenToOneAndTheMatchStandsOut) {
         {"dialogs, menus, the command bar", p.FaceText, p.Face, 7},
         {"highlighted items", p.HighlightText, p.Highlight, 7},
         {"disabled items", p.GrayText, p.Face, 7},
+        {"Find All's references on a book's row", p.Title, p.HitBookBack, 7},
+        {"Find All's counts on a book's row", p.Text, p.HitBookBack, 7},
+        {"Find All's counts on a portion's row", p.Text, p.HitPortionBack, 7},
+        {"Find All's references on a chosen row", p.Title, p.HitChosenBack, 7},
+        {"Find All's words on a chosen row", p.Text, p.HitChosenBack, 7},
+        {"Find All's references on a chosen row, list unfocused", p.Title, p.HitChosenUnfocusedBack, 7},
+        {"Find All's words on a chosen row, list unfocused", p.Text, p.HitChosenUnfocusedBack, 7},
         {"the match's box on the page", p.MatchBack, p.Page, 7},
+        {"the match's box on a chosen row", p.MatchBack, p.HitChosenBack, 7},
         {"the selection's box on the page", p.SelectionBack, p.Page, 1.5},
         {"the rule on the page", p.Rule, p.Page, 3},
     };
     for (const Pair& pair : pairs) EXPECT_GE(ContrastRatio(pair.text, pair.ground), pair.least) << pair.name;
     EXPECT_LT(ContrastRatio(p.Page, RGB(0, 0, 0)), 1.5) << "a dark page";
     EXPECT_GT(ContrastRatio(p.ParagraphMark, p.Text), 1.5) << "paragraph marks lighter than the text";
+    EXPECT_GT(ContrastRatio(p.AliyahLabel, p.Text), 1.2) << "the aliyot's names quieter than the text";
+    EXPECT_GT(ContrastRatio(p.ParagraphMark, p.AliyahLabel), 1.2) << "paragraph marks quieter still";
+    // A chosen row stands apart from the list's page and from the group rows, focused or not.
+    for (COLORREF row : {p.HitChosenBack, p.HitChosenUnfocusedBack, p.HitBookBack})
+        EXPECT_GT(ContrastRatio(row, p.Page), 1.25) << std::hex << row;
+    EXPECT_NE(p.HitChosenBack, p.HitChosenUnfocusedBack);
     EXPECT_GT(ContrastRatio(p.MutedText, p.Text), 1.5) << "fonts without Hebrew still look apart";
     EXPECT_NEAR(ContrastRatio(RGB(255, 255, 255), RGB(0, 0, 0)), 21.0, 1e-9);
     EXPECT_NEAR(ContrastRatio(RGB(119, 119, 119), RGB(255, 255, 255)), 4.48, 0.01);

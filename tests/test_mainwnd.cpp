@@ -8,6 +8,7 @@
 #include <vector>
 #include "app/app.h"
 #include "app/settings.h"
+#include "book/portions.h"
 #include "support.h"
 #include "view/view.h"
 
@@ -500,6 +501,69 @@ TEST_F(MainWindow, ChoicesAreSavedAtOnceAndThePlaceAMomentAfterTheLastMove) {
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
     EXPECT_TRUE(stored(positionLine())) << ReadFile(path);
     EXPECT_TRUE(RecordedBoxes.empty());
+}
+
+// The portion API the week's reading uses: a portion or one of its aliyot opens with its first verse on
+// top and its number marked, as Go To opens a verse; a week that joins two portions names both in the
+// heading and the title, until a portion is opened alone; a portion or aliyah the book lacks changes
+// nothing; Back returns.
+TEST_F(MainWindow, GoToPortionOpensItsVerseOnTopAndNamesTheWeek) {
+    Start("\"Lesson\"=dword:00000001\n", 0, 300, 300);
+    AppState.ShowDivisions = true;
+    auto title = [&] {
+        WCHAR text[160] = {};
+        GetWindowTextW(window, text, 160);
+        return std::u16string(text);
+    };
+    auto name = [](int number, bool joined) {
+        WCHAR text[80];
+        PortionName(number, joined, text, 80);
+        return std::u16string(text);
+    };
+    // The heading row's text on the page, as the layout made it.
+    auto heading = [&] {
+        for (const LineEntry* row = View()->Lines; row->Style != 0; ++row)
+            if (row->Division == DivisionHeading) {
+                uint8_t codes[kDivisionCodes];
+                const int n = DivisionCodes(View(), *row, codes, kDivisionCodes);
+                return std::string(reinterpret_cast<char*>(codes), size_t(n));
+            }
+        return std::string();
+    };
+    auto expectedHeading = [](int number, bool joined) {
+        WCHAR text[80];
+        PortionHeading(number, joined, text, 80);
+        uint8_t codes[kDivisionCodes];
+        const int n = HebrewDisplayCodes(text, codes, kDivisionCodes);
+        return std::string(reinterpret_cast<char*>(codes), size_t(n));
+    };
+    for (int aliyah : {0, 3, kMaftir}) {
+        const VersePlace start = AliyahStart(PortionByNumber(2), aliyah);
+        ASSERT_EQ(GoToPortion(window, 2, aliyah), 0) << aliyah;
+        EXPECT_EQ(AppState.CurrentChapter, start.Chapter) << aliyah;
+        EXPECT_EQ(VerseAtTop(View()), start.Verse) << aliyah;
+        EXPECT_NE(View()->MarkedWord, 0) << aliyah;
+        EXPECT_NE(title().find(u" \u2013 " + name(2, false) + u" \u2013 "), std::u16string::npos) << aliyah;
+    }
+    const PlaceRec before = CurrentPlace();
+    EXPECT_EQ(GoToPortion(window, Divisions()->PortionCount + 1, 0), 1);
+    EXPECT_EQ(GoToPortion(window, 2, 9), 1);
+    EXPECT_EQ(CurrentPlace().Chapter, before.Chapter);
+    EXPECT_EQ(CurrentPlace().Place, before.Place);
+
+    ASSERT_EQ(GoToPortion(window, 2, 0, true), 0);
+    EXPECT_NE(title().find(u" \u2013 " + name(2, true) + u" \u2013 "), std::u16string::npos);
+    EXPECT_NE(name(2, true).find(u'\u2013'), std::u16string::npos);
+    EXPECT_EQ(heading(), expectedHeading(2, true));
+    // The same chapter, the portion alone: the heading follows at once.
+    ASSERT_EQ(GoToPortion(window, 2, 0), 0);
+    EXPECT_EQ(heading(), expectedHeading(2, false));
+    EXPECT_EQ(title().find(name(2, true)), std::u16string::npos);
+
+    // Back: to the maftir, where the reader was before the portion's start.
+    DispatchCommand(window, CmdBack);
+    EXPECT_EQ(CurrentPlace().Chapter, AliyahStart(PortionByNumber(2), kMaftir).Chapter);
+    EXPECT_EQ(VerseAtTop(View()), AliyahStart(PortionByNumber(2), kMaftir).Verse);
 }
 
 // Ctrl+Shift+P and the View menu's item hide the points: the text reflows with the same place on top,

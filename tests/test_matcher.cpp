@@ -122,6 +122,18 @@ const Case kCases[] = {
     {"start on the terminator searches the record", "XY/XY", "XY", 0, 2, 0, 1, 2},
     {"start on a style byte searches that record whole", "XY/WXY", "XY", 1, kStyle, 1, 2, 2},
     {"records before the start are skipped", "XY/W/Z", "XY", 1, kStyle, kNone, 0, 0},
+    // A space in the pattern also finds a maqaf, wherever it stands; a maqaf finds only a maqaf.
+    {"a space finds a maqaf", "WX-YZ", "X Y", kWhole, 0, 0, 3, 3},
+    {"a space still finds a space", "WX YZ", "X Y", kWhole, 0, 0, 3, 3},
+    {"a maqaf does not find a space", "X Y", "X-Y", kWhole, 0, kNone, 0, 0},
+    {"a space as the anchor finds a maqaf", "X-Y", "X ", kWhole, 0, 0, 1, 2},
+    {"a space below a star finds a maqaf", "X-WWZ", "X *Z", kWhole, 0, 0, 4, 5},
+    {"a space with vowels around the maqaf", "XV-VY", "X Y", kWhole, 0, 0, 4, 5},
+    // Wildcards alone are a pattern still being typed: nothing, not the literal characters.
+    {"a lone star is unfinished", "X*Y", "*", kWhole, 0, kNone, 0, 0},
+    {"a lone ? is unfinished", "X?Y", "?", kWhole, 0, kNone, 0, 0},
+    {"wildcards only are unfinished", "X?*Y", "?*", kWhole, 0, kNone, 0, 0},
+    {"a letter makes wildcards a pattern", "X?*Y", "X?*", kWhole, 0, 0, 2, 3},
 };
 
 TEST(Matcher, Cases) {
@@ -162,6 +174,49 @@ TEST(Matcher, LongRecordsAndReadableSize) {
     length = -7;
     EXPECT_EQ(FindInChapterText(cut.get(), uint32_t(y), 0, &length), 0);
     EXPECT_EQ(length, -7);
+}
+
+// Every match of a chapter in the order find-next meets them: records in stream order, each from its
+// highest byte down, the search going on just below each match (so overlapping ones are not counted).
+TEST(Matcher, EveryMatchInFindNextOrder) {
+    struct EveryCase {
+        const char* what;
+        std::string chapter;
+        const char* pattern;
+        std::vector<std::pair<int, int>> hits;   // (record, position of the highest byte) in order
+    };
+    const EveryCase cases[] = {
+        {"two records, two in the first", "XYWXY/WXY/^XY", "XY", {{0, 4}, {0, 1}, {1, 2}, {2, 1}}},
+        {"overlapping occurrences", "XXXX", "XX", {{0, 3}, {0, 1}}},
+        {"a space and a maqaf", "X Y-X/X-Y", "X Y", {{0, 2}, {1, 2}}},
+        {"a star's nearest part", "XWZXZ", "X*Z", {{0, 4}, {0, 2}}},
+        {"none", "WWW/ZZ", "XY", {}},
+        {"unfinished", "X*Y", "*", {}},
+        {"longer than one step", std::string(70, 'W') + "XY" + std::string(70, 'W') + "XY", "XY",
+         {{0, 143}, {0, 71}}},
+    };
+    for (const EveryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Chapter ch = MakeChapter(c.chapter);
+        std::vector<uint8_t> pattern(kPatternBytes, 0);
+        for (size_t i = 0; c.pattern[i]; ++i) pattern[i] = Code(c.pattern[i]);
+        std::vector<std::pair<int, int>> got;
+        struct Seen {
+            const Chapter* ch;
+            std::vector<std::pair<int, int>>* got;
+        } seen{&ch, &got};
+        FindEveryMatch(pattern.data(), ch.bytes.data(), uint32_t(ch.bytes.size()),
+                       [](void* context, uint16_t end, int32_t length) {
+                           auto* s = static_cast<Seen*>(context);
+                           int record = 0;
+                           while (record + 1 < int(s->ch->recordStart.size()) && s->ch->recordStart[size_t(record) + 1] < end) ++record;
+                           s->got->push_back({record, end - s->ch->recordStart[size_t(record)] - 2});
+                           EXPECT_GT(length, 0);
+                           return true;
+                       },
+                       &seen);
+        EXPECT_EQ(got, c.hits);
+    }
 }
 
 TEST(Matcher, RecordSpansFollowTheStream) {

@@ -169,7 +169,8 @@ TEST_F(OneReaderOnX, HeldConnectionsAndABurstOfStartsOpenNoSecondWindow) {
     for (int fd : held) close(fd);
     EXPECT_TRUE(ExitedWith(oneStatus, 0)) << oneStatus << " " << ReadFile(dir + "/one.out");
     ASSERT_TRUE(x.SettlesAt(1, 10000)) << x.MainWindows().size() << " main windows";
-    EXPECT_EQ(x.Title(x.MainWindows()[0]), "\u05E9\u05DE\u05D5\u05EA \u05DB \u2013 Vellora");
+    // The chapter and the portion of its top line: Exodus 20 and Yitro.
+    EXPECT_EQ(x.Title(x.MainWindows()[0]), "\u05E9\u05DE\u05D5\u05EA \u05DB \u2013 \u05D9\u05EA\u05E8\u05D5 \u2013 Vellora");
 
     std::vector<pid_t> burst;
     for (int i = 0; i < 16; ++i) burst.push_back(Start({"Gen 2:1"}, "burst" + std::to_string(i)));
@@ -181,7 +182,8 @@ TEST_F(OneReaderOnX, HeldConnectionsAndABurstOfStartsOpenNoSecondWindow) {
     EXPECT_TRUE(x.SettlesAt(1, 10000)) << x.MainWindows().size() << " main windows";
     const std::vector<std::string> windows = x.MainWindows();
     ASSERT_FALSE(windows.empty());
-    EXPECT_EQ(x.Title(windows[0]), "\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA \u05D1 \u2013 Vellora");
+    EXPECT_EQ(x.Title(windows[0]),
+              "\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA \u05D1 \u2013 \u05D1\u05E8\u05D0\u05E9\u05D9\u05EA \u2013 Vellora");
     kill(reader, SIGTERM);
     EXPECT_TRUE(ExitedWith(Ended(reader, 20000), 0));
 }

@@ -174,6 +174,29 @@ TEST_F(Paint, MatchIsBoxedInYellowWithBlueTextOnEveryLineItMeets) {
     }
 }
 
+// The boxes of a mark and a match reach a pixel beyond their line, on the first and the last line beyond
+// the text area: the next erasing paint takes them away there too, so nothing of them stays in the margin.
+TEST_F(Paint, AnErasingPaintLeavesNothingOfAMarkOrAMatch) {
+    Chapter ch;
+    ch.Rtl(0x31, 64, "a bbbb cccc dddd eeee ffff gggg");
+    const uint16_t text = ch.TextOffset(0);
+    ViewOnCanvas v(10, 10, 200, 24);   // room for the two lines exactly: rows 10..21 and 22..33
+    ASSERT_EQ(v.Layout(ch), 0);
+    v.view->MarkedWord = uint16_t(text + 30);   // the verse number "a", hanging beside the first line
+    v.view->MatchStart = uint16_t(text);        // "gggg", on the last line
+    v.view->MatchEnd = uint16_t(text + 4);
+    ASSERT_EQ(PaintView(v.view, 1), 0);
+    ASSERT_EQ(v.view->VisibleLines, 2);
+    EXPECT_EQ(Columns(v.canvas, 250, 9, 10, ColourYellow), std::make_pair(200, 210)) << "the mark's box, above the area";
+    EXPECT_EQ(Columns(v.canvas, 250, 34, 35, ColourYellow), std::make_pair(112, 152)) << "the match's box, below it";
+
+    v.view->MarkedWord = 0;
+    v.view->MatchStart = v.view->MatchEnd = 0;
+    ASSERT_EQ(PaintView(v.view, 1), 0);
+    EXPECT_FALSE(v.canvas.HasColour(0, 0, 250, 74, ColourYellow)) << "nothing yellow stays anywhere";
+    EXPECT_FALSE(v.canvas.HasColour(0, 0, 250, 74, ColourBlue));
+}
+
 // With Reverse on every line is mirrored in its place, so the match's box is too: "dddd" lies 44 px
 // left of the first line's right edge (196) instead of 44 px right of its left edge (24).
 TEST_F(Paint, ReversedMatchIsBoxedWhereTheMirroredLineShowsIt) {

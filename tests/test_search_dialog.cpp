@@ -167,10 +167,13 @@ TEST_F(SearchDialog, TheSpaceBarInsertsASpaceAndTapsBesideTheKeysNothing) {
     const Case cases[] = {
         {"space bar, left end", 34, 80, u" "},
         {"space bar, right end", 118, 94, u" "},
-        {"bottom row, column 1", 25, 85, u""},
-        {"bottom row, column 7", 7 * 17 + 5, 85, u""},
+        {"space bar, bottom", 60, 99, u" "},
+        {"fourth row, column 1: any one letter", 25, 85, u"?"},
+        {"fourth row, column 0: any letters", 1, 99, u"*"},
+        {"fourth row, column 7: maqaf", 7 * 17 + 5, 85, u"-"},
         {"the picture's last pixel column", 153, 12, u""},
-        {"below the last pixel row", 40, 95, u""},
+        {"the picture's last pixel row", 40, 100, u""},
+        {"below the picture", 40, 101, u""},
         {"left of the picture", -1, 12, u""},
         {"above the picture", 40, -1, u""},
         {"top-left pixel: the leftmost key of the top row", 0, 0, u"\u05D8"},
@@ -189,6 +192,41 @@ TEST_F(SearchDialog, TheSpaceBarInsertsASpaceAndTapsBesideTheKeysNothing) {
     RunWithSteps(steps, OpenSearch);
     ASSERT_EQ(got.size(), std::size(cases));
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], cases[i].inserted) << cases[i].what;
+}
+
+// With the keys alone a reader writes maqaf and the wildcards, each to the left of the one before, and
+// erases what was typed last (or the selection); OK stores what the box shows.
+TEST_F(SearchDialog, TheFourthRowTypesMaqafAndTheWildcardsAndErases) {
+    SetPattern({});
+    std::vector<std::u16string> boxes;
+    auto tapAndLook = [&boxes](int row, int column) {
+        return [&boxes, row, column](HWND d) {
+            TapKey(d, row, column);
+            boxes.push_back(Box(d));
+        };
+    };
+    const INT_PTR result = RunWithSteps({tapAndLook(0, 8),    // alef
+                                         tapAndLook(3, 7),    // maqaf
+                                         tapAndLook(3, 1),    // ?
+                                         tapAndLook(3, 0),    // *
+                                         tapAndLook(3, 8),    // erase: the "*" typed last
+                                         tapAndLook(3, 8),    // and the "?"
+                                         tapAndLook(0, 7),    // bet
+                                         [&boxes](HWND d) {   // with the whole text selected, erase empties the box
+                                             SendDlgItemMessageW(d, kSearchBoxId, EM_SETSEL, 0, -1);
+                                             TapKey(d, 3, 8);
+                                             boxes.push_back(Box(d));
+                                             TapKey(d, 3, 8);   // nothing left: nothing happens
+                                             boxes.push_back(Box(d));
+                                             for (int column : {1, 7, 0}) TapKey(d, 3, column);
+                                             boxes.push_back(Box(d));
+                                         },
+                                         Ok, Cancel},   // not found: the dialog stays until Cancel
+                                        OpenSearch);
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{u"\u05D0", u"-\u05D0", u"?-\u05D0", u"*?-\u05D0", u"?-\u05D0",
+                                                  u"-\u05D0", u"\u05D1-\u05D0", u"", u"", u"*-?"}));
+    EXPECT_EQ(Pattern(), (std::vector<uint8_t>{'*', '-', '?'})) << "OK stores the keys' pattern, found or not";
+    EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(SearchDialog, TheBoxHoldsAtMost33CharactersAndANotFoundPatternStaysSelected) {
@@ -356,21 +394,26 @@ TEST(KeyboardPicture, GridSpaceBarAndOneLetterPerKey) {
     for (int y = 0; y <= 75; y += 25)
         for (int x = 0; x <= 153; ++x) EXPECT_TRUE(black(x, y)) << x << "," << y;
     // The space bar's outline: its sides, and nothing inside.
-    for (int x = 40; x <= 113; ++x) EXPECT_TRUE(black(x, 79) && black(x, 94) && !black(x, 86)) << x;
-    for (int y = 83; y <= 90; ++y) EXPECT_TRUE(black(34, y) && black(119, y) && !black(76, y)) << y;
-    EXPECT_FALSE(black(34, 79)) << "rounded corner";
+    for (int x = 40; x <= 113; ++x) EXPECT_TRUE(black(x, 79) && black(x, 96) && !black(x, 87)) << x;
+    for (int y = 83; y <= 92; ++y) EXPECT_TRUE(black(34, y) && black(119, y) && !black(76, y)) << y;
+    EXPECT_FALSE(black(37, 78)) << "nothing above the bar's top line";
+    // The fourth row's keys at both ends are framed as the letters' keys are.
+    for (int x : {0, 17, 34, 119, 136, 153})
+        for (int y = 75; y <= 100; ++y) EXPECT_TRUE(black(x, y)) << x << "," << y;
+    for (int x = 0; x <= 153; ++x) EXPECT_EQ(black(x, 100), x <= 34 || x >= 119) << x;
 
     // Every key holds a drawing of its own inside the grid lines, unlike every other key's.
     std::set<std::vector<bool>> keys;
-    for (int row = 0; row < kKeyRows; ++row)
+    for (int row = 0; row <= kKeyRows; ++row)
         for (int column = 0; column < kKeyColumns; ++column) {
+            if (row == kKeyRows && FourthRowKey(column) < 0) continue;
             std::vector<bool> ink;
             for (int y = 1; y < kKeyHeight; ++y)
                 for (int x = 1; x < kKeyWidth; ++x) ink.push_back(black(column * kKeyWidth + x, row * kKeyHeight + y));
             EXPECT_GT(std::count(ink.begin(), ink.end(), true), 8) << "row " << row << " column " << column;
             keys.insert(ink);
         }
-    EXPECT_EQ(keys.size(), size_t(kKeyRows * kKeyColumns));
+    EXPECT_EQ(keys.size(), size_t(kKeyRows * kKeyColumns + 4));
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(picture);

@@ -248,14 +248,15 @@ TEST_F(StoreTest, LoadChapterFindsResourcesByNumber) {
 // Every compiled-in resource: a sound container, and data that expands to exactly its expanded size
 // using exactly its compressed size.
 TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
-    ASSERT_EQ(kBookResourceCount, 188u);
-    std::vector<bool> seen(188, false);
+    ASSERT_EQ(kBookResourceCount, 189u);   // the chapters, the table of contents and the side table of divisions
+    std::vector<bool> seen(189, false);
     for (size_t k = 0; k < kBookResourceCount; ++k) {
         const ResourceEntry& r = kBookResources[k];
         SCOPED_TRACE(r.id);
         ASSERT_EQ(r.type, RT_RCDATA);
-        ASSERT_TRUE((r.id >= 1001 && r.id <= 1187) || r.id == 32767);
-        size_t slot = r.id == 32767 ? 187 : size_t(r.id - 1001);
+        const bool table = r.id == 32767 || r.id == 32766;
+        ASSERT_TRUE((r.id >= 1001 && r.id <= 1187) || table);
+        size_t slot = r.id == 32767 ? 187 : r.id == 32766 ? 188 : size_t(r.id - 1001);
         EXPECT_FALSE(seen[slot]);
         seen[slot] = true;
         auto* bytes = static_cast<const uint8_t*>(r.data);
@@ -263,13 +264,13 @@ TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
         ASSERT_TRUE(ReadContainer(bytes, r.size, &block, nullptr));
         EXPECT_EQ(block.CompressedSize + kContainerOverhead, r.size) << "no room left after the trailer";
         uint16_t first = uint16_t(bytes[2] << 8 | bytes[3]), last = uint16_t(bytes[4] << 8 | bytes[5]);
-        EXPECT_EQ(first, r.id == 32767 ? 1 : r.id - 1000);
-        EXPECT_EQ(last, r.id == 32767 ? 255 : r.id - 1000);
+        EXPECT_EQ(first, table ? 1 : r.id - 1000);
+        EXPECT_EQ(last, table ? 255 : r.id - 1000);
         std::vector<uint8_t> out(block.ExpandedSize);
         uint32_t consumed = 0;
         ASSERT_EQ(ExpandPalmDoc(block.Data, block.CompressedSize, out.data(), block.ExpandedSize, &consumed), ExpandComplete);
         EXPECT_EQ(consumed, block.CompressedSize);
-        uint8_t* loaded = LoadChapter(r.id == 32767 ? TocChapterNumber : r.id - 1000, nullptr);
+        uint8_t* loaded = LoadChapter(r.id - 1000, nullptr);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(memcmp(loaded, out.data(), out.size()), 0);
         EXPECT_EQ(loaded[block.ExpandedSize], 0);

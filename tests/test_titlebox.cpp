@@ -22,6 +22,36 @@ std::pair<int, int> ColourColumns(const Canvas& c, int width, int row, COLORREF 
     return left < right ? std::make_pair(left, right) : std::make_pair(0, 0);
 }
 
+// The box never covers the hit it names: it stands at the bottom of the text area (60..98 here), and at
+// the top (2..40) where the hit's line lies under the bottom place; the hit's line keeps its colours.
+TEST_F(TitleBox, StandsAtTheTopWhereTheBottomWouldCoverTheMatch) {
+    Chapter ch;
+    ch.Titles("abcd", "efghij");
+    for (const char* verse : {"a bbbb", "b cccc", "c dddd", "d eeee", "e ffff", "f gggg", "g hhhh"}) ch.Rtl(0x31, 64, verse);
+    struct Case {
+        int record;      // the verse record that holds the hit (titles are records 0 and 1)
+        bool onTop;      // its line brought to the top of the text area, else the chapter's top shown
+        bool atBottom;   // where the box must stand
+    };
+    for (const Case& c : {Case{3, true, true}, Case{2, false, false}, Case{4, false, false}}) {
+        SCOPED_TRACE(c.record);
+        ViewOnCanvas v(0, 0, 240, 100);
+        ASSERT_EQ(v.Layout(ch), 0);
+        v.view->MatchStart = ch.TextOffset(c.record);
+        v.view->MatchEnd = uint16_t(v.view->MatchStart + 4);
+        if (c.onTop) ShowLineOfOffset(v.view, v.view->MatchStart);
+        ASSERT_EQ(PaintView(v.view, 1), 0);
+        int top = 0, bottom = 0;
+        ASSERT_TRUE(MatchBand(v.view, &top, &bottom)) << "the hit is on the screen";
+        ASSERT_EQ(c.atBottom, bottom <= 60) << "the case is what it says: rows " << top << ".." << bottom;
+        DrawTitleBox(v.view);
+        EXPECT_EQ(GetPixel(v.canvas.dc, 120, c.atBottom ? 60 : 2), ColourRed) << "the box's outer frame";
+        EXPECT_NE(GetPixel(v.canvas.dc, 120, c.atBottom ? 2 : 60), ColourRed);
+        for (int y = std::max(top, 0); y < bottom; y++) EXPECT_NE(GetPixel(v.canvas.dc, 120, y), ColourRed) << y;
+        EXPECT_TRUE(v.canvas.HasColour(0, top, 240, bottom, ColourYellow)) << "the hit is still boxed";
+    }
+}
+
 TEST_F(TitleBox, FramesFillAndTitlesOfTwoLines) {
     // Area 240 x 300 at 0,0; titles of 40 and 60 pixels: box 72..168 x 260..298.
     ViewOnCanvas v(0, 0, 240, 300);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "book/portions.h"
 #include "book/records.h"
 #include "book/store.h"
 #include "tools/hebrew.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kChapters = 187;
 constexpr uint16_t kTocResourceId = uint16_t(TocChapterNumber + kChapterResourceBase);
+constexpr uint16_t kDivisionsResourceId = uint16_t(DivisionsChapterNumber + kChapterResourceBase);
 constexpr uint32_t kMaxStored = 0xFFFF;
 const char32_t* const kChapterWord = U"\u05E4\u05E8\u05E7";   // "chapter"
 
@@ -87,6 +89,49 @@ std::vector<uint8_t> BuildToc(const SourceText& source, Problems* problems) {
     }
     toc.insert(toc.end(), 5, 0);
     return toc;
+}
+
+// The side table of portions, aliyot and paragraph breaks (its format is in book/portions.h).
+bool BuildDivisions(const SourceText& source, std::vector<uint8_t>* out) {
+    std::vector<int> firstChapter;   // the reader's number of each book's first chapter
+    int chapters = 0;
+    for (const SourceBook& b : source.books) {
+        firstChapter.push_back(chapters + 1);
+        chapters += b.chapters;
+    }
+    int breaks = 0;
+    for (const SourceVerse& v : source.verses) breaks += v.paragraph ? 1 : 0;
+    if (source.portions.size() > size_t(kMaxPortions) || breaks > kMaxParagraphBreaks) {
+        printf("vellora_bookc: %zu portions and %d paragraph breaks; the reader takes %d and %d\n", source.portions.size(),
+               breaks, kMaxPortions, kMaxParagraphBreaks);
+        return false;
+    }
+    std::vector<uint8_t>& t = *out;
+    t = {kDivisionsFormat, uint8_t(source.portions.size()), uint8_t(breaks & 0xFF), uint8_t(breaks >> 8)};
+    for (const SourcePortion& p : source.portions) {
+        t.push_back(uint8_t(p.number));
+        t.push_back(uint8_t(p.book));
+        for (const SourceRange& r : p.ranges) {
+            const bool none = r.firstChapter == 0;
+            const int base = firstChapter[size_t(p.book - 1)] - 1;
+            t.push_back(uint8_t(none ? 0 : base + r.firstChapter));
+            t.push_back(uint8_t(r.firstVerse));
+            t.push_back(uint8_t(none ? 0 : base + r.lastChapter));
+            t.push_back(uint8_t(r.lastVerse));
+        }
+        t.insert(t.end(), p.hebrewName.begin(), p.hebrewName.end());
+        t.push_back(0);
+        t.insert(t.end(), p.englishName.begin(), p.englishName.end());
+        t.push_back(0);
+    }
+    for (const SourceVerse& v : source.verses) {
+        if (!v.paragraph) continue;
+        t.push_back(uint8_t(firstChapter[size_t(v.book - 1)] + v.chapter - 1));
+        t.push_back(uint8_t(v.verse));
+        t.push_back(uint8_t(v.paragraph));
+    }
+    t.push_back(0);
+    return true;
 }
 
 void PutBigEndian16(std::vector<uint8_t>& out, uint32_t v) {
@@ -171,12 +216,19 @@ int main(int argc, char** argv) {
     if (sample) {
         printf("vellora_bookc: no book source given: building the SYNTHETIC SAMPLE BOOK, not the real text\n");
         source = MakeSampleBook();
-    } else {
         std::string error;
-        if (!ReadBookSource(sourceDir, &source, &error)) {
+        if (!CheckPortions(source, &error, "sample portions")) {
             fprintf(stderr, "vellora_bookc: %s\n", error.c_str());
             return 1;
         }
+    } else {
+        std::string error;
+        bool found = false;
+        if (!ReadBookSource(sourceDir, &source, &error) || !ReadPortions(sourceDir, &source, &found, &error)) {
+            fprintf(stderr, "vellora_bookc: %s\n", error.c_str());
+            return 1;
+        }
+        if (!found) printf("vellora_bookc: no portions.tsv in %s: the reader shows no portions\n", sourceDir.c_str());
     }
     int total = 0;
     for (const SourceBook& b : source.books) total += b.chapters;
@@ -201,7 +253,7 @@ int main(int argc, char** argv) {
                 const SourceVerse& v = source.verses[next];
                 problems.where = VerseName(v);
                 std::u32string line = HebrewNumber(v.verse) + U' ' + v.text;   // the number hangs
-                AppendRecord(r.text, v.openParagraph ? BodyStyleParagraphEnd : BodyStyle, BodySecondByte,
+                AppendRecord(r.text, v.paragraph == 'P' ? BodyStyleParagraphEnd : BodyStyle, BodySecondByte,
                              ToDisplayOrder(EncodeLogical(line, Report, &problems)));
                 ++verses;
             }
@@ -215,6 +267,9 @@ int main(int argc, char** argv) {
     }
     problems.where = "table of contents";
     resources.push_back(Resource{kTocResourceId, 1, 255, BuildToc(source, &problems), {}});
+    Resource divisions{kDivisionsResourceId, 1, 255, {}, {}};
+    if (!BuildDivisions(source, &divisions.text)) return 1;
+    resources.push_back(std::move(divisions));
 
     size_t expanded = 0, stored = 0;
     for (Resource& r : resources) {
@@ -231,7 +286,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("vellora_bookc: %s: %zu resources, %zu bytes of text compressed to %zu bytes; %d marks or characters mapped "
-           "(listed above)\n",
-           sample ? "sample book" : "real book", resources.size(), expanded, stored, problems.count);
+           "(listed above); %zu portions%s\n",
+           sample ? "sample book" : "real book", resources.size(), expanded, stored, problems.count, source.portions.size(),
+           sample ? " (generated sample portions)" : "");
     return 0;
 }

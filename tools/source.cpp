@@ -80,7 +80,8 @@ bool ReadBookSource(const std::string& dir, SourceText* source, std::string* err
         } else if (v.book != 1 || v.chapter != 1 || v.verse != 1) {
             return Fail(error, textPath, n, "the text must start at book 1, chapter 1, verse 1");
         }
-        v.openParagraph = f[4] == "P";
+        if (f[4] == "P" || f[4] == "S") v.paragraph = f[4][0];
+        else if (!f[4].empty()) return Fail(error, textPath, n, "para must be P, S or empty");
         source->verses.push_back(v);
     }
     return true;
@@ -152,9 +153,188 @@ SourceText MakeSampleBook() {
                     text += SampleWord(r);
                 }
                 text += U'\u05C3';
-                source.verses.push_back({b, c, v, text, r.Next(8) == 0});
+                // Closed breaks from the verse's place, so the generator's sequence stays as it was.
+                const bool open = r.Next(8) == 0, closed = (b * 131 + c * 17 + v * 7) % 11 == 0;
+                source.verses.push_back({b, c, v, text, open ? 'P' : closed ? 'S' : char(0)});
             }
         }
     }
+    AddSamplePortions(&source);
     return source;
+}
+
+namespace {
+
+// "12:3" -> chapter 12, verse 3.
+bool ParsePlace(const std::string& s, int* chapter, int* verse) {
+    const size_t colon = s.find(':');
+    return colon != std::string::npos && ParseNumber(s.substr(0, colon), chapter) &&
+           ParseNumber(s.substr(colon + 1), verse);
+}
+
+// "12:1-13:5" -> a range; an empty field is no range.
+bool ParseRange(const std::string& s, SourceRange* range) {
+    *range = SourceRange{};
+    if (s.empty()) return true;
+    const size_t dash = s.find('-');
+    return dash != std::string::npos && ParsePlace(s.substr(0, dash), &range->firstChapter, &range->firstVerse) &&
+           ParsePlace(s.substr(dash + 1), &range->lastChapter, &range->lastVerse);
+}
+
+bool IsEmptyRange(const SourceRange& r) { return r.firstChapter == 0; }
+
+// Verse positions in the whole book, to compare and to step.
+struct VerseIndex {
+    std::vector<int> firstOfChapter;   // per (book, chapter): index of its first verse in source.verses
+    std::vector<int> versesIn;
+    std::vector<int> chapterBase;      // per book: its first slot in the two above
+};
+
+VerseIndex IndexVerses(const SourceText& source) {
+    VerseIndex x;
+    int slots = 0;
+    for (const SourceBook& b : source.books) {
+        x.chapterBase.push_back(slots);
+        slots += b.chapters;
+    }
+    x.firstOfChapter.assign(size_t(slots), -1);
+    x.versesIn.assign(size_t(slots), 0);
+    for (size_t i = 0; i < source.verses.size(); ++i) {
+        const SourceVerse& v = source.verses[i];
+        const size_t slot = size_t(x.chapterBase[size_t(v.book - 1)] + v.chapter - 1);
+        if (x.firstOfChapter[slot] < 0) x.firstOfChapter[slot] = int(i);
+        x.versesIn[slot]++;
+    }
+    return x;
+}
+
+// The index of a verse in source.verses, or -1 when the book has no such verse.
+int VersePosition(const SourceText& source, const VerseIndex& x, int book, int chapter, int verse) {
+    if (book < 1 || book > int(source.books.size())) return -1;
+    if (chapter < 1 || chapter > source.books[size_t(book - 1)].chapters) return -1;
+    const size_t slot = size_t(x.chapterBase[size_t(book - 1)] + chapter - 1);
+    if (verse < 1 || verse > x.versesIn[slot]) return -1;
+    return x.firstOfChapter[slot] + verse - 1;
+}
+
+std::string PlaceText(int chapter, int verse) { return std::to_string(chapter) + ":" + std::to_string(verse); }
+
+bool IsHebrewName(const std::u32string& name) {
+    if (name.empty() || name.front() == U' ' || name.back() == U' ') return false;
+    for (char32_t c : name)
+        if (c != U' ' && (c < 0x05D0 || c > 0x05EA)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CheckPortions(const SourceText& source, std::string* error, const std::string& file) {
+    if (source.portions.empty()) return true;
+    const VerseIndex x = IndexVerses(source);
+    int expected = 0;   // the position the next aliyah must start at
+    for (size_t k = 0; k < source.portions.size(); ++k) {
+        const SourcePortion& p = source.portions[k];
+        if (p.number != int(k) + 1) return Fail(error, file, p.line, "portions must be numbered 1, 2, ... in order");
+        bool ok = false;
+        const std::u32string hebrew = DecodeUtf8(p.hebrewName, &ok);
+        if (!ok || !IsHebrewName(hebrew) || hebrew.size() >= 31)
+            return Fail(error, file, p.line, "the Hebrew name must be unpointed Hebrew letters and spaces");
+        if (p.englishName.empty() || p.englishName.size() >= 31)
+            return Fail(error, file, p.line, "the English name must have 1 to 30 characters");
+        for (int a = 0; a < 8; ++a) {
+            const SourceRange& r = p.ranges[a];
+            if (IsEmptyRange(r)) {
+                if (a < 7) return Fail(error, file, p.line, "aliyah " + std::to_string(a + 1) + " is missing");
+                continue;
+            }
+            const int first = VersePosition(source, x, p.book, r.firstChapter, r.firstVerse);
+            const int last = VersePosition(source, x, p.book, r.lastChapter, r.lastVerse);
+            const std::string what = a < 7 ? "aliyah " + std::to_string(a + 1) : std::string("the maftir");
+            if (first < 0 || last < 0)
+                return Fail(error, file, p.line,
+                            what + ": book " + std::to_string(p.book) + " has no verse " +
+                                (first < 0 ? PlaceText(r.firstChapter, r.firstVerse) : PlaceText(r.lastChapter, r.lastVerse)));
+            if (last < first) return Fail(error, file, p.line, what + " ends before it begins");
+            if (a < 7) {
+                if (first != expected) {
+                    const std::string where = expected < int(source.verses.size())
+                                                  ? PlaceText(source.verses[size_t(expected)].chapter, source.verses[size_t(expected)].verse)
+                                                  : "the end";
+                    return Fail(error, file, p.line,
+                                what + " starts at " + PlaceText(r.firstChapter, r.firstVerse) + ", not where the one before ends (" +
+                                    (first > expected ? "a gap from " : "an overlap; expected ") + where + ")");
+                }
+                expected = last + 1;
+            } else {
+                const SourceRange& seventh = p.ranges[6];
+                const int seventhFirst = VersePosition(source, x, p.book, seventh.firstChapter, seventh.firstVerse);
+                if (first < seventhFirst || last != expected - 1)
+                    return Fail(error, file, p.line, "the maftir must repeat the last verses of the seventh aliyah");
+            }
+        }
+    }
+    if (expected != int(source.verses.size()))
+        return Fail(error, file, source.portions.back().line,
+                    "the aliyot end before the last verse of the text (" +
+                        PlaceText(source.verses[size_t(expected)].chapter, source.verses[size_t(expected)].verse) + " is in none)");
+    return true;
+}
+
+bool ReadPortions(const std::string& dir, SourceText* source, bool* found, std::string* error) {
+    const std::string path = dir + "/portions.tsv";
+    std::ifstream in(path);
+    *found = bool(in);
+    if (!in) return true;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.empty()) continue;
+        const auto f = SplitTabs(line);
+        SourcePortion p{};
+        p.line = n;
+        bool ok = f.size() == 12 && ParseNumber(f[0], &p.number) && ParseNumber(f[3], &p.book);
+        if (ok) {
+            p.hebrewName = f[1];
+            p.englishName = f[2];
+            for (int a = 0; a < 8 && ok; ++a) ok = ParseRange(f[size_t(4 + a)], &p.ranges[a]);
+        }
+        if (!ok)
+            return Fail(error, path, n,
+                        "expected: number, Hebrew name, English name, book, then eight ranges chapter:verse-chapter:verse");
+        if (p.book < 1 || p.book > int(source->books.size())) return Fail(error, path, n, "no such book");
+        source->portions.push_back(p);
+    }
+    return CheckPortions(*source, error, path);
+}
+
+void AddSamplePortions(SourceText* source) {
+    const VerseIndex x = IndexVerses(*source);
+    static const char* const kHebrewNumbers[] = {"י", "יא", "יב", "יג", "יד", "טו", "טז", "יז", "יח", "יט"};
+    int number = 0;
+    for (const SourceBook& b : source->books) {
+        const int first = VersePosition(*source, x, b.number, 1, 1);
+        const int last = VersePosition(*source, x, b.number, b.chapters, 1) +
+                         x.versesIn[size_t(x.chapterBase[size_t(b.number - 1)] + b.chapters - 1)] - 1;
+        const int half = first + (last - first + 1) / 2;
+        for (int part = 0; part < 2; ++part) {
+            const int from = part == 0 ? first : half, to = part == 0 ? half - 1 : last;
+            SourcePortion p{};
+            p.number = ++number;
+            // "Sample" and a number from 10 on, apart from the sample books' names; the English names end in a
+            // letter, so Go To tells them apart from an aliyah's number.
+            p.hebrewName = std::string("דוגמה ") + kHebrewNumbers[(number - 1) % 10];
+            p.englishName = std::string("Sample Portion ") + char('A' + (number - 1) % 26);
+            p.book = b.number;
+            const int length = to - from + 1;
+            for (int a = 0; a < 7; ++a) {
+                const SourceVerse& s = source->verses[size_t(from + length * a / 7)];
+                const SourceVerse& e = source->verses[size_t(from + length * (a + 1) / 7 - 1)];
+                p.ranges[a] = {s.chapter, s.verse, e.chapter, e.verse};
+            }
+            const SourceVerse& m = source->verses[size_t(to - 2)];
+            p.ranges[7] = {m.chapter, m.verse, p.ranges[6].lastChapter, p.ranges[6].lastVerse};
+            source->portions.push_back(p);
+        }
+    }
 }

@@ -12,17 +12,41 @@ struct SourceBook {
 struct SourceVerse {
     int book, chapter, verse;
     std::u32string text;   // pointed, logical order
-    bool openParagraph;    // an open paragraph break follows the verse
+    char paragraph;        // the break that follows the verse: 'P' open, 'S' closed, 0 none
+};
+
+// A weekly portion: its seven aliyot and the maftir as ranges within its book.
+struct SourceRange {
+    int firstChapter, firstVerse, lastChapter, lastVerse;   // chapters within the book; all 0: none
+};
+struct SourcePortion {
+    int number;
+    std::string hebrewName, englishName;   // UTF-8
+    int book;
+    SourceRange ranges[8];                 // the seven aliyot, then the maftir
+    int line;                              // in portions.tsv, for messages
 };
 
 struct SourceText {
     std::vector<SourceBook> books;
     std::vector<SourceVerse> verses;   // in book, chapter, verse order
+    std::vector<SourcePortion> portions;
 };
 
 // Reads books.tsv and text.tsv from dir; false with a message when they are missing or malformed.
 bool ReadBookSource(const std::string& dir, SourceText* source, std::string* error);
 
+// Reads portions.tsv from dir into source->portions and checks it against the text: every verse it names
+// exists, the aliyot run without gap or overlap from the first verse to the last, each maftir repeats the
+// end of its seventh aliyah. False with a message naming the line otherwise. A missing file is no error
+// (*found false).
+bool ReadPortions(const std::string& dir, SourceText* source, bool* found, std::string* error);
+bool CheckPortions(const SourceText& source, std::string* error, const std::string& file = "portions.tsv");
+
+// The sample book's portions: two a book, "Sample Portion A" on, each of seven aliyot and a maftir.
+void AddSamplePortions(SourceText* source);
+
 // The synthetic sample book: the real book's shape (five books, 187 chapters) filled with generated
 // pointed pseudo-words, under titles that say it is a sample.
+// Its portions are generated too (AddSamplePortions).
 SourceText MakeSampleBook();

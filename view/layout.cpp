@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include "book/portions.h"
+#include "book/reference.h"
 #include "text/glyphs.h"
 #include "view/view.h"
 
@@ -60,6 +62,8 @@ bool LayoutRule(LayoutState& s, const uint8_t* record) {
     row.Hang = 0;
     row.Height = uint16_t(s.height);
     row.Style = style;
+    row.Division = DivisionNone;
+    row.Mark = 0;
     row.X = uint16_t(AlignedX(view, style, 0, 0, w));
     s.n++;
     if (style & StyleExtraLine) s.blankLines++;
@@ -134,7 +138,28 @@ int ChapterHangWidth(LayoutState& s) {
     return std::max(partWidth, std::min(measured, view->TextArea.Width / 2));
 }
 
-bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
+// Ends a measured line at a word: when it stops inside one, at the last space or hyphen before (never
+// at its first code), measured again. False when the line stops inside its only word.
+bool BreakAtWord(ReadingView* view, bool rightToLeft, const uint8_t* codes, int32_t* avail, int32_t* count) {
+    const uint8_t next = codes[*count];
+    if (next == 0 || next == kSpace) return true;
+    int k = *count - 1;
+    while (k >= 1 && codes[k] != kSpace && codes[k] != kHyphen) k--;
+    if (k < 1) return false;
+    *count = codes[k] == kSpace ? k : k + 1;
+    Measure(view, rightToLeft, codes, avail, count);
+    return true;
+}
+
+// The room a paragraph mark takes after a line's last word: a space and the mark, in the record's font.
+int MarkWidth(ReadingView* view, bool rightToLeft, uint8_t kind) {
+    const uint8_t codes[] = {kSpace, ParagraphMarkCode(kind), 0};
+    int32_t width = 0x7FFF, count = 2;
+    Measure(view, rightToLeft, codes, &width, &count);
+    return width;
+}
+
+bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount, uint8_t mark) {
     ReadingView* view = s.view;
     const uint8_t style = record[0], e = record[1];
     const uint8_t* body = record + 2;
@@ -150,6 +175,7 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
         hang = s.hang;
     }
     const bool rightToLeft = (style & StyleRightToLeft) != 0;
+    const int markWidth = mark ? MarkWidth(view, rightToLeft, mark) : 0;
     // Right-to-left text is stored leftmost first; lines are filled from its logical start.
     uint8_t* reversed = nullptr;
     const uint8_t* work = body;
@@ -191,15 +217,18 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
             avail -= hang;
             if (avail < 0) avail = 0;
         }
+        const int32_t limit = avail, wanted = count;
         Measure(view, rightToLeft, work + p, &avail, &count);
-        const uint8_t next = work[p + count];
-        if (next != 0 && next != kSpace) {
-            // The line ends inside a word: go back to the last space or hyphen, never to the first code.
-            int k = count - 1;
-            while (k >= 1 && work[p + k] != kSpace && work[p + k] != kHyphen) k--;
-            if (k >= 1) {
-                count = work[p + k] == kSpace ? k : k + 1;
-                Measure(view, rightToLeft, work + p, &avail, &count);
+        BreakAtWord(view, rightToLeft, work + p, &avail, &count);
+        if (markWidth > 0 && OnlySpacesFrom(work + p + count) && avail + markWidth > limit) {
+            // The paragraph's mark follows its last word on the same line: that line gives up a word.
+            int32_t shortAvail = limit - markWidth, shortCount = wanted;
+            if (shortAvail > 0) {
+                Measure(view, rightToLeft, work + p, &shortAvail, &shortCount);
+                if (BreakAtWord(view, rightToLeft, work + p, &shortAvail, &shortCount) && shortCount > 0) {
+                    avail = shortAvail;
+                    count = shortCount;
+                }
             }
         }
         if (count == 0 && hangStart < 0) {
@@ -229,8 +258,11 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
         hang = 0;
         // Trailing spaces make no line, so the blank line follows the last line that has text.
         const bool last = consumed == remaining || OnlySpacesFrom(work + p + consumed);
+        row.Division = DivisionNone;
+        row.Mark = 0;
         if (last) {
             row.Style = style;
+            row.Mark = mark;
             if (style & StyleExtraLine) s.blankLines++;
         } else {
             row.Style = style & 0x7F;
@@ -243,7 +275,75 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount) {
     return true;
 }
 
+// The text of a heading or an aliyah's name before a verse, as BookCode in display order.
+int DivisionText(uint16_t chapter, uint16_t verse, uint8_t kind, uint8_t* out, int size) {
+    if (size > 0) out[0] = 0;
+    if (chapter == 0 || verse == 0) return 0;
+    const DivisionStart d = DivisionAt(chapter, verse);
+    WCHAR text[2 * kPortionNameUnits + 8] = {};
+    if (kind == DivisionHeading && d.Portion) {
+        const bool joined = AppState.JoinedPortion != 0 && AppState.JoinedPortion == d.Portion;
+        PortionHeading(d.Portion, joined, text, int(sizeof text / sizeof text[0]));
+        return HebrewDisplayCodes(text, out, size);
+    }
+    if (kind == DivisionLabel && AliyahName(d.Aliyah)) return HebrewDisplayCodes(AliyahName(d.Aliyah), out, size);
+    return 0;
+}
+
+// A row of its own for a heading or an aliyah's name before the verse record, in its own small or bold
+// font; a text wider than the area is drawn cut (paint keeps its reading start).
+bool LayoutDivisionRow(LayoutState& s, const uint8_t* record, uint8_t kind) {
+    ReadingView* view = s.view;
+    if (!RoomForRow(s)) return false;
+    LineEntry& row = view->Lines[s.n];
+    row = LineEntry{};
+    row.Offset = uint16_t(RecordText(record) - s.text);
+    row.Division = kind;
+    row.Style = kind == DivisionHeading ? HeadingStyle : LabelStyle;
+    uint8_t codes[kDivisionCodes];
+    int32_t count = DivisionText(view->Chapter, VerseOfRecord(record), kind, codes, kDivisionCodes);
+    if (count == 0) return true;   // nothing to show: no row
+    SelectVariant(view, row.Style);
+    TakeMetrics(s);
+    s.key = row.Style;
+    int32_t width = 0x7FFF;
+    MeasureByTable(view->Widths, codes, &width, &count);
+    if (width > view->TextArea.Width) width = view->TextArea.Width;
+    row.Width = uint16_t(width);
+    row.Height = uint16_t(s.height);
+    row.X = uint16_t(AlignedX(view, row.Style, 0, 0, width));
+    s.n++;
+    return true;
+}
+
+// The divisions that stand before a verse record, and the paragraph break after it, when the view shows them.
+bool LayoutDivisions(LayoutState& s, const uint8_t* record, uint8_t* mark) {
+    *mark = 0;
+    const ReadingView* view = s.view;
+    if (view->Chapter == 0 || !AppState.ShowDivisions || IsRuleRecord(record[0])) return true;
+    const uint16_t verse = VerseOfRecord(record);
+    if (verse == 0) return true;
+    *mark = ParagraphAfter(view->Chapter, verse);
+    const DivisionStart d = DivisionAt(view->Chapter, verse);
+    if (d.Portion && !LayoutDivisionRow(s, record, DivisionHeading)) return false;
+    if (d.Aliyah && !LayoutDivisionRow(s, record, DivisionLabel)) return false;
+    return true;
+}
+
 }  // namespace
+
+uint8_t ParagraphMarkCode(uint8_t kind) {
+    if (kind == ParagraphOpen) return LetterCode(u'\u05E4');     // pe
+    if (kind == ParagraphClosed) return LetterCode(u'\u05E1');   // samekh
+    return 0;
+}
+
+int DivisionCodes(const ReadingView* view, const LineEntry& row, uint8_t* out, int size) {
+    if (size > 0) out[0] = 0;
+    if (!view || !view->Text || row.Division == DivisionNone) return 0;
+    // The verse record whose text the row's Offset names.
+    return DivisionText(view->Chapter, VerseOfRecord(view->Text + row.Offset - 2), row.Division, out, size);
+}
 
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
     if (!view) return ViewMissing;
@@ -307,7 +407,9 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
             hangCount = 0;
         }
         previousSecond = e;
-        const bool done = IsRuleRecord(record[0]) ? LayoutRule(s, record) : LayoutTextRecord(s, record, hangCount);
+        uint8_t mark = 0;
+        const bool done = LayoutDivisions(s, record, &mark) &&
+                          (IsRuleRecord(record[0]) ? LayoutRule(s, record) : LayoutTextRecord(s, record, hangCount, mark));
         if (!done) {
             // Rows made from a text the view does not keep must not be painted.
             view->Lines[own ? 0 : s.n] = LineEntry{};
@@ -359,7 +461,8 @@ int LineOfOffset(const ReadingView* view, uint16_t offset) {
     if (!view || !view->Lines) return -1;
     int d = 0;
     for (const LineEntry* row = view->Lines; row->Style != 0; row++) {
-        if (row->Offset <= offset && offset <= row->Offset + row->Count) return std::min<int>(d, view->MaxFirstLine);
+        if (row->Division == DivisionNone && row->Offset <= offset && offset <= row->Offset + row->Count)
+            return std::min<int>(d, view->MaxFirstLine);
         d += (row->Style & StyleExtraLine) ? 2 : 1;
     }
     return -1;

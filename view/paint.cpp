@@ -177,6 +177,30 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFr
     DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour);
 }
 
+// A heading or an aliyah's name: its own text in its own colour. A text wider than the row keeps its
+// reading start, the right end.
+void PaintDivisionRow(ReadingView* view, const LineEntry& row, int y) {
+    uint8_t codes[kDivisionCodes];
+    int32_t count = DivisionCodes(view, row, codes, kDivisionCodes);
+    int32_t from = 0;
+    while (from < count && TableWidth(view, codes + from, count - from) > row.Width) from++;
+    const COLORREF old = SetTextColor(view->Dc, row.Division == DivisionLabel ? Colours().AliyahLabel : Colours().Heading);
+    DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, y, row.Width, row.Height);
+    SetTextColor(view->Dc, old);
+}
+
+// "פ" or "ס" after a verse's last word, a space apart, where the layout left room for it.
+void PaintParagraphMark(ReadingView* view, const LineEntry& row, int y) {
+    const uint8_t codes[] = {kSpace, ParagraphMarkCode(row.Mark), 0};
+    const int32_t space = TableWidth(view, codes, 1), mark = TableWidth(view, codes + 1, 1);
+    const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
+    const int x = rightToLeft ? row.X - space - mark : row.X + row.Width + space;
+    if (x < view->TextArea.Left || x + mark > view->TextArea.Left + view->TextArea.Width) return;
+    const COLORREF old = SetTextColor(view->Dc, Colours().ParagraphMark);
+    DrawTextRun(view->Dc, view->Widths, codes + 1, 1, x, y, mark, row.Height);
+    SetTextColor(view->Dc, old);
+}
+
 // The record a row belongs to, walking on from the record of the row before.
 const uint8_t* RecordOfRow(const uint8_t* text, const uint8_t* record, const LineEntry& row) {
     while (!IsStreamEnd(record) && text + row.Offset > RecordText(record) + RecordTextLength(record))
@@ -196,18 +220,24 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     const COLORREF oldColour = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectVariant(view, style | VariantSetsColour);
-    if (erase) FillTextArea(dc, &view->TextArea, Colours().Page);
+    if (erase) {
+        // The boxes of a match, a mark or a selection reach a pixel beyond their line, so beyond the text
+        // area on its first and last line: the erase takes that pixel row too, or it stays in the margin.
+        const TextAreaRec& a = view->TextArea;
+        const TextAreaRec reach{a.Left, a.Top - 1, a.Width, a.Height + 2};
+        FillTextArea(dc, &reach, Colours().Page);
+    }
     int y = first.y, room = first.room;
     const uint8_t* record = view->Text;
     // Only whole rows are drawn: the first that does not fit ends the paint.
     for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
-        const bool rule = IsRuleRecord(row->Style);
+        const bool rule = IsRuleRecord(row->Style), division = row->Division != DivisionNone;
         record = RecordOfRow(view->Text, record, *row);
         uint16_t selFrom = 0, selTo = 0;
-        if (!rule && !IsStreamEnd(record)) SelectedPartOf(view, record, &selFrom, &selTo);
+        if (!rule && !division && !IsStreamEnd(record)) SelectedPartOf(view, record, &selFrom, &selTo);
         if (!onlyMatch && rule) {
             PaintRule(view, *row, y);
-        } else if (!rule && (!onlyMatch || MeetsMatch(view, *row))) {
+        } else if (!rule && (!onlyMatch || (!division && MeetsMatch(view, *row)))) {
             if ((row->Style & StyleKeyMask) != key) {
                 SelectVariant(view, row->Style | VariantSetsColour);
                 key = row->Style & StyleKeyMask;
@@ -216,7 +246,12 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
                 const TextAreaRec line{view->TextArea.Left, y, view->TextArea.Width, row->Height};
                 FillTextArea(dc, &line, Colours().Page);
             }
-            PaintTextRow(view, *row, y, selFrom, selTo);
+            if (division) {
+                PaintDivisionRow(view, *row, y);
+            } else {
+                PaintTextRow(view, *row, y, selFrom, selTo);
+                if (row->Mark) PaintParagraphMark(view, *row, y);
+            }
         }
         for (int i = 0; i < DisplayLinesOf(*row); i++) {
             if (!onlyMatch) view->VisibleLines++;
@@ -227,10 +262,31 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     SelectObject(dc, previous);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
+    if (erase) view->TitleBoxShown = false;   // the erase took it away
     return ViewOk;
 }
 
 }  // namespace
+
+bool MatchBand(ReadingView* view, int* top, int* bottom) {
+    if (!view || !view->Text || !view->Lines) return false;
+    const FirstVisible first = FindFirstVisible(view);
+    int y = first.y, room = first.room;
+    bool found = false;
+    for (const LineEntry* row = first.row; row->Style != 0 && room >= row->Height; row++) {
+        if (!IsRuleRecord(row->Style) && MeetsMatch(view, *row)) {
+            // The match's box reaches a pixel beyond its line above and below.
+            if (!found) *top = y - 1;
+            *bottom = y + row->Height + 1;
+            found = true;
+        }
+        for (int i = 0; i < DisplayLinesOf(*row); i++) {
+            y += row->Height;
+            room -= row->Height;
+        }
+    }
+    return found;
+}
 
 int PaintView(ReadingView* view, int erase) { return PaintRows(view, erase != 0, false); }
 

@@ -1,5 +1,6 @@
 // The reading position as a place in the text: which record, and how far into it in reading order, the
 // top line starts. Display lines change with the width, the font and the scale; a place does not.
+#include "book/reference.h"
 #include "view/view.h"
 
 namespace {
@@ -48,15 +49,19 @@ uint32_t TopPlace(const ReadingView* view) {
     if (!HasLayout(view)) return 0;
     if (view->HoldsPlace && view->FirstLine == view->HeldFirstLine) return view->HeldPlace;
     // The first row drawn: a FirstLine on a blank line names the row after it; past the end, the last row.
+    // A heading or an aliyah's name on top stands for the verse it comes before.
     RowWalk walk(view->Text);
     const LineEntry* top = nullptr;
     int sum = 0;
     for (const LineEntry* row = view->Lines; row->Style != 0; ++row) {
-        walk.Reach(*row);
-        top = row;
-        if (sum >= view->FirstLine) break;
+        if (row->Division == DivisionNone) {
+            walk.Reach(*row);
+            top = row;
+            if (sum >= view->FirstLine) break;
+        }
         sum += DisplayLinesOf(*row);
     }
+    if (!top) return 0;
     const uint32_t offset = walk.ReadingOffset(*top);
     return uint32_t(walk.index) << 16 | (offset > 0xFFFF ? 0xFFFF : offset);
 }
@@ -67,16 +72,25 @@ int ShowPlace(ReadingView* view, uint32_t place) {
     const uint32_t wantedOffset = place & 0xFFFF;
     // The last row of the place's record that starts at or before it; a record without rows (a rule that
     // draws nothing, or a place from another text) gives the first row after it.
+    // A verse's start brings the heading and aliyah name before it along.
     RowWalk walk(view->Text);
     int found = -1;
     int line = 0;
+    int divisionsFrom = -1;   // the line of the first division row just above the current row
     for (const LineEntry* row = view->Lines; row->Style != 0; ++row) {
+        if (row->Division != DivisionNone) {
+            if (divisionsFrom < 0) divisionsFrom = line;
+            line += DisplayLinesOf(*row);
+            continue;
+        }
         walk.Reach(*row);
+        const int from = walk.firstOfRecord && divisionsFrom >= 0 ? divisionsFrom : line;
+        divisionsFrom = -1;
         if (walk.index > wantedRecord) {
-            if (found < 0) found = line;
+            if (found < 0) found = from;
             break;
         }
-        if (walk.index == wantedRecord && walk.ReadingOffset(*row) <= wantedOffset) found = line;
+        if (walk.index == wantedRecord && walk.ReadingOffset(*row) <= wantedOffset) found = from;
         line += DisplayLinesOf(*row);
     }
     if (found < 0) found = view->MaxFirstLine;   // beyond the chapter's end: its last screen
@@ -95,4 +109,15 @@ int RelayoutKeepingPlace(ReadingView* view) {
     const int status = LayoutChapter(view, view->Text, 0);
     if (status == ViewOk && hadLayout) ShowPlace(view, place);
     return status;
+}
+
+uint16_t VerseAtTop(const ReadingView* view) {
+    if (!HasLayout(view)) return 0;
+    // The verse of the top line's record, or of the first verse record after it (the titles).
+    const uint32_t wanted = TopPlace(view) >> 16;
+    uint32_t index = 0;
+    for (const uint8_t* r = view->Text; !IsStreamEnd(r); r = NextRecord(r), ++index)
+        if (index >= wanted)
+            if (const uint16_t verse = VerseOfRecord(r)) return verse;
+    return 0;
 }

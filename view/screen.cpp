@@ -1,4 +1,5 @@
 // The reading view on the main window's screen: paint requests and the scroll bar.
+#include "core/hooks.h"
 #include "view/view.h"
 
 void PaintMain(HDC dc, HWND window, uint32_t request) {
@@ -21,6 +22,8 @@ void RefreshView(HWND window, uint32_t request) {
 }
 
 void UpdateScrollBar(HWND window) {
+    // Everything that moves the text pushes its place here; the title names the top line's portion.
+    if (AppHooks.TopLineMoved) AppHooks.TopLineMoved();
     if (!(AppState.Flags & ScrollBarBits) || !AppState.View) return;
     SCROLLINFO si{};
     si.cbSize = sizeof si;

@@ -132,7 +132,7 @@ int OffsetAtPoint(ReadingView* view, int x, int y) {
     int room = a.Height - (top - a.Top);
     for (const LineEntry* row = first; row->Style != 0 && room >= row->Height; row++) {
         const int band = DisplayLinesOf(*row) * row->Height;
-        if (!IsRuleRecord(row->Style)) {
+        if (!IsRuleRecord(row->Style) && row->Division == DivisionNone) {
             chosen = row;
             if (y < top + band) break;   // above the first row counts as on it
         }

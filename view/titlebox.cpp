@@ -1,6 +1,7 @@
 // The framed box with the chapter's two titles, drawn at the bottom of the text area over a search hit.
 #include <cstring>
 #include "core/palette.h"
+#include "core/state.h"
 #include "text/glyphs.h"
 #include "view/view.h"
 
@@ -71,6 +72,14 @@ void DrawTitleBox(ReadingView* view) {
     box.right = box.left + b;
     box.top = area.Top + area.Height - lines * h - 12;
     box.bottom = area.Top + area.Height - 2;
+    // The box never hides the hit it names: where the bottom would cover it, it stands at the top.
+    int matchTop = 0, matchBottom = 0;
+    const bool covers = MatchBand(view, &matchTop, &matchBottom) && matchTop < box.bottom && box.top < matchBottom;
+    const int atTop = area.Top + 2 + lines * h + 10;
+    if (covers && !(matchTop < atTop && area.Top + 2 < matchBottom)) {
+        box.top = area.Top + 2;
+        box.bottom = atTop;
+    }
     const PaletteRec& colours = Colours();
     DrawFrames(dc, &box, colours.TitleBoxOuter, 2);
     DrawFrames(dc, &box, colours.TitleBoxMiddle, 1);
@@ -90,4 +99,29 @@ void DrawTitleBox(ReadingView* view) {
         top += h;
     }
     SelectObject(dc, previous);
+}
+
+namespace {
+
+constexpr UINT_PTR kTitleBoxTimer = 0x7B1;
+
+void TitleBoxTimeUp(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    HideTitleBox(AppState.View);
+}
+
+}  // namespace
+
+void ShowTitleBox(ReadingView* view) {
+    if (!view) return;
+    DrawTitleBox(view);
+    view->TitleBoxShown = true;
+    if (AppState.MainWindow) SetTimer(AppState.MainWindow, kTitleBoxTimer, kTitleBoxMs, TitleBoxTimeUp);
+}
+
+void HideTitleBox(ReadingView* view) {
+    if (AppState.MainWindow) KillTimer(AppState.MainWindow, kTitleBoxTimer);
+    if (!view || !view->TitleBoxShown || view->Dc == nullptr) return;
+    RefreshView(nullptr, PaintAll);   // an erasing paint: the box goes, the text and the match stay
+    view->TitleBoxShown = false;
 }

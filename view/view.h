@@ -17,6 +17,17 @@ constexpr COLORREF ColourBlue = 0x00FF0000;
 constexpr COLORREF ColourYellow = 0x0000FFFF;
 constexpr COLORREF ColourRed = 0x000000FF;
 constexpr COLORREF ColourSelection = 0x00D77800;   // the selection's background; its text is white
+constexpr COLORREF ColourAliyahLabel = 0x00606060;  // the aliyot's names: quieter than the text
+constexpr COLORREF ColourParagraphMark = 0x00A0A0A0;   // "פ" and "ס" after a paragraph: lighter still
+
+// Rows the layout adds from the side table of divisions (book/portions.h); they belong to no record's
+// text, so nothing copies, searches or counts them in the reading place.
+constexpr uint8_t DivisionNone = 0;
+constexpr uint8_t DivisionHeading = 1;   // "פרשת וירא" before a portion's first verse
+constexpr uint8_t DivisionLabel = 2;     // "שני" .. "שביעי", "מפטיר" before the verse an aliyah begins with
+constexpr uint8_t HeadingStyle = 0x59;   // bold, right to left, centred
+constexpr uint8_t LabelStyle = 0x33;     // small, right to left, right-aligned over the verse numbers
+constexpr int kDivisionCodes = 80;
 
 // Status codes.
 constexpr int ViewOk = 0;
@@ -37,6 +48,12 @@ struct LineEntry {
     uint16_t Width;    // pixel width of the measured part, or the rule's length
     uint16_t Height;   // line height of the font in force
     uint8_t Style;     // the record's style byte; ExtraLine only on its last line
+    // DivisionHeading or DivisionLabel: a row of its own before the verse whose record Offset is the
+    // text of (Count 0); its text comes from the side table. DivisionNone for the text's own rows.
+    uint8_t Division;
+    // On a verse's last row: the paragraph break after it (ParagraphOpen or ParagraphClosed), drawn as a
+    // mark after its last word; 0 otherwise.
+    uint8_t Mark;
 };
 
 // One cached font per variant key.
@@ -75,6 +92,12 @@ struct ReadingView {
     // A hanging word shown in the match colours (the verse number Go To went to): the offset of its
     // first code, 0 for none. Not a search match: the next scroll or layout takes it away.
     uint16_t MarkedWord;
+    // The reader's chapter Text holds, whose divisions and paragraph marks the layout shows (with
+    // AppState.ShowDivisions); 0 for a text that is no chapter of the book (a preview, a test's own).
+    uint16_t Chapter;
+    // The title box is on the screen: it goes at its time, at the next key, click or scroll, or with
+    // the next erasing paint.
+    bool TitleBoxShown;
 };
 
 // One title at the head of a chapter.
@@ -105,6 +128,11 @@ int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
 // The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
 int LineOfOffset(const ReadingView* view, uint16_t offset);
+// The text of a division row in BookCode display order (as titles are stored), zero-terminated; its
+// length, 0 when there is none.
+int DivisionCodes(const ReadingView* view, const LineEntry& row, uint8_t* out, int size);
+// The BookCode of a paragraph mark: "פ" for an open paragraph, "ס" for a closed one.
+uint8_t ParagraphMarkCode(uint8_t kind);
 
 // place.cpp. A place is the top line's record index << 16 | the number of codes of that record's text
 // before the line in reading order (0 for the record's first line). It outlives any layout of the text.
@@ -114,12 +142,17 @@ uint32_t TopPlace(const ReadingView* view);
 int ShowPlace(ReadingView* view, uint32_t place);
 // Lays the view's own text out again (new size or fonts) with the same place at the top.
 int RelayoutKeepingPlace(ReadingView* view);
+// The verse of the top line (a heading's is the verse it stands before; the titles' the first verse).
+uint16_t VerseAtTop(const ReadingView* view);
 
 // paint.cpp
 int PaintView(ReadingView* view, int erase);
 // Draws the visible rows that meet the match again, each over its own line erased first.
 int PaintMatch(ReadingView* view);
 int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd);
+// The band of the text area that the visible rows meeting the match cover, their boxes included
+// [*top, *bottom); false when no visible row meets it.
+bool MatchBand(ReadingView* view, int* top, int* bottom);
 
 // selection.cpp: selecting words with the mouse, and the selection's text.
 // The offset of the code under a point of the text area (the nearest text row above or below it), or -1
@@ -152,6 +185,12 @@ void RefreshView(HWND window, uint32_t request);
 void UpdateScrollBar(HWND window);
 
 // titlebox.cpp
+// Draws the box at the bottom of the text area, or at its top where the bottom would cover the match.
 void DrawTitleBox(ReadingView* view);
+// Draws the box over a search hit for a while: it goes by itself after kTitleBoxMs.
+constexpr unsigned kTitleBoxMs = 2000;
+void ShowTitleBox(ReadingView* view);
+// Takes a box that is still shown away at once (the reader pressed a key, clicked or scrolled).
+void HideTitleBox(ReadingView* view);
 void ParseTitles(const uint8_t* text, TitleRef* first, TitleRef* second);
 void DrawFrames(HDC dc, RECT* rect, COLORREF colour, int n);

@@ -1,0 +1,492 @@
+// Find All on the compiled-in book: its verses are the verses of find-next's hits, for a table of
+// patterns; the groups' counts; the command line's --find; the list following the typing (driver).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include "support.h"
+#include "tests/dialog_steps.h"
+#include "book/portions.h"
+#include "book/records.h"
+#include "book/reference.h"
+#include "book/store.h"
+#include "core/state.h"
+#include "core/utf8.h"
+#include "resources/tables.h"
+#include "search/findall.h"
+#include "search/dialog.h"
+#include "search/findnext.h"
+#include "search/hitlist.h"
+#include "search/matcher.h"
+#include "search/wording.h"
+#include "view/view.h"
+
+namespace {
+
+using VerseKey = std::pair<uint16_t, uint16_t>;   // chapter, verse
+
+// A pattern typed in reading order, as the Search box stores it.
+std::vector<uint8_t> PatternOf(const std::u16string& reading) {
+    const std::u16string stored(reading.rbegin(), reading.rend());
+    std::vector<uint8_t> pattern(kPatternBytes, 0);
+    MakePattern(stored.c_str(), kBaseUnicode, pattern.data());
+    return pattern;
+}
+
+std::vector<VerseKey> VersesOf(const FindAllResult& found) {
+    std::vector<VerseKey> out;
+    for (const FoundVerse& v : found.Verses) out.push_back({v.Chapter, v.Verse});
+    return out;
+}
+
+int Advance(WCHAR unit) { return unit >= 0x0591 && unit <= 0x05C7 ? 0 : 7; }
+
+// The reader's view on a window of its own, chapter 1 at its top, as find-next needs it.
+class FindAllTest : public testing::Test {
+protected:
+    void SetUp() override {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.lpszClassName = u"FindAllTestHost";
+            RegisterClassW(&wc);
+            registered = true;
+        }
+        SetFixedTestFontMetrics(14, Advance);
+        host_ = CreateWindowExW(0, u"FindAllTestHost", u"Host", WS_POPUP, 0, 0, 480, 700, nullptr, nullptr, nullptr, nullptr);
+        dc_ = GetDC(host_);
+        FontSettings font{};
+        std::u16string(kFixedTestFace).copy(font.FaceName, kFaceNameUnits - 1);
+        font.Height = 14;
+        font.FontAsciiBase = kBaseUnicode;
+        AppState.Font = font;
+        AppState.Flags = 0;
+        const RECT area{0, 0, 460, 680};
+        AppState.View = CreateView(dc_, &area, &font, 100);
+        hooks_.onMessageBox = [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; };
+        SetDriverHooks(&hooks_);
+    }
+    void TearDown() override {
+        SetDriverHooks(nullptr);
+        FreeView(AppState.View, 1);
+        AppState.View = nullptr;
+        memset(AppState.SearchPattern, 0, kPatternBytes);
+        ReleaseDC(host_, dc_);
+        DestroyWindow(host_);
+        SetFixedTestFontMetrics(12, nullptr);
+    }
+
+    // Find-next from the top of chapter 1 until its first hit comes round again: the verses whose words
+    // its hits lie in (a hit in the titles or only in a verse number belongs to none), and their number.
+    std::vector<VerseKey> TourVerses(const std::vector<uint8_t>& pattern, size_t* matches) {
+        memcpy(AppState.SearchPattern, pattern.data(), kPatternBytes);
+        AppState.CurrentChapter = 1;
+        EXPECT_EQ(LayoutChapter(AppState.View, LoadChapter(1, nullptr), 1), ViewOk);
+        AppState.View->FirstLine = 0;
+        std::vector<VerseKey> verses;
+        std::set<std::pair<uint16_t, uint16_t>> seen;   // chapter, match start
+        *matches = 0;
+        for (int i = 0; i < 50000 && FindNext(nullptr) == 1; ++i) {
+            const ReadingView* view = AppState.View;
+            if (!seen.insert({AppState.CurrentChapter, view->MatchStart}).second) break;   // round again
+            for (const uint8_t* r = view->Text; !IsStreamEnd(r); r = NextRecord(r)) {
+                const uint16_t first = RecordOffset(view->Text, RecordText(r));
+                if (view->MatchStart < first || view->MatchStart > first + RecordTextLength(r)) continue;
+                uint32_t length = 0;
+                const uint8_t* number = HangingWordOf(r, &length);
+                const uint16_t verse = VerseOfRecord(r);
+                if (verse && number && view->MatchStart < RecordOffset(view->Text, number)) {
+                    ++*matches;
+                    const VerseKey key{AppState.CurrentChapter, verse};
+                    if (verses.empty() || verses.back() != key) verses.push_back(key);
+                }
+                break;
+            }
+        }
+        return verses;
+    }
+
+    HWND host_ = nullptr;
+    HDC dc_ = nullptr;
+    DriverHooks hooks_{};
+};
+
+// A word of the book that only one verse holds: the longest words of a chapter tried first.
+std::vector<uint8_t> PatternFoundOnce() {
+    uint8_t* text = LoadChapter(30, nullptr);
+    std::vector<std::vector<uint8_t>> words;
+    for (const uint8_t* r = text; text && !IsStreamEnd(r); r = NextRecord(r)) {
+        if (!VerseOfRecord(r)) continue;
+        std::vector<uint8_t> word;
+        for (const uint8_t* c = RecordText(r);; ++c) {
+            if (*c == ' ' || *c == '-' || *c == 0) {
+                if (word.size() >= 4 && word.size() < size_t(kPatternBytes)) words.push_back(word);
+                word.clear();
+                if (*c == 0) break;
+            } else if (FoldCode(*c) != 0 && *c != ':') {
+                word.push_back(*c);
+            }
+        }
+    }
+    free(text);
+    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    for (std::vector<uint8_t> word : words) {
+        word.resize(kPatternBytes, 0);
+        FindAllResult found;
+        FindAll(word.data(), &found);
+        if (found.Verses.size() == 1 && found.Matches.size() == 1) return word;
+    }
+    return {};
+}
+
+enum Expect { Once, Some, Hundreds, Nowhere };
+
+TEST_F(FindAllTest, VersesAreThoseOfFindNextsHits) {
+    struct Case {
+        const char* what;
+        std::u16string pattern;
+        Expect expect;
+    };
+    std::vector<Case> cases;
+    if (kBookIsReal) {
+        cases = {
+            {"a name, hundreds of times", u"משה", Hundreds},
+            {"a star between letters", u"אל*ים", Hundreds},
+            {"a question mark for one letter", u"אבר?ם", Hundreds},
+            {"a space also finds a maqaf", u"לך לך", Some},
+            {"a space between two words", u"את הארץ", Some},
+            {"a pointed pattern", u"מֹשֶׁה", Hundreds},
+            {"nowhere", u"קקקק", Nowhere},
+        };
+    }
+    const std::vector<uint8_t> once = PatternFoundOnce();
+    ASSERT_FALSE(once.empty()) << "no word of chapter 30 is found in one verse only";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> pattern = PatternOf(c.pattern);
+        size_t tourMatches = 0;
+        const std::vector<VerseKey> tour = TourVerses(pattern, &tourMatches);
+        FindAllResult found;
+        EXPECT_TRUE(FindAll(pattern.data(), &found));
+        EXPECT_EQ(VersesOf(found), tour);
+        EXPECT_EQ(found.Matches.size(), tourMatches);
+        switch (c.expect) {
+        case Once: EXPECT_EQ(found.Verses.size(), 1u); break;
+        case Some: EXPECT_GE(found.Verses.size(), 1u); break;
+        case Hundreds: EXPECT_GE(found.Verses.size(), 100u); break;
+        case Nowhere: EXPECT_TRUE(found.Verses.empty()); break;
+        }
+    }
+    {
+        SCOPED_TRACE("a word found once");
+        size_t tourMatches = 0;
+        const std::vector<VerseKey> tour = TourVerses(once, &tourMatches);
+        FindAllResult found;
+        FindAll(once.data(), &found);
+        EXPECT_EQ(VersesOf(found), tour);
+        EXPECT_EQ(tourMatches, 1u);
+    }
+}
+
+// What a row shows of its verse: the words without the verse number, and a reference naming the verse.
+TEST_F(FindAllTest, RowsHoldTheVersesWordsAndReference) {
+    const std::vector<uint8_t> once = PatternFoundOnce();
+    ASSERT_FALSE(once.empty());
+    FindAllResult found;
+    FindAll(once.data(), &found);
+    ASSERT_EQ(found.Verses.size(), 1u);
+    const FoundVerse& verse = found.Verses[0];
+    uint8_t* text = LoadChapter(verse.Chapter, nullptr);
+    ASSERT_NE(text, nullptr);
+    const uint8_t* record = FindVerseRecord(text, verse.Verse, nullptr);
+    ASSERT_NE(record, nullptr);
+    uint32_t numberLength = 0;
+    const uint8_t* number = HangingWordOf(record, &numberLength);
+    // The words are the record's text up to the spaces before the number.
+    const std::string words(reinterpret_cast<const char*>(VerseWords(found, verse)), verse.WordCount);
+    std::string expected(reinterpret_cast<const char*>(RecordText(record)), size_t(number - RecordText(record)));
+    while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(verse.WordsOffset, RecordOffset(text, RecordText(record)));
+    // The match lies in the words, and the text there is the pattern's letters.
+    const FoundMatch& m = found.Matches[verse.FirstMatch];
+    EXPECT_GE(m.Start, verse.WordsOffset);
+    EXPECT_LE(m.End, verse.WordsOffset + verse.WordCount);
+    free(text);
+
+    BookIndex books;
+    ASSERT_TRUE(LoadBookIndex(&books));
+    WCHAR chapterName[64];
+    DescribeChapter(&books, verse.Chapter, chapterName, 64);
+    WCHAR verseNumber[8];
+    FormatHebrewNumber(verse.Verse, verseNumber, 8);
+    EXPECT_EQ(VerseReference(&books, verse.Chapter, verse.Verse), std::u16string(chapterName) + u":" + verseNumber);
+}
+
+TEST_F(FindAllTest, UnfinishedPatternsSearchNothing) {
+    for (const char16_t* typed : {u"", u"*", u"?", u"**?"}) {
+        SCOPED_TRACE(ToUtf8(typed));
+        FindAllResult found;
+        EXPECT_TRUE(FindAll(PatternOf(typed).data(), &found));
+        EXPECT_TRUE(found.Unfinished);
+        EXPECT_TRUE(found.Verses.empty());
+        // Find-next is silent about them too: no "Not Found!".
+        memcpy(AppState.SearchPattern, PatternOf(typed).data(), kPatternBytes);
+        int boxes = 0;
+        static int* counter;
+        counter = &boxes;
+        DriverHooks hooks{};
+        hooks.onMessageBox = [](HWND, LPCWSTR, LPCWSTR, UINT) {
+            ++*counter;
+            return IDOK;
+        };
+        SetDriverHooks(&hooks);
+        AppState.CurrentChapter = 1;
+        LayoutChapter(AppState.View, LoadChapter(1, nullptr), 1);
+        EXPECT_EQ(FindNext(nullptr), 0);
+        EXPECT_EQ(boxes, 0);
+        SetDriverHooks(&hooks_);
+    }
+}
+
+// Each book's verses under one header and each portion's under one of its own inside the book, in the
+// book's order, each with its own counts.
+TEST_F(FindAllTest, GroupsCountEachBooksAndPortionsVersesAndMatches) {
+    BookIndex books;
+    ASSERT_TRUE(LoadBookIndex(&books));
+    const std::vector<uint8_t> pattern = kBookIsReal ? PatternOf(u"משה") : PatternFoundOnce();
+    FindAllResult found;
+    FindAll(pattern.data(), &found);
+    ASSERT_FALSE(found.Verses.empty());
+    using Counts = std::map<std::pair<int, int>, std::pair<uint32_t, uint32_t>>;   // (level, id): verses, matches
+    Counts expected;
+    for (const FoundVerse& v : found.Verses) {
+        for (const std::pair<int, int>& key : {std::pair<int, int>{GroupBook, BookOfChapter(&books, v.Chapter)},
+                                              std::pair<int, int>{GroupPortion, PortionOfVerse(v.Chapter, v.Verse)}}) {
+            if (key.first == GroupPortion && key.second == 0) continue;
+            expected[key].first++;
+            expected[key].second += v.MatchCount;
+        }
+    }
+    const std::vector<FoundGroup> groups = GroupVerses(found, &books);
+    Counts grouped;
+    uint32_t nextBook = 0;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const FoundGroup& g = groups[k];
+        for (uint32_t i = g.FirstVerse; i < g.FirstVerse + g.VerseCount; ++i) {
+            const FoundVerse& v = found.Verses[i];
+            EXPECT_EQ(g.Level == GroupBook ? BookOfChapter(&books, v.Chapter) : PortionOfVerse(v.Chapter, v.Verse), g.Id);
+        }
+        if (g.Level == GroupBook) {
+            EXPECT_EQ(g.FirstVerse, nextBook) << "a book does not start where the one before ended";
+            nextBook = g.FirstVerse + g.VerseCount;
+        } else {
+            ASSERT_GT(k, 0u);
+            EXPECT_TRUE(groups[k - 1].Level == GroupBook || groups[k - 1].FirstVerse + groups[k - 1].VerseCount == g.FirstVerse)
+                << "portions out of order";
+        }
+        EXPECT_TRUE(grouped.emplace(std::pair<int, int>{g.Level, g.Id}, std::pair<uint32_t, uint32_t>{g.VerseCount, g.MatchCount}).second)
+            << "a group split in two";
+    }
+    EXPECT_EQ(nextBook, found.Verses.size());
+    EXPECT_EQ(grouped, expected);
+    if (kBookIsReal) {
+        EXPECT_GE(std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupBook; }), 4);
+        EXPECT_GE(std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupPortion; }), 30);
+    }
+}
+
+// The list goes beside the text in a wide window and below it in a narrow one; the text keeps the rest,
+// and neither covers the other.
+TEST(FindAllPane, BesideInWideWindowsBelowInNarrowOnes) {
+    struct Case {
+        int width, height;
+        bool beside;
+    };
+    for (const Case& c : {Case{480, 720, false}, Case{1200, 800, true}, Case{800, 800, true}, Case{600, 400, false},
+                          Case{1920, 1080, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RECT list{}, text{};
+        PlaceHitList(c.width, c.height, 30, &list, &text);
+        if (c.beside) {
+            EXPECT_EQ(list.left, 0);
+            EXPECT_EQ(list.right, text.left);
+            EXPECT_EQ(list.top, 30) << "below the command bar";
+            EXPECT_EQ(list.bottom, c.height);
+            EXPECT_EQ(text.right, c.width);
+            EXPECT_GE(text.right - text.left, 360) << "the text keeps room to read";
+        } else {
+            EXPECT_EQ(list.top, text.bottom);
+            EXPECT_EQ(list.bottom, c.height);
+            EXPECT_EQ(list.right, c.width);
+            EXPECT_EQ(text.right, c.width);
+            EXPECT_GE(list.bottom - list.top, std::min(160, (c.height - 30) / 2));
+            EXPECT_GT(text.bottom - text.top, list.bottom - list.top) << "the text keeps the larger part";
+        }
+    }
+}
+
+TEST(FindAllWording, CountsSayOneAndMany) {
+    EXPECT_EQ(CountsText(1, 1), u"1 verse, 1 match");
+    EXPECT_EQ(CountsText(12, 15), u"12 verses, 15 matches");
+    EXPECT_EQ(CountsText(0, 0), u"0 verses, 0 matches");
+}
+
+// --find: one line per verse (reference, a tab, the verse), then the counts; exit 0, 1 or 2. Nothing of
+// the reader's settings or running copy is touched, and the stored font's encoding does not matter.
+TEST(FindAllCommandLine, PrintsTheVersesAndTheCounts) {
+    const std::string dir = MakeTempDir();
+    const std::string registry = dir + "/registry.reg";
+    const std::vector<uint8_t> once = PatternFoundOnce();
+    ASSERT_FALSE(once.empty());
+    // The word in reading order as Unicode: its codes, stored leftmost first, reversed.
+    std::u16string word;
+    for (uint8_t c : once)
+        if (c) word.insert(word.begin(), char16_t(u'\u05D0' + (FoldCode(c) - 0xE0)));
+    const std::string typed = ToUtf8(word.c_str());
+
+    const DriveResult found = RunReader("--find '" + typed + "'", registry, dir);
+    EXPECT_EQ(found.exitCode, 0) << found.out;
+    FindAllResult expected;
+    FindAll(PatternOf(word).data(), &expected);
+    ASSERT_EQ(expected.Verses.size(), 1u);
+    BookIndex books;
+    ASSERT_TRUE(LoadBookIndex(&books));
+    const FoundVerse& verse = expected.Verses[0];
+    EXPECT_EQ(found.out, ToUtf8(VerseReference(&books, verse.Chapter, verse.Verse).c_str()) + "\t" + ToUtf8(VerseText(expected, verse).c_str()) +
+                             "\n1 verse, 1 match\n");
+    struct stat st;
+    EXPECT_NE(stat(registry.c_str(), &st), 0) << "--find wrote the settings";
+
+    if (kBookIsReal) {
+        const DriveResult many = RunReader("--find 'משה'", registry, dir);
+        EXPECT_EQ(many.exitCode, 0);
+        std::vector<std::string> lines;
+        for (size_t at = 0, nl; (nl = many.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(many.out.substr(at, nl - at));
+        ASSERT_GE(lines.size(), 101u);
+        for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 1) << lines[i];
+        EXPECT_EQ(lines.back().find('\t'), std::string::npos);
+        FindAllResult all;
+        FindAll(PatternOf(u"משה").data(), &all);
+        EXPECT_EQ(lines.size() - 1, all.Verses.size());
+        EXPECT_EQ(lines.back(), ToUtf8(CountsText(uint32_t(all.Verses.size()), uint32_t(all.Matches.size())).c_str()));
+        // Points typed with the letters change nothing; neither does a stored font with letters from 224.
+        WriteFile(registry, RegistryWith("\"FontAsciiBase\"=dword:000000e0\n\"FontName\"=\"Vellora Old\"\n"));
+        const DriveResult pointed = RunReader("--find 'מֹשֶׁה'", registry, dir);
+        EXPECT_EQ(pointed.exitCode, 0);
+        EXPECT_EQ(pointed.out, many.out);
+    }
+
+    if (kBookIsReal) {
+        // A space finds the maqaf of the verse where the words stand joined by one.
+        const DriveResult joined = RunReader("--find 'לך לך'", registry, dir);
+        EXPECT_EQ(joined.exitCode, 0);
+        EXPECT_NE(("\n" + joined.out).find("\n" + ToUtf8(VerseReference(&books, 12, 1).c_str()) + "\t"), std::string::npos) << joined.out;
+    }
+    const DriveResult nowhere = RunReader("--find 'קקקקק'", registry, dir);
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_EQ(nowhere.out, "0 verses, 0 matches\n");
+    const DriveResult latin = RunReader("--find 'abc'", registry, dir);
+    EXPECT_EQ(latin.exitCode, 2);
+    EXPECT_NE(latin.out.find("abc"), std::string::npos) << latin.out;
+    const DriveResult missing = RunReader("--find", registry, dir);
+    EXPECT_EQ(missing.exitCode, 2);
+    const DriveResult help = RunReader("--help", registry, dir);
+    EXPECT_NE(help.out.find("--find PATTERN"), std::string::npos);
+}
+
+// The list in the running reader follows every letter typed into its box, opens the chosen verse as
+// find-next shows it, and F3 goes on from there.
+TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
+    const std::string dir = MakeTempDir();
+    const std::u16string word = kBookIsReal ? u"אברהם" : u"";
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n"));
+    const DriveResult run = RunDrive(
+        "key Ctrl+Shift+F\nstate\ntype א\nstate\ntype ברהם\nstate\nkey Down\nkey Return\nstate\nkey F3\nstate\n"
+        "key Ctrl+C\nclipboard\nkey Escape\nstate\nkey Escape\nstate\n",
+        dir + "/registry.reg", dir);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out.find("dialog:"), std::string::npos) << "Ctrl+Shift+F opened the Search dialog";
+    auto list = [&](int which) { return StateFieldOf(StateLine(run.out, which), "list"); };
+    FindAllResult alef, abraham;
+    FindAll(PatternOf(u"א").data(), &alef);
+    FindAll(PatternOf(word).data(), &abraham);
+    EXPECT_EQ(list(0).substr(0, 4), "0,0,") << "an empty pattern lists nothing";
+    EXPECT_EQ(list(1).substr(0, list(1).find(',')), std::to_string(alef.Verses.size()));
+    EXPECT_EQ(list(2).substr(0, list(2).find(',')), std::to_string(abraham.Verses.size()));
+    ASSERT_GE(abraham.Verses.size(), 2u);
+    // Down chose the second verse; Enter opened it with its first match highlighted.
+    const FoundVerse& second = abraham.Verses[1];
+    EXPECT_EQ(list(3).substr(list(3).rfind(',') + 1), std::to_string(second.Chapter) + ":" + std::to_string(second.Verse));
+    EXPECT_EQ(StateFieldOf(StateLine(run.out, 3), "chapter"), std::to_string(second.Chapter));
+    const FoundMatch& m = abraham.Matches[second.FirstMatch];
+    EXPECT_EQ(StateFieldOf(StateLine(run.out, 3), "match"), std::to_string(m.Start) + "-" + std::to_string(m.End));
+    std::string hex;
+    for (uint8_t b : PatternOf(word))
+        if (b) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+    EXPECT_EQ(StateFieldOf(StateLine(run.out, 3), "pattern"), hex) << "opening a row makes its pattern F3's";
+    // F3 goes on to the next match of the book after it.
+    const FoundVerse& nextVerse = second.MatchCount > 1 ? second : abraham.Verses[2];
+    const FoundMatch& next = abraham.Matches[second.MatchCount > 1 ? second.FirstMatch + 1 : nextVerse.FirstMatch];
+    EXPECT_EQ(StateFieldOf(StateLine(run.out, 4), "chapter"), std::to_string(nextVerse.Chapter));
+    EXPECT_EQ(StateFieldOf(StateLine(run.out, 4), "match"), std::to_string(next.Start) + "-" + std::to_string(next.End));
+    // Ctrl+C in the list copied the chosen row: its reference and its verse.
+    BookIndex books;
+    ASSERT_TRUE(LoadBookIndex(&books));
+    EXPECT_NE(run.out.find("clipboard: " + ToUtf8(VerseReference(&books, second.Chapter, second.Verse).c_str()) + " " +
+                           ToUtf8(VerseText(abraham, second).c_str())),
+              std::string::npos)
+        << run.out;
+    // Escape went back to the text, a second one closed the list.
+    EXPECT_NE(list(5), "closed");
+    EXPECT_EQ(list(6), "closed");
+}
+
+// While the list is open, what is typed in the Search dialog's box shows in it at once; Find All closes
+// the dialog and leaves the list with the box's pattern, F3's pattern untouched.
+TEST(FindAllSearchDialog, TypingShowsInAnOpenListAndFindAllOpensIt) {
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    HWND main = MakeTestMainWindow(480, 720);
+    AppState.MainWindow = main;
+    AppState.Font = FontSettings{};
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+    memset(AppState.SearchPattern, 0, kPatternBytes);
+    const uint8_t none[kPatternBytes] = {};
+    OpenHitList(main, none);
+    ASSERT_TRUE(HitListIsOpen());
+    EXPECT_EQ(DescribeHitList().Verses, 0u);
+    FindAllResult moses;
+    FindAll(PatternOf(u"משה").data(), &moses);
+    const INT_PTR result = RunWithSteps(
+        {
+            // The box holds what is typed in stored order: the reading order's last letter first.
+            [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"השמ")); },
+            [&](HWND) { EXPECT_EQ(DescribeHitList().Verses, moses.Verses.size()); },
+            [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"ה")); },
+            [&](HWND) { EXPECT_LT(DescribeHitList().Verses, moses.Verses.size()); },
+            [](HWND d) { SendMessageW(d, WM_COMMAND, kFindAllButtonId, 0); },
+        },
+        [main] { return ShowSearchDialog(main); });
+    EXPECT_EQ(result, kSearchFindAll);
+    EXPECT_TRUE(HitListIsOpen());
+    // The caret stood right of the three letters, so the box holds these units now.
+    uint8_t typed[kPatternBytes] = {};
+    MakePattern(u"השמה", kBaseUnicode, typed);
+    FindAllResult longer;
+    FindAll(typed, &longer);
+    EXPECT_EQ(DescribeHitList().Verses, longer.Verses.size());
+    EXPECT_EQ(AppState.SearchPattern[0], 0) << "Find All changed F3's pattern";
+    CloseHitList();
+    EXPECT_FALSE(HitListIsOpen());
+    AppState.MainWindow = nullptr;
+    DestroyWindow(main);
+}
+
+}  // namespace
