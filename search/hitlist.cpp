@@ -189,10 +189,17 @@ void FillColour(HDC dc, const RECT& r, COLORREF colour) {
     DeleteObject(brush);
 }
 
+// Whether the interface reads right to left (a Hebrew interface): its words then need the bidi layout.
+bool InterfaceRightToLeft() {
+    DWORD layout = 0;
+    return GetProcessDefaultLayout(&layout) && (layout & LAYOUT_RTL);
+}
+
 void DrawInterfaceText(HDC dc, const std::u16string& text, RECT r, UINT align) {
     HGDIOBJ previous = SelectObject(dc, HitList.Interface);
     SetTextColor(dc, Colours().Text);
-    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align);
+    const UINT order = InterfaceRightToLeft() ? DT_RTLREADING : 0;
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align | order);
     SelectObject(dc, previous);
 }
 
@@ -297,7 +304,8 @@ void PaintHitList(HDC dc) {
     if (HitList.Found.Unfinished) counts = UnfinishedPatternText();
     else if (HitList.Found.Verses.empty()) counts = NothingFoundText();
     else counts = CountsText(uint32_t(HitList.Found.Verses.size()), uint32_t(HitList.Found.Matches.size()));
-    DrawInterfaceText(dc, counts, RECT{kMargin, CountsTop(), client.right - kMargin, CountsTop() + HitList.InterfaceHeight}, 0);
+    DrawInterfaceText(dc, counts, RECT{kMargin, CountsTop(), client.right - kMargin, CountsTop() + HitList.InterfaceHeight},
+                      InterfaceRightToLeft() ? DT_RIGHT : 0);
 
     const bool focused = GetFocus() == HitList.Window;
     int y = RowsTop();

@@ -27,6 +27,7 @@
 #include "platform/internal.h"
 #include "search/dialog.h"
 #include "search/keyboard.h"
+#include "search/wording.h"
 #include "support.h"
 #include "tests/dialog_steps.h"
 
@@ -133,7 +134,13 @@ TEST(InterfaceLanguage, TextsComeInTheThreadsLanguageWithEnglishForTheRest) {
         EXPECT_EQ(std::u16string(reference.Message), u"אין ספר בשם \"Foo\".");
         EXPECT_EQ(LookUpReference(u"Exodus 99", 0, &reference), ReferenceNoChapter);
         EXPECT_EQ(std::u16string(reference.Message), u"בספר שמות יש 40 פרקים.") << "the book by its Hebrew name";
+        // Find All's counts: one by its word, more by their number.
+        EXPECT_EQ(CountsText(1, 1), u"פסוק אחד, מופע אחד");
+        EXPECT_EQ(CountsText(12, 15), u"12 פסוקים, 15 מופעים");
+        EXPECT_EQ(VerseCountText(2), u"2 פסוקים");
+        EXPECT_EQ(NothingFoundText(), u"אין פסוק מתאים");
     }
+    EXPECT_EQ(CountsText(12, 15), u"12 verses, 15 matches");
     EXPECT_EQ(std::u16string(UiText(IdsNotFound)), u"Not Found!");
     EXPECT_EQ(UiFormat(IdsRefVerseCount, {u"Exodus", u"20", u"26"}), u"Exodus 20 has 26 verses.");
     EXPECT_EQ(UiFormat(IdsFontLegacyAsk, {u"F", u"E"}),

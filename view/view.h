@@ -17,8 +17,6 @@ constexpr COLORREF ColourBlue = 0x00FF0000;
 constexpr COLORREF ColourYellow = 0x0000FFFF;
 constexpr COLORREF ColourRed = 0x000000FF;
 constexpr COLORREF ColourSelection = 0x00D77800;   // the selection's background; its text is white
-constexpr COLORREF ColourAliyahLabel = 0x00606060;  // the aliyot's names: quieter than the text
-constexpr COLORREF ColourParagraphMark = 0x00A0A0A0;   // "פ" and "ס" after a paragraph: lighter still
 
 // Rows the layout adds from the side table of divisions (book/portions.h); they belong to no record's
 // text, so nothing copies, searches or counts them in the reading place.
