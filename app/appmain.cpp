@@ -2,8 +2,9 @@
 //
 // Where to start reading. The program is written as for a small windowing system with Win32 names
 // (HWND, WM_ messages, device contexts, a registry); platform/ provides those names over Qt and is the
-// only folder that sees Qt. main() calls PlatformInit, registers the compiled-in resources and calls
-// AppMain below, which loads the settings into AppState (core/state.h: the one global record of the
+// only folder that sees Qt. main() registers the compiled-in resources, reads the command line, calls
+// PlatformInit and then AppMain below, which claims the reader's name or hands off to the running
+// reader, loads the settings into AppState (core/state.h: the one global record of the
 // program's state) and creates the main window, whose procedure is MainWndProc (app/mainwnd.cpp).
 //
 // How an event travels: Qt delivers a paint, resize, key, wheel or mouse event to the window's widget

@@ -5,7 +5,7 @@
 
 // Reads "Bookmarks" into AppState.BookmarkList and BookmarkCount (at start, after the node icons).
 void LoadBookmarks();
-// Writes the list back as "Bookmarks" (at shutdown); FreeBookmarks follows it.
+// Writes the list back as "Bookmarks", with every save of the settings; FreeBookmarks follows the last.
 void SaveBookmarks();
 void FreeBookmarks();
 

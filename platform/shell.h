@@ -1,4 +1,4 @@
-// Handing addresses to the desktop, and the single-instance channel between processes.
+// Handing addresses to the desktop (the single-instance channel is in instance.h).
 #pragma once
 #include "platform/types.h"
 

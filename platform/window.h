@@ -143,5 +143,5 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL SetProcessDefaultLayout(DWORD layout);
 BOOL GetProcessDefaultLayout(DWORD* layout);
 
-// Per-window data slot for the program (window procedures keep their own record elsewhere; this is for the platform's tests).
+// Kept so the start-up reads as on the device: the controls need no registration here.
 void InitCommonControls();

@@ -1,4 +1,5 @@
 #include "support.h"
+#include "view/view.h"
 #include <array>
 #include <chrono>
 #include <fcntl.h>
@@ -172,4 +173,33 @@ std::vector<std::string> FilesIn(const std::string& dir, const std::string& cont
         closedir(d);
     }
     return names;
+}
+
+ViewHost::ViewHost(int width, int height, RECT area, int cellHeight, int (*advance)(WCHAR)) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"ViewHost";
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    SetFixedTestFontMetrics(cellHeight, advance);
+    window = CreateWindowExW(0, u"ViewHost", u"Host", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    dc = GetDC(window);
+    FontSettings font{};
+    std::u16string(kFixedTestFace).copy(font.FaceName, kFaceNameUnits - 1);
+    font.Height = cellHeight;
+    font.FontAsciiBase = kBaseUnicode;
+    AppState.Font = font;
+    AppState.Flags = 0;
+    AppState.View = CreateView(dc, &area, &font, 100);
+}
+
+ViewHost::~ViewHost() {
+    FreeView(AppState.View, 1);
+    AppState.View = nullptr;
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    SetFixedTestFontMetrics(12, nullptr);
 }

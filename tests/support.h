@@ -80,3 +80,17 @@ bool WaitForFileText(const std::string& path, const std::string& text, int ms);
 // shell-quoted string: its output and error output together, and its exit code. env as for RunDrive.
 DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir,
                       const std::string& env = "");
+
+// ---- A reading view on a window of its own ---------------------------------------------------------
+
+// A hidden host window, its device context and AppState.View on it in the fixed test face of this cell
+// height and these advances, in the Unicode encoding, as the main window has its view; the rest of
+// AppState.Flags cleared. Gone with the record: the view, the context, the window and the face.
+struct ViewHost {
+    HWND window = nullptr;
+    HDC dc = nullptr;
+    ViewHost(int width, int height, RECT area, int cellHeight, int (*advance)(WCHAR));
+    ~ViewHost();
+    ViewHost(const ViewHost&) = delete;
+    ViewHost& operator=(const ViewHost&) = delete;
+};

@@ -17,19 +17,6 @@ using namespace fixture;
 
 namespace {
 
-// Reading-order ASCII as Unicode: letters as Hebrew letters, "-" maqaf, ":" sof pasuq, "^" a qamats.
-std::u16string H(const std::string& reading) {
-    std::u16string out;
-    for (char c : reading) {
-        if (c >= 'a' && c <= 'z') out += char16_t(0x05D0 + (c - 'a'));
-        else if (c == '-') out += u'\u05BE';
-        else if (c == ':') out += u'\u05C3';
-        else if (c == '^') out += u'\u05B8';
-        else out += char16_t(c);
-    }
-    return out;
-}
-
 // "^" in a fixture is the qamats code, which follows its letter in reading order.
 std::string Pointed(std::string reading) {
     for (char& c : reading)

@@ -1,6 +1,7 @@
 // Find All on the compiled-in book: its verses are the verses of find-next's hits, for a table of
 // patterns; the groups' counts; the command line's --find; the list following the typing (driver).
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
@@ -50,36 +51,14 @@ int Advance(WCHAR unit) { return unit >= 0x0591 && unit <= 0x05C7 ? 0 : 7; }
 class FindAllTest : public testing::Test {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = u"FindAllTestHost";
-            RegisterClassW(&wc);
-            registered = true;
-        }
-        SetFixedTestFontMetrics(14, Advance);
-        host_ = CreateWindowExW(0, u"FindAllTestHost", u"Host", WS_POPUP, 0, 0, 480, 700, nullptr, nullptr, nullptr, nullptr);
-        dc_ = GetDC(host_);
-        FontSettings font{};
-        std::u16string(kFixedTestFace).copy(font.FaceName, kFaceNameUnits - 1);
-        font.Height = 14;
-        font.FontAsciiBase = kBaseUnicode;
-        AppState.Font = font;
-        AppState.Flags = 0;
-        const RECT area{0, 0, 460, 680};
-        AppState.View = CreateView(dc_, &area, &font, 100);
+        host_ = std::make_unique<ViewHost>(480, 700, RECT{0, 0, 460, 680}, 14, Advance);
         hooks_.onMessageBox = [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; };
         SetDriverHooks(&hooks_);
     }
     void TearDown() override {
         SetDriverHooks(nullptr);
-        FreeView(AppState.View, 1);
-        AppState.View = nullptr;
+        host_.reset();
         memset(AppState.SearchPattern, 0, kPatternBytes);
-        ReleaseDC(host_, dc_);
-        DestroyWindow(host_);
-        SetFixedTestFontMetrics(12, nullptr);
     }
 
     // Find-next from the top of chapter 1 until its first hit comes round again: the verses whose words
@@ -112,8 +91,7 @@ protected:
         return verses;
     }
 
-    HWND host_ = nullptr;
-    HDC dc_ = nullptr;
+    std::unique_ptr<ViewHost> host_;
     DriverHooks hooks_{};
 };
 

@@ -1,6 +1,7 @@
 // Find-next across small fixture chapters installed as the program's resources, where the search of
 // the current chapter starts, and the conversion of typed text into the pattern.
 #include <gtest/gtest.h>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -69,25 +70,7 @@ std::vector<std::string> Filler(int n) { return std::vector<std::string>(size_t(
 class FindNextTest : public testing::Test {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSW wc{};
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = u"FindNextTestHost";
-            RegisterClassW(&wc);
-            registered = true;
-        }
-        SetFixedTestFontMetrics(12, Advance);
-        host_ = CreateWindowExW(0, u"FindNextTestHost", u"Host", WS_POPUP, 0, 0, 220, 300, nullptr, nullptr, nullptr, nullptr);
-        dc_ = GetDC(host_);
-        FontSettings font{};
-        std::u16string(kFixedTestFace).copy(font.FaceName, kFaceNameUnits - 1);
-        font.Height = 12;
-        font.FontAsciiBase = kBaseUnicode;
-        AppState.Font = font;
-        AppState.Flags = 0;
-        const RECT area{0, 0, 200, 240};   // twenty lines of 12 pixels
-        AppState.View = CreateView(dc_, &area, &font, 100);
+        host_ = std::make_unique<ViewHost>(220, 300, RECT{0, 0, 200, 240}, 12, Advance);   // twenty lines of 12 pixels
         g_boxes.clear();
         DriverHooks hooks{};
         hooks.onMessageBox = [](HWND owner, LPCWSTR text, LPCWSTR caption, UINT) {
@@ -99,11 +82,8 @@ protected:
     }
     void TearDown() override {
         SetDriverHooks(nullptr);
-        FreeView(AppState.View, 1);
+        host_.reset();
         OverrideResourceTables(nullptr, 0);
-        ReleaseDC(host_, dc_);
-        DestroyWindow(host_);
-        SetFixedTestFontMetrics(12, nullptr);
     }
 
     void Install(const std::map<int, std::vector<std::string>>& chapters) {
@@ -167,8 +147,7 @@ protected:
         return -1;
     }
 
-    HWND host_ = nullptr;
-    HDC dc_ = nullptr;
+    std::unique_ptr<ViewHost> host_;
     AppStateScope appState_;
     std::vector<std::vector<uint8_t>> resources_;
     std::vector<ResourceEntry> table_;
@@ -181,7 +160,7 @@ TEST_F(FindNextTest, AHitInAnotherChapterWrapsFrom187To1AndComesToTheTop) {
     Install({{1, first}, {3, {"xy n"}}, {187, Filler(3)}});
     Open(187);
     SetPattern("xy");
-    EXPECT_EQ(FindNext(host_), 1);
+    EXPECT_EQ(FindNext(host_->window), 1);
     EXPECT_EQ(Match(), (Where{1, 12, 4, 5}));
     EXPECT_EQ(AppState.View->Text[AppState.View->MatchEnd - 1], 'y');
     // The match's line is the first visible line.
@@ -199,7 +178,7 @@ TEST_F(FindNextTest, AHitInAVerseNumberShowsTheLineItHangsBeside) {
     Install({{2, verses}});
     Open(2);
     SetPattern("zz");
-    ASSERT_EQ(FindNext(host_), 1);
+    ASSERT_EQ(FindNext(host_->window), 1);
     EXPECT_EQ(Match(), (Where{2, 10, 36, 37}));
     const int firstRowOfVerse = RowOfOffset(uint16_t(AppState.View->MatchStart - 2));
     ASSERT_GE(firstRowOfVerse, 0);
@@ -212,7 +191,7 @@ TEST_F(FindNextTest, AHitNearTheEndStopsAtTheLastScrollPosition) {
     Install({{7, verses}, {8, Filler(1)}});
     Open(8);
     SetPattern("xy");
-    ASSERT_EQ(FindNext(host_), 1);
+    ASSERT_EQ(FindNext(host_->window), 1);
     EXPECT_EQ(Match(), (Where{7, 14, 4, 5}));
     EXPECT_GT(AppState.View->MaxFirstLine, 0);
     EXPECT_EQ(AppState.View->FirstLine, AppState.View->MaxFirstLine);
@@ -227,7 +206,7 @@ TEST_F(FindNextTest, AnOccurrenceEarlierInTheCurrentChapterComesAfterEveryOtherC
         Open(5);
         AppState.View->FirstLine = 10;   // below the first verse
         SetPattern("xy");
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), elsewhere ? (Where{7, 0, 4, 5}) : (Where{5, 0, 4, 5}));
     }
 }
@@ -238,7 +217,7 @@ TEST_F(FindNextTest, TheOnlyOccurrenceIsShownAgainAfterATourOfTheBook) {
     SetPattern("xy");
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), (Where{2, 1, 4, 5}));
     }
     EXPECT_TRUE(g_boxes.empty());
@@ -251,7 +230,7 @@ TEST_F(FindNextTest, SearchAgainMovesOnWithinAVerseAndAcrossVerses) {
     SetPattern("xy");
     const Where expected[] = {{9, 0, 7, 8}, {9, 0, 0, 1}, {9, 1, 0, 1}, {9, 0, 7, 8}};
     for (const Where& w : expected) {
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), w);
     }
 }
@@ -265,17 +244,17 @@ TEST_F(FindNextTest, NothingFoundChangesNothing) {
     Install({{4, Filler(30)}, {5, {"abc xy n"}}});
     Open(4);
     SetPattern("xy");
-    ASSERT_EQ(FindNext(host_), 1);   // a highlighted match in chapter 5
+    ASSERT_EQ(FindNext(host_->window), 1);   // a highlighted match in chapter 5
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         g_boxes.clear();
         const ReadingView before = *AppState.View;
         const uint16_t chapter = AppState.CurrentChapter;
         SetPattern(c.pattern);
-        EXPECT_EQ(FindNext(host_), 0);
+        EXPECT_EQ(FindNext(host_->window), 0);
         EXPECT_EQ(g_boxes, c.boxes);
         if (!c.boxes.empty()) {
-            EXPECT_EQ(g_boxOwner, host_);
+            EXPECT_EQ(g_boxOwner, host_->window);
         }
         EXPECT_EQ(AppState.CurrentChapter, chapter);
         EXPECT_EQ(AppState.View->Text, before.Text);
@@ -289,7 +268,7 @@ TEST_F(FindNextTest, AViewWithoutTextSearchesTheOtherChapters) {
     Install({{4, {"xy n"}}, {9, {"abc xy n"}}});
     AppState.CurrentChapter = 4;
     SetPattern("xy");
-    ASSERT_EQ(FindNext(host_), 1);
+    ASSERT_EQ(FindNext(host_->window), 1);
     EXPECT_EQ(Match(), (Where{9, 0, 4, 5}));
 }
 
@@ -302,9 +281,9 @@ TEST_F(FindNextTest, SearchAgainContinuesAfterAMatchThatBeginsItsRecord) {
         Install({{3, {"xy abc n", "def n", "xy ghi n"}}});
         Open(3);   // the chapter fits: the view stays at line 0
         SetPattern("xy");
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), (Where{3, 0, 0, 1}));
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), (Where{3, 2, 0, 1}));
     }
     {
@@ -313,12 +292,12 @@ TEST_F(FindNextTest, SearchAgainContinuesAfterAMatchThatBeginsItsRecord) {
         Install({{3, {"abc xy n", "def n", "xy ghi n"}}, {8, {"jkl xy n"}}});
         Open(3);
         SetPattern("xy");
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), (Where{3, 0, 4, 5}));
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), (Where{3, 2, 0, 1}));
         EXPECT_EQ(AppState.View->Lines[RowOfOffset(AppState.View->MatchStart) + 1].Style, 0) << "not the last line";
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         EXPECT_EQ(Match(), (Where{8, 0, 4, 5}));
     }
 }
@@ -370,12 +349,12 @@ TEST_F(FindNextTest, OnTheRealBookTheBooksNameThenItsFirstVerseThenOnThroughTheB
     Open(1);
     SetPattern("{jzayb");   // the first word of the book, in stored order (leftmost letter first)
     // The chapter's first title is the book's name, the same word: it comes first in reading order.
-    ASSERT_EQ(FindNext(host_), 1);
+    ASSERT_EQ(FindNext(host_->window), 1);
     const uint8_t* title = AppState.View->Text;
     EXPECT_EQ(Match(), (Where{1, -2, 0, int(RecordTextLength(title)) - 1}));
     // Search Again: the first verse, where the word stands just below (right of) the verse number and
     // its space, the highest bytes of the verse.
-    ASSERT_EQ(FindNext(host_), 1);
+    ASSERT_EQ(FindNext(host_->window), 1);
     const uint8_t* verse = NextRecord(NextRecord(title));
     const int length = int(RecordTextLength(verse));
     const Where first = Match();
@@ -389,7 +368,7 @@ TEST_F(FindNextTest, OnTheRealBookTheBooksNameThenItsFirstVerseThenOnThroughTheB
     SetPattern("njema");   // the word for God, in stored order
     Where previous{1, -1, 0, 0};
     for (int step = 0; step < 12; ++step) {
-        ASSERT_EQ(FindNext(host_), 1);
+        ASSERT_EQ(FindNext(host_->window), 1);
         const Where w = Match();
         const bool later = w.chapter > previous.chapter || (w.chapter == previous.chapter && w.verse > previous.verse) ||
                            (w.chapter == previous.chapter && w.verse == previous.verse && w.high < previous.low);
@@ -400,7 +379,7 @@ TEST_F(FindNextTest, OnTheRealBookTheBooksNameThenItsFirstVerseThenOnThroughTheB
     const ReadingView before = *AppState.View;
     const uint16_t chapter = AppState.CurrentChapter;
     SetPattern("vvv");
-    EXPECT_EQ(FindNext(host_), 0);
+    EXPECT_EQ(FindNext(host_->window), 0);
     EXPECT_EQ(g_boxes, std::vector<std::u16string>{u"Vellora: Not Found!"});
     EXPECT_EQ(AppState.CurrentChapter, chapter);
     EXPECT_EQ(AppState.View->Text, before.Text);
@@ -513,7 +492,7 @@ TEST_F(FindNextTest, SearchAgainWalksEveryMatchOnceRoundTheBook) {
         SetPattern(pattern);
         std::vector<Hit> walked;
         for (size_t i = 0; i <= expected.size(); ++i) {
-            ASSERT_EQ(FindNext(host_), 1);
+            ASSERT_EQ(FindNext(host_->window), 1);
             walked.push_back({AppState.CurrentChapter, AppState.View->MatchStart, AppState.View->MatchEnd});
         }
         EXPECT_EQ(walked.back(), expected.front()) << "the cycle closes on the first hit";
@@ -552,11 +531,11 @@ TEST_F(FindNextTest, UnicodeMarksAndTypedHebrewFindWhatTheBookShows) {
             AppState.Font.FontAsciiBase = base;
             Open(12);
             SetPattern(c.codes);
-            ASSERT_EQ(FindNext(host_), 1);
+            ASSERT_EQ(FindNext(host_->window), 1);
             const Where expected = Match();
             Open(12);
             ToBookCode(reinterpret_cast<const WCHAR*>(c.typed.c_str()));
-            ASSERT_EQ(FindNext(host_), 1);
+            ASSERT_EQ(FindNext(host_->window), 1);
             EXPECT_EQ(Match(), expected);
         }
     }

@@ -6,18 +6,6 @@ using namespace fixture;
 
 namespace {
 
-// Reading-order ASCII of the fixtures as Unicode: letters as Hebrew letters, "-" maqaf, ":" sof pasuq.
-std::u16string H(const std::string& reading) {
-    std::u16string out;
-    for (char c : reading) {
-        if (c >= 'a' && c <= 'z') out += char16_t(0x05D0 + (c - 'a'));
-        else if (c == '-') out += u'\u05BE';
-        else if (c == ':') out += u'\u05C3';
-        else out += char16_t(c);
-    }
-    return out;
-}
-
 // The last line of a selection of several verses: "<book> <chapter>:<first>–<last>".
 std::u16string Reference(const std::string& book, const std::string& chapter, const std::string& first,
                          const std::string& last) {

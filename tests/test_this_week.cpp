@@ -79,10 +79,25 @@ std::string Clock(int year, int month, int day, int hour, int minute, const std:
 const char* const kIsrael = "\"Calendar\"=dword:00000001\n";
 const char* const kDiaspora = "\"Calendar\"=dword:00000002\n";
 
+// libfaketime's clock calls allocate before AddressSanitizer's allocator is ready, and the reader hangs
+// in its first allocation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 class ThisWeek : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!kBookIsReal) GTEST_SKIP() << "the portions are the real book's";
+        if (kAddressSanitizer) GTEST_SKIP() << "libfaketime deadlocks under AddressSanitizer; the ordinary build runs these";
         ASSERT_FALSE(FakeTimeLibrary().empty()) << "libfaketime is needed (Debian package faketime; ./dev test installs it)";
     }
 };
@@ -176,6 +191,18 @@ struct ScopedEnvironment {
     }
 };
 
+// A driven reader in the background whose clock says 2019-05-01 12:00 UTC, seen in New York, as
+// Clock(2019, 5, 1, 12, 0, "America/New_York") tells a second start.
+int StartDrivenOnMay1st2019(const std::string& script, const Reader& run, const std::string& out) {
+    ScopedEnvironment env;
+    env.Set("LD_PRELOAD", FakeTimeLibrary());
+    env.Set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    env.Set("FAKETIME_FMT", "%s");
+    env.Set("FAKETIME", "@1556712000");
+    env.Set("TZ", "America/New_York");
+    return StartDriveInBackground(script, run.reg, run.dir, out);
+}
+
 // --this-week: a fresh start opens the portion (and keeps it as the reading place); a start while the
 // reader runs hands the request over and ends with 0, the running reader opening it by its own Calendar.
 TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
@@ -191,16 +218,7 @@ TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
     {
         Reader run(kDiaspora);
         const std::string out = run.dir + "/first.out";
-        int first = 0;
-        {
-            ScopedEnvironment env;
-            env.Set("LD_PRELOAD", FakeTimeLibrary());
-            env.Set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-            env.Set("FAKETIME_FMT", "%s");
-            env.Set("FAKETIME", "@1556712000");   // 2019-05-01 12:00 UTC
-            env.Set("TZ", "America/New_York");
-            first = StartDriveInBackground("state\nwait 5000\nstate\nclose\n", run.reg, run.dir, out);
-        }
+        const int first = StartDrivenOnMay1st2019("state\nwait 5000\nstate\nclose\n", run, out);
         ASSERT_TRUE(WaitForFileText(out, "chapter=", 15000)) << ReadFile(out);
         DriveResult second = RunReader("--this-week", run.reg, run.dir, Clock(2019, 5, 1, 12, 0, "America/New_York"));
         EXPECT_EQ(second.exitCode, 0) << second.out;
@@ -214,16 +232,7 @@ TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
         // A reader with a dialog open goes there when the dialog closes.
         Reader run(kDiaspora);
         const std::string out = run.dir + "/first.out";
-        int first = 0;
-        {
-            ScopedEnvironment env;
-            env.Set("LD_PRELOAD", FakeTimeLibrary());
-            env.Set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-            env.Set("FAKETIME_FMT", "%s");
-            env.Set("FAKETIME", "@1556712000");
-            env.Set("TZ", "America/New_York");
-            first = StartDriveInBackground("command 116\nwait 5000\nstate\ncancel\nstate\nclose\n", run.reg, run.dir, out);
-        }
+        const int first = StartDrivenOnMay1st2019("command 116\nwait 5000\nstate\ncancel\nstate\nclose\n", run, out);
         ASSERT_TRUE(WaitForFileText(out, "dialog: Vellora", 15000)) << ReadFile(out);
         DriveResult second = RunReader("--this-week", run.reg, run.dir, Clock(2019, 5, 1, 12, 0, "America/New_York"));
         EXPECT_EQ(second.exitCode, 0) << second.out;

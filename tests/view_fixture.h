@@ -137,4 +137,18 @@ struct ViewOnCanvas {
     const LineEntry& Row(int i) const { return view->Lines[i]; }
 };
 
+// Reading-order ASCII of the fixtures as Unicode: letters as Hebrew letters, "-" maqaf, ":" sof pasuq,
+// "^" a qamats.
+inline std::u16string H(const std::string& reading) {
+    std::u16string out;
+    for (char c : reading) {
+        if (c >= 'a' && c <= 'z') out += char16_t(0x05D0 + (c - 'a'));
+        else if (c == '-') out += u'\u05BE';
+        else if (c == ':') out += u'\u05C3';
+        else if (c == '^') out += u'\u05B8';
+        else out += char16_t(c);
+    }
+    return out;
+}
+
 }  // namespace fixture
