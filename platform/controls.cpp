@@ -22,8 +22,16 @@ COLORREF HighlightTextColour() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
 // A mirrored control lays its text out from the right, in reading order.
 bool Mirrored(const WindowRec* w) { return (w->exStyle & WS_EX_LAYOUTRTL) != 0; }
 UINT ReadingOrder(const WindowRec* w) { return Mirrored(w) ? DT_RTLREADING : 0; }
-constexpr COLORREF kButtonFace = RGB(225, 225, 225);
-constexpr COLORREF kButtonPressed = RGB(204, 228, 247);
+
+// A colour part of the way from `from` to `to` (0..100), for shades the system colours do not name.
+COLORREF Blend(COLORREF from, COLORREF to, int percent) {
+    auto mix = [percent](int a, int b) { return BYTE(a + (b - a) * percent / 100); };
+    return RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)), mix(GetBValue(from), GetBValue(to)));
+}
+// A push button stands a little off the dialog's face towards its text, in light colours and at night;
+// pressed, it leans towards the highlight.
+COLORREF ButtonFace() { return Blend(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), 6); }
+COLORREF ButtonPressed() { return Blend(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_HIGHLIGHT), 15); }
 constexpr int kWheelLines = 3;
 
 // ---- Shared ---------------------------------------------------------------------------------------------
@@ -481,10 +489,11 @@ void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
 }
 
 void PaintPush(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
-    Fill(dc, client, b->pressed ? kButtonPressed : kButtonFace);
+    Fill(dc, client, b->pressed ? ButtonPressed() : ButtonFace());
     bool strong = GetFocus() == w || TypeOf(w) == BS_DEFPUSHBUTTON;
     Frame(dc, client, strong ? HighlightColour() : FrameColour());
     RECT text = client;
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | ReadingOrder(w));
 }

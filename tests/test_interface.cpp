@@ -636,6 +636,36 @@ TEST(NightColours, TheSchemeGivesThePageAndTheDialogs) {
     }
 }
 
+// The push buttons the platform draws (Search's Find All) take the dialog's colours: a dark face with light
+// words at night, a light one with dark words by day, in both languages.
+TEST(NightColours, PushButtonsReadInBothSchemes) {
+    HWND main = MakeTestMainWindow(480, 720);
+    AppState.MainWindow = main;
+    for (const bool dark : {true, false}) {
+        for (const LANGID language : {kEnglish, kHebrew}) {
+            ScopedLanguage scoped(language);
+            AppState.ColourScheme = dark ? ColourSchemeDark : ColourSchemeLight;
+            ApplyColours();
+            Region face;
+            RunWithSteps({[&](HWND d) {
+                              QWidget* button = PlatformWindow(GetDlgItem(d, kFindAllButtonId))->widget;
+                              const QImage image = button->grab().toImage();
+                              // Inside the frame: the face and the words.
+                              face = Survey(image, image.rect().adjusted(2, 2, -3, -3));
+                              SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                          }},
+                         [main] { return ShowSearchDialog(main); });
+            EXPECT_EQ(ContrastRatio(Ref(face.ground), RGB(0, 0, 0)) < 2, dark) << dark << " " << language;
+            EXPECT_GE(face.strongest, 7) << dark << " " << language << ": the words read on the face";
+        }
+    }
+    AppState.ColourScheme = ColourSchemeLight;
+    ApplyColours();
+    AppState.Colours = nullptr;
+    AppState.MainWindow = nullptr;
+    DestroyWindow(main);
+}
+
 // Automatic follows the desktop's preference as the portal announces it, while the program runs; a
 // chosen scheme does not.
 TEST(NightColours, AutomaticFollowsTheDesktopWhileRunning) {
