@@ -103,7 +103,7 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
             fputs(kUsage, stdout);
             return 0;
         } else if (options && arg == "--version") {
-            puts("Vellora 1.83f");
+            puts("Vellora " VELLORA_VERSION);
             return 0;
         } else if (options && arg == "--find") {
             if (i + 1 >= argc) {

@@ -5,7 +5,6 @@
 include(GNUInstallDirs)
 
 set(VELLORA_APP_ID "org.vellora.Vellora" CACHE STRING "Reverse-DNS id of the desktop entry, icon and metadata")
-set(VELLORA_VERSION "1.83f")
 string(TIMESTAMP VELLORA_RELEASE_DATE "%Y-%m-%d" UTC)
 foreach(program vellora vellora-drive vellora_tests)
   if(TARGET ${program})
@@ -15,9 +14,10 @@ endforeach()
 
 configure_file(resources/org.vellora.Vellora.metainfo.xml.in ${CMAKE_BINARY_DIR}/${VELLORA_APP_ID}.metainfo.xml @ONLY)
 # Debian keeps manual pages compressed, without a time stamp in the gzip header.
+configure_file(resources/vellora.1.in ${CMAKE_BINARY_DIR}/vellora.1 @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/vellora.1.gz
-  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/resources/vellora.1 > ${CMAKE_BINARY_DIR}/vellora.1.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/resources/vellora.1 VERBATIM)
+  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/vellora.1 > ${CMAKE_BINARY_DIR}/vellora.1.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/vellora.1 VERBATIM)
 add_custom_target(vellora_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/vellora.1.gz)
 
 install(TARGETS vellora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

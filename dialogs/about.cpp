@@ -137,6 +137,6 @@ void CheckForUpdates(HWND window) {
     std::u16string address = UpdateServer;
     address += u"/cgi-bin/upgrade?p=mips/";
     AppendQueryText(address, u"Korrivel/Vellora");
-    address += u"&v=1.83f";
+    address += u"&v=" VELLORA_VERSION;
     OpenInBrowser(window, address.c_str());
 }

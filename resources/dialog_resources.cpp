@@ -63,7 +63,7 @@ const DialogItemTemplate kAboutItems[] = {
     {u"STATIC", MAKEINTRESOURCEW(LogoBitmap), -1, SS_BITMAP, 88, 7, 47, 20},
     // Version and copyright run to the right margin (116 units): the desktop's font is wider than the
     // one these lines were once measured for, and a cut line helps nobody.
-    {u"STATIC", u"Version 1.83f", -1, SS_LEFT | WS_GROUP, 7, 24, 116, 8},
+    {u"STATIC", u"Version " VELLORA_VERSION, -1, SS_LEFT | WS_GROUP, 7, 24, 116, 8},
     {u"STATIC", u"\u00A9 The Vellora developers", -1, SS_LEFT | WS_GROUP, 7, 41, 116, 8},
     {u"BUTTON", kLinkText.data(), IdLinkButton, BS_OWNERDRAW | WS_TABSTOP, 7, 58, 100, 8},
 };

@@ -13,14 +13,10 @@ constexpr int kAdvance = 6;      // every glyph of the test face
 constexpr int kCellHeight = 10;
 
 struct TocBuilder {
-    std::vector<uint8_t> bytes;
+    std::string bytes;   // a string, not a vector: GCC 12 at -O3 warns falsely on a growing byte vector
     TocBuilder& Add(uint16_t word, uint8_t style, uint8_t level, const std::string& text) {
-        bytes.push_back(uint8_t(word & 0xFF));
-        bytes.push_back(uint8_t(word >> 8));
-        bytes.push_back(style);
-        bytes.push_back(level);
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
+        const char head[4] = {char(word & 0xFF), char(word >> 8), char(style), char(level)};
+        bytes.append(head, sizeof head).append(text).push_back('\0');
         return *this;
     }
     // A malloc'd copy ended by five zero bytes, as the store hands it out.

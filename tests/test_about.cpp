@@ -65,7 +65,7 @@ TEST_F(About, TheBoxShowsItsLinesWholeAndTheLinkInBlueUnderlinedExtraBold) {
                      }
                      ASSERT_EQ(texts.size(), 5u);
                      EXPECT_EQ(texts[0], u"Vellora");
-                     EXPECT_EQ(texts[2], u"Version 1.83f");
+                     EXPECT_EQ(texts[2], u"Version " VELLORA_VERSION);
                      EXPECT_EQ(texts[3].rfind(u"\u00A9 ", 0), 0u);
                      EXPECT_NE(texts[3].find(u"Vellora"), std::u16string::npos);
 
@@ -214,7 +214,7 @@ TEST_F(About, TheUpdateAddressNamesPlatformProductAndVersion) {
         return 0;
     });
     EXPECT_EQ(DialogEvents(), std::vector<std::string>{"address: " + Utf8(UpdateServer) +
-                                                       "/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=1.83f"});
+                                                       "/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=" VELLORA_VERSION});
 }
 
 TEST(UpdateAddress, QueryTextIsEncodedUnitByUnit) {
@@ -282,7 +282,7 @@ TEST(Opener, WhenNoOpenerCanRunAMessageGivesTheAddress) {
         return IDOK;
     };
     SetDriverHooks(&hooks);
-    const std::u16string address = u"https://vellora.example.org/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=1.83f";
+    const std::u16string address = u"https://vellora.example.org/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=" VELLORA_VERSION;
     setenv("VELLORA_OPENER", "/nonexistent/xdg-open", 1);
     OpenInBrowser(nullptr, address.c_str());
     ASSERT_EQ(boxes.size(), 1u);

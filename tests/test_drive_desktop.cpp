@@ -88,7 +88,7 @@ TEST(DriveDesktop, AWordIsCopiedAndFindsItselfThroughTheSearchBox) {
         << "the search found the copied word where it was";
     EXPECT_EQ(Field(states[2], "selection"), "0-0") << "Escape lets go of the selection";
     if (kBookIsReal) {
-        const std::string verse = " " + SourceVerse(1, 2, 2) + " ";
+        const std::string verse = std::string(" ").append(SourceVerse(1, 2, 2)).append(" ");
         EXPECT_NE(verse.find(" " + clipboard[0] + " "), std::string::npos) << "a word of Gen 2:2 as the source has it";
     }
 }

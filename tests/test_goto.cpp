@@ -211,7 +211,7 @@ TEST(CommandLine, HelpVersionAndMistakes) {
         const char* says;
     } cases[] = {
         {"--help", 0, "Usage: vellora [REFERENCE]"},
-        {"--version", 0, "Vellora 1.83f"},
+        {"--version", 0, "Vellora " VELLORA_VERSION},
         {"--frob", 2, "vellora: unknown option --frob (see vellora --help)"},
         {"Exodus 41", 2, "vellora: Exodus has 40 chapters."},
         {"3:5", 2, "vellora: Name the book as well, such as \"Genesis 3:5\"."},
@@ -248,33 +248,28 @@ TEST(CommandLine, FreshStartOpensAtTheReference) {
 // with a dialog open goes there when the dialog closes.
 TEST(CommandLine, ToARunningReader) {
     if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
-    {
+    // The first reader runs its script; once its output shows `ready` a second start hands it the
+    // reference and must end with 0; the first reader's output once it has ended.
+    const auto handOver = [](const char* script, const char* ready, const char* reference) {
         Reader run;
         const std::string out = run.dir + "/first.out";
-        const int first = StartDriveInBackground("state\nwait 5000\nstate\nclose\n", run.reg, run.dir, out);
-        ASSERT_TRUE(WaitForFileText(out, "chapter=", 15000)) << ReadFile(out);
-        DriveResult second = RunReader("Gen 3:5", run.reg, run.dir);
+        const int first = StartDriveInBackground(script, run.reg, run.dir, out);
+        EXPECT_TRUE(WaitForFileText(out, ready, 15000)) << ReadFile(out);
+        DriveResult second = RunReader(reference, run.reg, run.dir);
         EXPECT_EQ(second.exitCode, 0) << second.out;
         EXPECT_EQ(Wait(first), 0);
-        const std::string firstOut = ReadFile(out);
-        const std::string after = StateLine(firstOut, 1);
-        EXPECT_EQ(StateFieldOf(after, "chapter"), "3") << firstOut;
-        EXPECT_EQ(StateFieldOf(after, "verse"), "5");
-        EXPECT_EQ(StateFieldOf(after, "mark"), "5");
-        EXPECT_EQ(firstOut.find("dialog:"), std::string::npos) << "a place opens no Choose Article: " << firstOut;
-    }
-    {
-        Reader run;
-        const std::string out = run.dir + "/first.out";
-        const int first = StartDriveInBackground("command 116\nwait 5000\nstate\ncancel\nstate\nclose\n", run.reg, run.dir, out);
-        ASSERT_TRUE(WaitForFileText(out, "dialog: Vellora", 15000)) << ReadFile(out);
-        DriveResult second = RunReader("Exod 20:3", run.reg, run.dir);
-        EXPECT_EQ(second.exitCode, 0) << second.out;
-        EXPECT_EQ(Wait(first), 0);
-        const std::string firstOut = ReadFile(out);
-        EXPECT_EQ(StateFieldOf(StateLine(firstOut, 0), "chapter"), "1") << "the dialog is still open: " << firstOut;
-        const std::string after = StateLine(firstOut, 1);
-        EXPECT_EQ(StateFieldOf(after, "chapter"), "70") << firstOut;
-        EXPECT_EQ(StateFieldOf(after, "verse"), "3");
-    }
+        return ReadFile(out);
+    };
+    std::string firstOut = handOver("state\nwait 5000\nstate\nclose\n", "chapter=", "Gen 3:5");
+    std::string after = StateLine(firstOut, 1);
+    EXPECT_EQ(StateFieldOf(after, "chapter"), "3") << firstOut;
+    EXPECT_EQ(StateFieldOf(after, "verse"), "5");
+    EXPECT_EQ(StateFieldOf(after, "mark"), "5");
+    EXPECT_EQ(firstOut.find("dialog:"), std::string::npos) << "a place opens no Choose Article: " << firstOut;
+
+    firstOut = handOver("command 116\nwait 5000\nstate\ncancel\nstate\nclose\n", "dialog: Vellora", "Exod 20:3");
+    EXPECT_EQ(StateFieldOf(StateLine(firstOut, 0), "chapter"), "1") << "the dialog is still open: " << firstOut;
+    after = StateLine(firstOut, 1);
+    EXPECT_EQ(StateFieldOf(after, "chapter"), "70") << firstOut;
+    EXPECT_EQ(StateFieldOf(after, "verse"), "3");
 }

@@ -134,8 +134,8 @@ bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status)
 TEST_F(OneReaderOnX, TwoStartsAtTheSameMomentOpenOneWindow) {
     for (int trial = 0; trial < 3; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
-        const pid_t a = Start({"Gen", "2:1"}, "a" + std::to_string(trial));
-        const pid_t b = Start({"Gen", "2:1"}, "b" + std::to_string(trial));
+        const pid_t a = Start({"Gen", "2:1"}, std::string("a").append(std::to_string(trial)));
+        const pid_t b = Start({"Gen", "2:1"}, std::string("b").append(std::to_string(trial)));
         // One of the two ends, having handed off; the other is the reader.
         int statusA = -1, statusB = -1;
         for (auto until = Clock::now() + std::chrono::seconds(40); Clock::now() < until && statusA == -1 && statusB == -1;) {

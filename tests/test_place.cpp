@@ -16,7 +16,7 @@ Chapter Verses(int verses, bool rightToLeft) {
     c.Titles();
     for (int v = 0, k = 0; v < verses; ++v) {
         std::string reading = "n";
-        for (int w = 0; w < 6; ++w) reading += " " + Word(k++);
+        for (int w = 0; w < 6; ++w) reading.append(" ").append(Word(k++));
         if (rightToLeft)
             c.Rtl(BodyStyle, BodySecondByte, reading);
         else

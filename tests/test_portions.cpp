@@ -303,7 +303,7 @@ void WriteSmallBook(const std::string& dir) {
     WriteFile(dir + "/books.tsv", "1\t\u05D0\u05D1\t2\n");
     std::string text;
     for (int c = 1; c <= 2; ++c)
-        for (int v = 1; v <= 4; ++v) text += "1\t" + std::to_string(c) + "\t" + std::to_string(v) + "\t\u05D0\u05B8\u05D1\u05B8\u05D0\u05C3\t\n";
+        for (int v = 1; v <= 4; ++v) text.append("1\t").append(std::to_string(c)).append("\t").append(std::to_string(v)).append("\t\u05D0\u05B8\u05D1\u05B8\u05D0\u05C3\t\n");
     WriteFile(dir + "/text.tsv", text);
 }
 
@@ -341,7 +341,7 @@ TEST(Portions, CompilerNamesTheBadLine) {
         {good1, "portions.tsv:1: the aliyot end before the last verse of the text (2:4 is in none)"},
         {"1\t\u05D0\tOne\t1\t1:1-1:1\t1:2-1:2\t1:3-1:3\t1:4-1:4\t2:1-2:1\t2:2-2:2\t2:3-2:4\t2:2-2:4\n",
          "portions.tsv:1: the maftir must repeat the last verses of the seventh aliyah"},
-        {"3" + good1.substr(1), "portions.tsv:1: portions must be numbered 1, 2, ... in order"},
+        {std::string("3").append(good1, 1), "portions.tsv:1: portions must be numbered 1, 2, ... in order"},
         {good1 + "2\tTwo\tTwo\t1\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t\n",
          "portions.tsv:2: the Hebrew name must be unpointed Hebrew letters and spaces"},
         {good1 + "2\t\u05D1\tTwo\t9\t2:4-2:4\n", "portions.tsv:2: expected: number, Hebrew name"},

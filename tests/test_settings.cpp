@@ -43,7 +43,7 @@ std::string Summary() {
     std::string face;
     for (const WCHAR* p = AppState.Font.FaceName; *p; ++p) face += char(*p);
     std::string marks;
-    for (const uint16_t* p = AppState.BookmarkList; p && *p; ++p) marks += (marks.empty() ? "" : ",") + std::to_string(*p);
+    for (const uint16_t* p = AppState.BookmarkList; p && *p; ++p) marks.append(marks.empty() ? "" : ",").append(std::to_string(*p));
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08x", AppState.Flags);
     return "face=" + face + " height=" + std::to_string(AppState.Font.Height) +

@@ -49,10 +49,12 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
 // A stored resource around compressed data, with the sizes overridable to damage it.
 std::vector<uint8_t> Container(const std::vector<uint8_t>& data, uint32_t expanded) {
     uint32_t payload = uint32_t(data.size()) + 8;
-    std::vector<uint8_t> r = {uint8_t(payload >> 8), uint8_t(payload), 0, 7, 0, 7,
+    const uint8_t head[10] = {uint8_t(payload >> 8), uint8_t(payload), 0, 7, 0, 7,
                               uint8_t(data.size() >> 8), uint8_t(data.size()), uint8_t(expanded >> 8), uint8_t(expanded)};
-    r.insert(r.end(), data.begin(), data.end());
-    r.insert(r.end(), 4, 0);
+    // Sized once and written in place: GCC 12 at -O3 warns falsely on an insert after a list's elements.
+    std::vector<uint8_t> r(sizeof head + data.size() + 4, 0);
+    memcpy(r.data(), head, sizeof head);
+    if (!data.empty()) memcpy(r.data() + sizeof head, data.data(), data.size());
     return r;
 }
 

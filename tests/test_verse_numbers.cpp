@@ -148,6 +148,7 @@ Inks ReadInks(const Canvas& c, int width, int top, int bottom) {
 
 TEST_P(VerseNumbers, ATwoLetterNumberIsDrawnInsideTheWindowAndApartFromTheFirstWord) {
     constexpr int kWindow = 480;
+    int checked = 0;   // numbers the face drew and the test measured
     for (int height : {20, 32, 72}) {
         for (int32_t base : kEncodings) {
             for (bool reverse : {false, true}) {
@@ -172,6 +173,7 @@ TEST_P(VerseNumbers, ATwoLetterNumberIsDrawnInsideTheWindowAndApartFromTheFirstW
                     ASSERT_EQ(PaintView(v.view, 1), ViewOk);
                     const Inks inks = ReadInks(v.canvas, kWindow + 40, margin - row.Height, margin + 2 * row.Height);
                     if (inks.numberRight < 0) continue;   // the encoding has no glyphs in this face
+                    ++checked;
                     EXPECT_GE(inks.numberLeft, 0);
                     EXPECT_LT(inks.numberRight, kWindow) << "past the window's right edge";
                     if (inks.wordRight >= 0) {
@@ -181,6 +183,7 @@ TEST_P(VerseNumbers, ATwoLetterNumberIsDrawnInsideTheWindowAndApartFromTheFirstW
             }
         }
     }
+    if (checked == 0) GTEST_SKIP() << Narrow(GetParam()) << " drew no verse number in any encoding: nothing was measured";
 }
 
 INSTANTIATE_TEST_SUITE_P(InstalledFaces, VerseNumbers,
