@@ -103,7 +103,7 @@ const DialogTemplate kHebrewGoToTemplate = {
 const DialogItemTemplate kHebrewAboutItems[] = {
     {u"STATIC", u"Vellora", -1, SS_LEFT | SS_NOPREFIX | WS_GROUP, 7, 7, 81, 8},
     {u"STATIC", MAKEINTRESOURCEW(LogoBitmap), -1, SS_BITMAP, 88, 7, 47, 20},
-    {u"STATIC", u"גרסה 1.83f", -1, SS_LEFT | WS_GROUP, 7, 24, 116, 8},
+    {u"STATIC", u"גרסה " VELLORA_VERSION, -1, SS_LEFT | WS_GROUP, 7, 24, 116, 8},
     {u"STATIC", u"\u00A9 מפתחי Vellora", -1, SS_LEFT | WS_GROUP, 7, 41, 116, 8},
     {u"BUTTON", kLinkText.data(), IdLinkButton, BS_OWNERDRAW | WS_TABSTOP, 7, 58, 100, 8},
 };
