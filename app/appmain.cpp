@@ -90,7 +90,10 @@ static bool BecomeReaderOrHandOff() {
     for (;;) {
         if (HWND running = FindWindowW(kMainClassName, kMainCaption)) {
             if (HandOff(running)) return false;
-        } else if (ClaimInstanceName(kMainClassName, kMainCaption) != ClaimHeldElsewhere) {
+        } else if (const InstanceClaim claim = ClaimInstanceName(kMainClassName, kMainCaption); claim != ClaimHeldElsewhere) {
+            if (claim == ClaimUnavailable)
+                fprintf(stderr, "vellora: cannot make sure no other reader is running (%s); starting anyway\n",
+                        ClaimFailure());
             return true;
         }
         const auto now = std::chrono::steady_clock::now();

@@ -10,6 +10,8 @@
 // without the channel). A process that holds the name already gets ClaimTaken again.
 enum InstanceClaim { ClaimTaken, ClaimHeldElsewhere, ClaimUnavailable };
 InstanceClaim ClaimInstanceName(LPCWSTR className, LPCWSTR caption);
+// Why the last claim was unavailable, in words for the person ("" after any other outcome).
+const char* ClaimFailure();
 void ReleaseInstanceNames();
 
 // No wait of the channel's client lasts past a few seconds of silence (a peer at work on a request says

@@ -575,28 +575,39 @@ struct ClaimRec {
     int fd;
 };
 std::vector<ClaimRec> g_claims;
+std::string g_claimFailure;
 
 }  // namespace
 
 InstanceClaim ClaimInstanceName(LPCWSTR className, LPCWSTR caption) {
+    g_claimFailure.clear();
     std::u16string cls = FromWide(className), text = FromWide(caption);
     std::string folder = SocketFolder(true);
-    if (cls.empty() || folder.empty()) return ClaimUnavailable;
+    if (cls.empty() || folder.empty()) {
+        g_claimFailure = "no private runtime folder";
+        return ClaimUnavailable;
+    }
     const std::string path = SocketPath(folder, cls, text, "claim");
     for (const ClaimRec& claim : g_claims)
         if (claim.path == path) return ClaimTaken;   // this process is the one already
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return ClaimUnavailable;
+    if (fd < 0) {
+        g_claimFailure = path + ": " + strerror(errno);
+        return ClaimUnavailable;
+    }
     // The lock goes with the process: one that ends in any way leaves the name free.
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         const bool held = errno == EWOULDBLOCK;
+        if (!held) g_claimFailure = path + ": " + strerror(errno);
         close(fd);
         return held ? ClaimHeldElsewhere : ClaimUnavailable;
     }
     g_claims.push_back(ClaimRec{path, fd});
     return ClaimTaken;
 }
+
+const char* ClaimFailure() { return g_claimFailure.c_str(); }
 
 void ReleaseInstanceNames() {
     for (const ClaimRec& claim : g_claims) close(claim.fd);   // the file stays: removing it would race a taker

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,4 +223,20 @@ TEST(OneReader, AHandOffWithoutADisplayLeavesNoPicture) {
     }
     EXPECT_TRUE(FilesIn(f.dir, "first-screen").empty());
     EXPECT_TRUE(FilesIn(f.dir + "/vellora", "first-screen").empty());
+}
+
+// Where no private folder holds the reader's name, a start cannot know whether another reader runs: it
+// starts and says why, instead of passing it over in silence.
+TEST(OneReader, AStartWithoutAPrivateFolderSaysItCannotCheck) {
+    Folder f;
+    // The reader's folder in the runtime folder is there already, and others may read it.
+    const std::string shared = f.dir + "/vellora";
+    mkdir(shared.c_str(), 0755);
+    chmod(shared.c_str(), 0755);   // whatever the umask
+    const DriveResult r = RunReader("", f.reg, f.dir);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("vellora: cannot make sure no other reader is running (no private runtime folder); starting "
+                         "anyway"),
+              std::string::npos)
+        << r.out;
 }
