@@ -152,6 +152,7 @@ std::string StateLine() {
     s << " pattern=" << Hex(AppState.SearchPattern) << " zoom=" << AppState.ZoomHeight
       << " fullscreen=" << (IsFullScreen(AppState.MainWindow) ? 1 : 0) << " selection=" << (v ? v->SelFirst : 0) << "-"
       << (v ? v->SelLast : 0);
+    s << " titlebox=" << (v && v->TitleBoxShown ? 1 : 0);
     // The Find All list: closed, or its verses, matches and rows, and the chosen verse (chapter:verse).
     const HitListSummary list = DescribeHitList();
     if (list.Open)

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     // One screen of the reader's usual size: the text on all of it, and the list on a main window of the
     // same size, below the text as a portrait window shows it.
     ReadingScreen screen = OpenReadingScreen();
+    printf("font: %s (the text and the list's rows)\n", kBenchFace);
     if (!screen.view || LayoutChapter(screen.view, LoadChapter(1, nullptr), 1) != ViewOk) BenchFailed("chapter 1 could not be laid out");
     AppState.View = screen.view;
     WNDCLASSW wc{};

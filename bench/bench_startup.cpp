@@ -107,6 +107,8 @@ void Measure(const std::string& label, const std::string& display, int rounds, d
         }
         if (!IsReaderStateLine(reader.firstLine))
             BenchFailed("the reader did not show its chapter (" + label + "); it said: " + reader.firstLine);
+        if (reader.firstLine.find(std::string(" font=\"") + kBenchFace + "\"") == std::string::npos)
+            BenchFailed("the reader did not draw with " + std::string(kBenchFace) + "; it said: " + reader.firstLine);
         if (bare.firstLine != "painted") BenchFailed("the bare window said: " + bare.firstLine);
         ratios.push_back(reader.seconds / bare.seconds);
         readers.push_back(reader.seconds);

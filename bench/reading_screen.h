@@ -1,5 +1,7 @@
-// A screen of the reader's usual size in memory, with a reading view on it in the default settings.
+// A screen of the reader's usual size in memory, with a reading view on it in the default settings and
+// the benchmarks' face.
 #pragma once
+#include "bench/bench_env.h"
 #include "core/state.h"
 #include "platform/platform.h"
 #include "view/view.h"
@@ -16,6 +18,7 @@ struct ReadingScreen {
 inline ReadingScreen OpenReadingScreen() {
     AppState.Font = FontSettings{};
     AppState.Font.FontAsciiBase = 1488;
+    for (size_t i = 0; kBenchFace[i] && i + 1 < size_t(kFaceNameUnits); ++i) AppState.Font.FaceName[i] = char16_t(kBenchFace[i]);
     AppState.Flags = kDefaultFlags;
     ReadingScreen screen;
     screen.dc = CreateCompatibleDC(nullptr);

@@ -54,10 +54,25 @@ int DefaultPixelSize() {
     return px > 0 ? px : 16;
 }
 
+// Qt matches a family through fontconfig anew for each pixel size a font is asked at, and that match
+// is most of the cost of making a font; sizing one to a cell height tries several sizes, and the reader
+// makes each face in several sizes. So a face (family, weight, slant) is matched once, and its other
+// sizes are made from the first one, keeping the rendering settings fontconfig gave it. Kept for the
+// whole run (never freed: a font engine must not outlive the application object).
 QRawFont RawAt(const QFont& base, int px) {
+    static auto* faces = new QHash<QString, QRawFont>;
+    const QString key = base.family() + QLatin1Char('/') + QString::number(base.weight()) + QLatin1String(base.italic() ? "/i" : "");
+    px = std::max(1, px);
+    if (auto it = faces->constFind(key); it != faces->constEnd()) {
+        QRawFont raw(*it);
+        raw.setPixelSize(px);
+        if (raw.isValid()) return raw;
+    }
     QFont f(base);
-    f.setPixelSize(std::max(1, px));
-    return QRawFont::fromFont(f);
+    f.setPixelSize(px);
+    QRawFont raw = QRawFont::fromFont(f);
+    if (raw.isValid()) faces->insert(key, raw);
+    return raw;
 }
 
 int CellOf(const QRawFont& raw) { return qRound(raw.ascent()) + qRound(raw.descent()); }

@@ -427,6 +427,60 @@ TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
     EXPECT_EQ(list(6), "closed");
 }
 
+// A click, a double-click and Enter on a row each open its verse as F3 shows that match (the same top
+// line, highlight and title box as F3 arriving there from the match before), and F3 goes on from it.
+TEST(FindAllDrive, ClickDoubleClickAndEnterOpenTheRowAsF3ShowsIt) {
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    const std::string dir = MakeTempDir();
+    WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n"));
+    // In the 480x720 window the list lies below the text; its first two verse rows are centred on these
+    // lines (the rows under the book's and the portion's headers).
+    const DriveResult run = RunDrive(
+        "key Ctrl+Shift+F\ntype אברהם\n"
+        "tap 100 556\nstate\nkey F3\nstate\n"          // a click on the first verse's row, then F3
+        "doubleclick 100 581\nstate\nkey F3\nstate\n"  // a double-click on the second one, then F3
+        "key Down\nkey Return\nstate\nkey F3\nstate\n",  // Enter on the third one, then F3
+        dir + "/registry.reg", dir);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    FindAllResult abraham;
+    FindAll(PatternOf(u"אברהם").data(), &abraham);
+    ASSERT_GE(abraham.Verses.size(), 4u);
+    // F3's order: each verse's matches, verse after verse.
+    auto shown = [&](const FoundVerse& verse, uint32_t match) {
+        const FoundMatch& m = abraham.Matches[verse.FirstMatch + match];
+        return std::to_string(verse.Chapter) + " " + std::to_string(m.Start) + "-" + std::to_string(m.End);
+    };
+    auto stateShows = [&](int which) {
+        const std::string line = StateLine(run.out, which);
+        return StateFieldOf(line, "chapter") + " " + StateFieldOf(line, "match");
+    };
+    // What of the view F3 sets when it shows a match: all of it must be alike however the match came.
+    auto view = [&](int which) {
+        const std::string line = StateLine(run.out, which);
+        std::string fields;
+        for (const char* name : {"chapter", "first", "match", "place", "verse", "titlebox", "pattern"})
+            fields += std::string(name) + "=" + StateFieldOf(line, name) + " ";
+        return fields;
+    };
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way == 0 ? "click" : way == 1 ? "double-click" : "Enter");
+        const FoundVerse& verse = abraham.Verses[size_t(way)];
+        const std::string opened = StateLine(run.out, 2 * way), after = StateLine(run.out, 2 * way + 1);
+        const std::string list = StateFieldOf(opened, "list");
+        ASSERT_EQ(list.substr(list.rfind(',') + 1), std::to_string(verse.Chapter) + ":" + std::to_string(verse.Verse))
+            << "the row of the verse was not the one chosen: " << opened;
+        EXPECT_EQ(stateShows(2 * way), shown(verse, 0));
+        EXPECT_EQ(StateFieldOf(opened, "titlebox"), "1") << opened;
+        // F3 goes on to the match after the opened one.
+        const bool more = verse.MatchCount > 1;
+        EXPECT_EQ(stateShows(2 * way + 1), more ? shown(verse, 1) : shown(abraham.Verses[size_t(way) + 1], 0)) << after;
+        // Where F3 arrived at the verse opened next, the row shows it just as F3 did.
+        if (way > 0 && abraham.Verses[size_t(way) - 1].MatchCount == 1) {
+            EXPECT_EQ(view(2 * way), view(2 * way - 1));
+        }
+    }
+}
+
 // While the list is open, what is typed in the Search dialog's box shows in it at once; Find All closes
 // the dialog and leaves the list with the box's pattern, F3's pattern untouched.
 TEST(FindAllSearchDialog, TypingShowsInAnOpenListAndFindAllOpensIt) {
