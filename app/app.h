@@ -36,6 +36,13 @@ constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
 constexpr UINT CmdFindAll = 40110;
 constexpr UINT CmdHidePoints = 40120;
+// The View menu's language and colours.
+constexpr UINT CmdLanguageAutomatic = 40201;
+constexpr UINT CmdLanguageHebrew = 40202;
+constexpr UINT CmdLanguageEnglish = 40203;
+constexpr UINT CmdColoursAutomatic = 40211;
+constexpr UINT CmdColoursLight = 40212;
+constexpr UINT CmdColoursDark = 40213;
 // "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
 constexpr int32_t kGutterAbsent = -1;
 
@@ -81,6 +88,8 @@ int DispatchCommand(HWND window, UINT command);
 void BuildCommandBar();
 int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state);
 void UpdateBookmarkCheck();
+// Every check mark of the menu bar from the state (at start, and when the bar is made again).
+void UpdateMenuChecks();
 void UpdateReverseCheck(bool toggle);
 // The "Portions and Aliyot" item's check mark follows AppState.ShowDivisions.
 void UpdateDivisionsCheck();
@@ -125,6 +134,19 @@ void UpdateTitle();
 // Another chapter is on screen: the menu's check marks and the title follow it.
 void ChapterShown();
 
+// The interface's language and colours (interface.cpp).
+void LoadInterfaceSettings();
+void WriteInterfaceSettings();
+// The resources' language and the platform's mirroring, from AppState.Language.
+void ApplyLanguage();
+// The palette and the system colours, from AppState.ColourScheme and the desktop's preference.
+void ApplyColours();
+bool WantsDarkColours();
+void UpdateInterfaceChecks();
+void ChooseLanguage(HWND window, LanguageChoice choice);
+void ChooseColourScheme(HWND window, uint32_t scheme);
+// WM_SETTINGCHANGE: the desktop's colour preference changed.
+void DesktopSettingChanged(HWND window, const WCHAR* setting);
 // This week's portion (week.cpp).
 // Opens the portion read on the coming Sabbath (on a Sabbath, that day's) by the local date, in the
 // calendar the Calendar choice names. 1 when it could not be opened.

@@ -119,7 +119,7 @@ void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
     wc.lpfnWndProc = MainWndProc;
     wc.hInstance = instance;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IdMainIcon));
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);   // the page colour of the palette in use
     wc.lpszClassName = className;
     RegisterClassW(&wc);
 }
@@ -128,6 +128,8 @@ HWND StartInstance(int showCommand) {
     if (!BecomeReaderOrHandOff()) return nullptr;
     InitCommonControls();
     LoadSettings();
+    ApplyLanguage();
+    ApplyColours();
     SetCurrentChapter(0);
     RegisterMainClass(AppState.Instance, kMainClassName);
     // Made hidden and shown once it stands where it stood at the last exit, so it does not jump.

@@ -1,5 +1,7 @@
 // Commands from the menu bar, the toolbar, keys and other programs; the command bar; chapter navigation.
 #include "app/app.h"
+#include "core/strings.h"
+#include "core/palette.h"
 #include <cstring>
 #include "app/settings.h"
 #include "view/view.h"
@@ -17,9 +19,6 @@
 #include <cstdlib>
 #include <string>
 
-static const LPCWSTR kToolTips[] = {
-    u"", u"Previous Article", u"Choose Article", u"Next Article", u"Choose Font", u"Search", u"Search Again",
-};
 
 static const TBBUTTON kButtons[] = {
     {0, int(CmdPreviousArticle), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
@@ -34,7 +33,9 @@ void BuildCommandBar() {
     HWND bar = CommandBar_Create(AppState.Instance, AppState.MainWindow, 1);
     AppState.CommandBar = bar;
     CommandBar_InsertMenubar(bar, AppState.Instance, IdMenuBar, 0);
-    CommandBar_AddToolTips(bar, 7, kToolTips);
+    const LPCWSTR tips[] = {u"", UiText(IdsTipPrevious), UiText(IdsTipChooseArticle), UiText(IdsTipNext),
+                            UiText(IdsTipFont), UiText(IdsTipSearch), UiText(IdsTipSearchAgain)};
+    CommandBar_AddToolTips(bar, 7, tips);
     CommandBar_AddBitmap(bar, AppState.Instance, IdToolbarBitmap, 6, 16, 16);
     CommandBar_AddButtons(bar, 6, kButtons);
     CommandBar_AddAdornments(bar, 0, 0);
@@ -58,6 +59,15 @@ static HMENU MenuBar() { return CommandBar_GetMenu(AppState.CommandBar, 0); }
 
 void UpdateBookmarkCheck() {
     SetMenuCheck(MenuBar(), false, CmdBookmark, IsBookmarked() ? 1 : 0);
+}
+
+void UpdateMenuChecks() {
+    UpdateReverseCheck(false);
+    UpdateBookmarkCheck();
+    UpdateDivisionsCheck();
+    UpdateCalendarChecks();
+    UpdateHidePointsCheck();
+    UpdateInterfaceChecks();
 }
 
 void UpdateReverseCheck(bool toggle) {
@@ -95,11 +105,8 @@ void UpdateHidePointsCheck() { SetMenuCheck(MenuBar(), false, CmdHidePoints, App
 static void ToggleHidePoints(HWND window) {
     const bool hide = !AppState.HidePoints;
     if (!hide && AppState.Font.FaceName[0] && !FaceShowsPoints(AppState.Font.FaceName)) {
-        MessageBoxW(AppState.MainWindow,
-                    (std::u16string(AppState.Font.FaceName) +
-                     u" has no glyphs for the vowel points, so they stay hidden. Choose another font to show them.")
-                        .c_str(),
-                    u"Vellora", MB_ICONINFORMATION | MB_OK);
+        MessageBoxW(AppState.MainWindow, UiFormat(IdsNoPointGlyphs, {AppState.Font.FaceName}).c_str(), u"Vellora",
+                    MB_ICONINFORMATION | MB_OK);
         return;
     }
     AppState.HidePoints = hide;
@@ -287,6 +294,12 @@ int DispatchCommand(HWND window, UINT command) {
     case CmdZoomIn: Zoom(window, +1); return 0;
     case CmdZoomOut: Zoom(window, -1); return 0;
     case CmdZoomReset: Zoom(window, 0); return 0;
+    case CmdLanguageAutomatic: ChooseLanguage(window, LanguageChoice::Automatic); return 0;
+    case CmdLanguageHebrew: ChooseLanguage(window, LanguageChoice::Hebrew); return 0;
+    case CmdLanguageEnglish: ChooseLanguage(window, LanguageChoice::English); return 0;
+    case CmdColoursAutomatic: ChooseColourScheme(window, ColourSchemeAutomatic); return 0;
+    case CmdColoursLight: ChooseColourScheme(window, ColourSchemeLight); return 0;
+    case CmdColoursDark: ChooseColourScheme(window, ColourSchemeDark); return 0;
     case CmdFullScreen:
         ShowWindow(AppState.MainWindow, IsFullScreen(AppState.MainWindow) ? SW_RESTORE : SW_FULLSCREEN);
         return 0;

@@ -1,5 +1,6 @@
 // The main window: turns window messages into work on the reading view.
 #include "app/app.h"
+#include "core/strings.h"
 #include <algorithm>
 #include "app/accessible.h"
 #include "app/settings.h"
@@ -51,7 +52,7 @@ int CreateViewAndLoad(HWND window) {
     AppState.View->TextArea = TextAreaOf(area);
     uint8_t* text = LoadChapter(AppState.CurrentChapter, nullptr);
     if (!text) {
-        MessageBoxW(window, u"Resource not found", u"Error", MB_ICONWARNING | MB_OK);
+        MessageBoxW(window, UiText(IdsResourceNotFound), UiText(IdsError), MB_ICONWARNING | MB_OK);
         return 0;
     }
     AppState.View->Chapter = AppState.CurrentChapter;
@@ -407,8 +408,8 @@ static void OnTimer(HWND window, WPARAM id) {
 static void OnContextMenu(HWND window, LPARAM lp) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    AppendMenuW(menu, HasSelection(AppState.View) ? MF_STRING : MF_GRAYED, CmdCopy, u"&Copy\tCtrl+C");
-    AppendMenuW(menu, MF_STRING, CmdSelectAll, u"Select &All\tCtrl+A");
+    AppendMenuW(menu, HasSelection(AppState.View) ? MF_STRING : MF_GRAYED, CmdCopy, UiText(IdsCopy));
+    AppendMenuW(menu, MF_STRING, CmdSelectAll, UiText(IdsSelectAll));
     const UINT command = TrackPopupMenu(menu, TPM_RETURNCMD, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)), 0, window, nullptr);
     DestroyMenu(menu);
     if (command) DispatchCommand(window, command);
@@ -439,10 +440,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         g_input = InputRec{};
         BuildCommandBar();
         CreateViewAndLoad(window);
-        UpdateReverseCheck(false);
-        UpdateDivisionsCheck();
-        UpdateCalendarChecks();
-        UpdateHidePointsCheck();
+        UpdateMenuChecks();
         ChapterShown();
         return 0;
     case WM_DESTROY:
@@ -519,6 +517,9 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         return 0;
     case MsgCloseProgram:
         DestroyWindow(window);
+        return 0;
+    case WM_SETTINGCHANGE:
+        DesktopSettingChanged(window, reinterpret_cast<const WCHAR*>(lp));
         return 0;
     case WM_QUERYENDSESSION:
         SaveSettingsNow();

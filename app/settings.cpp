@@ -1,5 +1,7 @@
 // The settings store's load at start, the saves while the program runs and the write-back at the end.
 #include "app/settings.h"
+#include "app/app.h"
+#include "core/strings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +106,7 @@ void LoadSettings() {
     AppState.ExpandedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(202));
     AppState.EntryIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(203));
     LoadBookmarks();
+    LoadInterfaceSettings();
 
     AppState.SettingsLoaded = !g_loadAbandoned;
 }
@@ -130,6 +133,7 @@ static void WriteSettingValues() {
     if (AppState.Calendar != CalendarAutomatic || ReadIntSetting(u"Calendar", CalendarAutomatic) != CalendarAutomatic)
         WriteIntSetting(u"Calendar", AppState.Calendar);
     SaveBookmarks();
+    WriteInterfaceSettings();
 }
 
 bool SaveSettingsNow() {
@@ -152,7 +156,7 @@ void ShowSettingsNotices() {
     while (const WCHAR* notice = RegistryTakeNotice()) {
         std::u16string text = notice;
         if (g_noticesToStandardError) fprintf(stderr, "vellora: %s\n", ToUtf8(text.c_str()).c_str());
-        else MessageBoxW(AppState.MainWindow, text.c_str(), u"Settings", MB_ICONWARNING | MB_OK);
+        else MessageBoxW(AppState.MainWindow, text.c_str(), UiText(IdsSettingsCaption), MB_ICONWARNING | MB_OK);
     }
     showing = false;
 }

@@ -1,5 +1,6 @@
 // Bookmarks: the list in AppState, its registry value, the Bookmark command and the outline's section.
 #include "book/bookmarks.h"
+#include "core/strings.h"
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -96,7 +97,7 @@ void ToggleBookmark(bool isBookmarked) {
         return;
     }
     // Cancel removes and stops asking, so Escape and the close box must not be Cancel: they keep it.
-    int answer = MessageBoxW(AppState.MainWindow, u"Remove Bookmark?\n\nCancel - Don't ask again", u"Bookmark",
+    int answer = MessageBoxW(AppState.MainWindow, UiText(IdsRemoveBookmark), UiText(IdsBookmarkCaption),
                              MB_YESNOCANCEL | MB_ESCAPENO);
     if (answer == IDCANCEL) AppState.BookmarkPrompt |= 1;
     if (answer == IDYES || answer == IDCANCEL) RemoveBookmark();

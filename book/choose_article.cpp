@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include "book/bookmarks.h"
+#include "core/palette.h"
+#include "core/strings.h"
 #include "book/outline.h"
 #include "book/portions.h"
 #include "book/store.h"
@@ -109,7 +111,7 @@ static void DescribeOutline(const ChooseArticleStateRec& state, ACCINFO* info) {
     const RECT& area = state.TextRect;
     ACCELEMENT tree;
     tree.role = ROLE_SYSTEM_OUTLINE;
-    tree.name = u"Contents";
+    tree.name = UiText(IdsNameContents);
     tree.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
     tree.rect = area;
     info->parts.push_back(tree);
@@ -271,7 +273,10 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         PaintOutline(state.View, true);
         return 0;
     case WM_ERASEBKGND:
-        FillRect(reinterpret_cast<HDC>(wParam), &state.TextRect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (HBRUSH page = CreateSolidBrush(Colours().Page)) {
+            FillRect(reinterpret_cast<HDC>(wParam), &state.TextRect, page);
+            DeleteObject(page);
+        }
         InvalidateRect(dialog, &state.TextRect, FALSE);
         return TRUE;
     case WM_GETDLGCODE:

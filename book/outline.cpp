@@ -1,13 +1,12 @@
 // The outline view: layout of a table-of-contents stream into lines, its fonts, and the collapsible tree.
 #include "book/outline.h"
+#include "core/palette.h"
 #include <cstdlib>
 #include <cstring>
 #include "core/settings.h"
 #include "text/glyphs.h"
 
 constexpr uint16_t kLineTableStep = 128;
-constexpr COLORREF kBlue = 0x00FF0000;
-constexpr COLORREF kBlack = 0x00000000;
 
 static bool IsEndLine(const OutlineLine& line) { return line.Style == 0; }
 static bool IsShown(const OutlineLine& line) { return (line.Style & TocShown) != 0; }
@@ -64,7 +63,7 @@ HFONT SelectOutlineVariant(OutlineView* view, uint32_t key) {
         variant->Next = view->Variants;
         view->Variants = variant;
     }
-    if (key & 0x100) SetTextColor(view->Dc, (variantKey & 0x0C) == 0x0C ? kBlue : kBlack);
+    if (key & 0x100) SetTextColor(view->Dc, (variantKey & 0x0C) == 0x0C ? Colours().OutlineBook : Colours().Text);
     // Nothing is selected without a font; callers then have nothing to select back.
     return variant->Font ? SelectObject(view->Dc, variant->Font) : nullptr;
 }

@@ -76,7 +76,6 @@ int RestoreExpansion(OutlineView* view, const ExpansionPair* snapshot);
 
 // Choosing with the keys (outline_keys.cpp). A record is the run of lines with one entry word; the
 // selected record is drawn in white on the selection colour.
-constexpr COLORREF OutlineSelectionColour = 0x00D77800;
 // The first line of the record holding a line.
 int32_t RecordStartLine(const OutlineView* view, int32_t line);
 // The first line of the next (step +1) or previous (-1) shown record, or -1 when there is none.

@@ -1,5 +1,6 @@
 // The outline on screen: painting the shown lines with their node icons, scrolling, and hit testing.
 #include <cstdlib>
+#include "core/palette.h"
 #include "book/outline.h"
 #include "text/glyphs.h"
 
@@ -35,14 +36,14 @@ void DrawNodeIcon(OutlineView* view, const OutlineLine* line, int32_t y) {
 
 // A line of the selected record: white on the selection colour, a little wider than its text.
 static void DrawSelectedLine(OutlineView* view, const OutlineLine& line, int32_t y) {
-    HBRUSH brush = CreateSolidBrush(OutlineSelectionColour);
+    HBRUSH brush = CreateSolidBrush(Colours().SelectionBack);
     if (brush) {
         RECT r{line.X - 2, y, line.X + line.Width + 2, y + line.Height};
         FillRect(view->Dc, &r, brush);
         DeleteObject(brush);
     }
-    const COLORREF text = SetTextColor(view->Dc, 0x00FFFFFF);
-    const COLORREF back = SetBkColor(view->Dc, OutlineSelectionColour);
+    const COLORREF text = SetTextColor(view->Dc, Colours().SelectionText);
+    const COLORREF back = SetBkColor(view->Dc, Colours().SelectionBack);
     DrawWholeText(view->Dc, view->Text + line.Offset, line.Count, line.X, y, line.Width, line.Height);
     SetBkColor(view->Dc, back);
     SetTextColor(view->Dc, text);
@@ -58,11 +59,14 @@ int PaintOutline(OutlineView* view, bool erase) {
     int32_t y = uint16_t(area.Top);
 
     COLORREF previousColour = GetTextColor(view->Dc);
+    const COLORREF previousBack = SetBkColor(view->Dc, Colours().Page);   // whole texts are drawn on their ground
     uint8_t key = view->Lines[i].Style & TocKeyMask;
     HFONT previousFont = SelectOutlineVariant(view, view->Lines[i].Style | 0x100u);
     if (erase) {
         RECT r{area.Left, area.Top, area.Left + area.Width, area.Top + area.Height};
-        FillRect(view->Dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        HBRUSH page = CreateSolidBrush(Colours().Page);
+        FillRect(view->Dc, &r, page);
+        DeleteObject(page);
     }
     uint16_t lastEntry = 0;
     // The selected record's lines.
@@ -96,6 +100,7 @@ int PaintOutline(OutlineView* view, bool erase) {
     }
     if (previousFont) SelectObject(view->Dc, previousFont);
     SetTextColor(view->Dc, previousColour);
+    SetBkColor(view->Dc, previousBack);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Typed references: the books come from the compiled table of contents (names and chapter counts), the
 // verses from the chapters themselves, whose body records hang the verse number in Hebrew letters.
 #include "book/reference.h"
+#include "core/strings.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -168,9 +169,10 @@ void SetMessage(ReferenceRec* out, const std::u16string& message) {
     out->Message[n] = 0;
 }
 
-std::u16string EnglishName(int book) {
-    const WCHAR* name = EnglishBookName(book);
-    return name ? std::u16string(name) : u"Book " + Decimal(uint32_t(book + 1));
+// The book's name in the interface language.
+std::u16string BookName(int book) {
+    const std::u16string name = book >= 0 && book < 5 ? UiText(IdsBookName1 + UINT(book)) : u"";
+    return name.empty() ? UiFormat(IdsBookFallback, {Decimal(uint32_t(book + 1))}) : name;
 }
 
 ReferenceStatus Fail(ReferenceRec* out, ReferenceStatus status, const std::u16string& message) {
@@ -380,7 +382,7 @@ int BookOfChapter(const BookIndex* index, uint16_t chapter) {
 ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16_t currentChapter, ReferenceRec* out) {
     *out = ReferenceRec{};
     const std::vector<std::u16string> tokens = Tokens(text);
-    if (tokens.empty()) return Fail(out, ReferenceEmpty, u"Type a book, a chapter and a verse, such as \"Genesis 3:5\".");
+    if (tokens.empty()) return Fail(out, ReferenceEmpty, UiText(IdsRefEmpty));
 
     // The longest run of leading words that names a book; a Hebrew numeral may be part of a name. No run
     // longer than the longest name can, so the work stays in proportion to the text.
@@ -394,31 +396,26 @@ ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16
         size_t trailing = 0;
         while (trailing < tokens.size() && trailing < 2 && NumberOf(tokens[tokens.size() - 1 - trailing]) >= 0) trailing++;
         if (trailing < tokens.size())
-            return Fail(out, ReferenceNoBook, u"No book named \"" + Joined(tokens, tokens.size() - trailing) + u"\".");
+            return Fail(out, ReferenceNoBook, UiFormat(IdsRefNoBook, {Joined(tokens, tokens.size() - trailing)}));
         book = BookOfChapter(index, currentChapter);
-        if (book < 0) return Fail(out, ReferenceNeedsBook, u"Name the book as well, such as \"Genesis 3:5\".");
+        if (book < 0) return Fail(out, ReferenceNeedsBook, UiText(IdsRefNeedsBook));
     }
     const size_t numbers = tokens.size() - named;
     if (numbers > 2) {
-        // Built by appending: GCC 12 misreads a literal + a temporary string as an overlapping copy at -O3.
-        std::u16string message = u"\"";
-        message += Joined(tokens, tokens.size());
-        message += u"\" has more than a chapter and a verse.";
-        return Fail(out, ReferenceTooManyNumbers, message);
+        return Fail(out, ReferenceTooManyNumbers, UiFormat(IdsRefTooManyNumbers, {Joined(tokens, tokens.size())}));
     }
     int32_t values[2] = {1, 0};
     for (size_t i = 0; i < numbers; ++i) {
         values[i] = NumberOf(tokens[named + i]);
         if (values[i] < 0)
-            return Fail(out, ReferenceBadNumber, u"\"" + tokens[named + i] + u"\" is not a chapter or verse number.");
+            return Fail(out, ReferenceBadNumber, UiFormat(IdsRefBadNumber, {tokens[named + i]}));
     }
     const BookEntry& entry = index->Books[book];
     out->Book = book;
     if (values[0] < 1 || values[0] > entry.ChapterCount)
-        return Fail(out, ReferenceNoChapter,
-                    EnglishName(book) + u" has " + Decimal(entry.ChapterCount) + u" chapters.");
+        return Fail(out, ReferenceNoChapter, UiFormat(IdsRefNoChapter, {BookName(book), Decimal(entry.ChapterCount)}));
     if (numbers == 2 && values[1] < 1)
-        return Fail(out, ReferenceNoVerse, u"Verses are numbered from 1.");
+        return Fail(out, ReferenceNoVerse, UiText(IdsRefNoVerse));
     out->ChapterInBook = uint16_t(values[0]);
     out->Chapter = uint16_t(entry.FirstChapter + values[0] - 1);
     out->Verse = uint16_t(values[1]);
@@ -430,14 +427,14 @@ ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16
 static ReferenceStatus FindVerse(ReferenceRec* out) {
     if (out->Verse == 0) return ReferenceOk;
     uint8_t* chapter = LoadChapter(out->Chapter, nullptr);
-    if (!chapter) return Fail(out, ReferenceNoText, u"The chapter could not be read.");
+    if (!chapter) return Fail(out, ReferenceNoText, UiText(IdsRefChapterUnread));
     uint16_t last = 0;
     const uint8_t* record = FindVerseRecord(chapter, out->Verse, &last);
     if (record) out->Offset = RecordOffset(chapter, record);
     free(chapter);
     if (!record)
         return Fail(out, ReferenceNoVerse,
-                    EnglishName(out->Book) + u" " + Decimal(out->ChapterInBook) + u" has " + Decimal(last) + u" verses.");
+                    UiFormat(IdsRefVerseCount, {BookName(out->Book), Decimal(out->ChapterInBook), Decimal(last)}));
     return ReferenceOk;
 }
 
@@ -446,7 +443,7 @@ static ReferenceStatus PortionReference(int portion, int aliyah, ReferenceRec* o
     const VersePlace start = AliyahStart(PortionByNumber(portion), aliyah);
     if (start.Chapter == 0) {
         *out = ReferenceRec{};
-        return Fail(out, ReferenceNoVerse, u"That portion has no maftir.");
+        return Fail(out, ReferenceNoVerse, UiText(IdsRefNoMaftir));
     }
     if (LookUpPlace(start.Chapter, start.Verse, out) != ReferenceOk) return out->Status;
     out->Portion = portion;
@@ -457,7 +454,7 @@ static ReferenceStatus PortionReference(int portion, int aliyah, ReferenceRec* o
 ReferenceStatus LookUpReference(const WCHAR* text, uint16_t currentChapter, ReferenceRec* out) {
     BookIndex index;
     *out = ReferenceRec{};
-    if (!LoadBookIndex(&index)) return Fail(out, ReferenceNoText, u"The table of contents could not be read.");
+    if (!LoadBookIndex(&index)) return Fail(out, ReferenceNoText, UiText(IdsRefIndexUnread));
     // A book's name wins ("בראשית 3" is a chapter); "פרשת" asks for the portion of that name.
     int aliyah = 0;
     bool explicitly = false;
@@ -476,9 +473,9 @@ ReferenceStatus LookUpReference(const WCHAR* text, uint16_t currentChapter, Refe
 ReferenceStatus LookUpPlace(uint16_t chapter, uint16_t verse, ReferenceRec* out) {
     BookIndex index;
     *out = ReferenceRec{};
-    if (!LoadBookIndex(&index)) return Fail(out, ReferenceNoText, u"The table of contents could not be read.");
+    if (!LoadBookIndex(&index)) return Fail(out, ReferenceNoText, UiText(IdsRefIndexUnread));
     const int book = BookOfChapter(&index, chapter);
-    if (book < 0) return Fail(out, ReferenceNoChapter, u"The book has no chapter " + Decimal(chapter) + u".");
+    if (book < 0) return Fail(out, ReferenceNoChapter, UiFormat(IdsRefBookHasNoChapter, {Decimal(chapter)}));
     out->Book = book;
     out->Chapter = chapter;
     out->ChapterInBook = uint16_t(chapter - index.Books[book].FirstChapter + 1);

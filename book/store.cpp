@@ -1,5 +1,6 @@
 // Chapter store: compiled-in resources read in place, expanded with the PalmDoc byte scheme.
 #include "book/store.h"
+#include "core/strings.h"
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,7 @@ uint8_t* UnCompress(const CompressedBlock* block, int32_t* error) {
     uint32_t consumed = 0;
     if (ExpandPalmDoc(block->Data, block->CompressedSize, out, block->ExpandedSize, &consumed) != ExpandComplete) {
         free(out);
-        MessageBoxW(nullptr, u"UnCompress() buffer error!", nullptr, MB_OK);
+        MessageBoxW(nullptr, UiText(IdsUncompressError), nullptr, MB_OK);
         return SetError(error, StoreSizeMismatch), nullptr;
     }
     out[block->ExpandedSize] = 0;

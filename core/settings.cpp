@@ -1,6 +1,7 @@
 // The settings store's registry reads and writes, and SafeAlloc, which ends the program through the
 // application's hook when memory runs out.
 #include "core/settings.h"
+#include "core/strings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -140,7 +141,7 @@ void* SafeAlloc(size_t bytes) {
     }
     void* block = fail ? nullptr : malloc(bytes ? bytes : 1);   // a zero-byte request is not a failure
     if (block) return block;
-    MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error", MB_ICONERROR | MB_OK);
+    MessageBoxW(nullptr, UiText(IdsNoMemory), UiText(IdsError), MB_ICONERROR | MB_OK);
     if (AppHooks.EndProgram) AppHooks.EndProgram();
     return nullptr;
 }

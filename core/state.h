@@ -59,6 +59,11 @@ enum CalendarChoice : int32_t {
 inline uint32_t KeyPageSize(uint32_t flags) { return (flags >> 20) & 7; }
 inline uint32_t TapPageSize(uint32_t flags) { return (flags >> 24) & 7; }
 
+struct PaletteRec;
+
+// "Language": empty follows the desktop, "he" Hebrew, "en" English.
+enum class LanguageChoice : uint8_t { Automatic, Hebrew, English };
+
 struct AppStateRec {
     HINSTANCE Instance;
     FontSettings Font;
@@ -106,6 +111,11 @@ struct AppStateRec {
     int32_t Calendar;
     // The exit code of a start that ends at once (0 unless handing a place over failed).
     int32_t ExitCode;
+    // The interface's language and colours as chosen ("Language", "ColourScheme"), and the palette
+    // they give (null: the light one).
+    LanguageChoice Language;
+    uint32_t ColourScheme;
+    const PaletteRec* Colours;
     // Stored as "ShowDivisions": the page shows the portions' headings, the aliyot's names and the
     // paragraph marks. LoadSettings sets it (on by default).
     bool ShowDivisions;

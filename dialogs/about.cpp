@@ -2,6 +2,8 @@
 // extra-bold text. The link and the update page go to the desktop's opener; nothing here talks to the
 // network.
 #include "dialogs/about.h"
+#include "core/palette.h"
+#include "core/strings.h"
 #include <algorithm>
 
 const WCHAR* const HomePageAddress = u"" VELLORA_HOME_PAGE;
@@ -10,8 +12,6 @@ const WCHAR* const UpdateServer = u"" VELLORA_UPDATE_SERVER;
 namespace {
 
 constexpr int kLinkTextUnits = 100;
-constexpr COLORREF kLinkColour = 0x00FF0000;   // pure blue
-constexpr COLORREF kLinkBackground = 0x00FFFFFF;
 
 // Made when the box opens, deleted when it closes by OK or Cancel.
 HFONT LinkFont;
@@ -49,9 +49,9 @@ void DrawLinkButton(HWND, HWND control, const DRAWITEMSTRUCT* item) {
     WCHAR text[kLinkTextUnits] = {};
     int n = GetWindowTextW(control, text, kLinkTextUnits);
     HDC dc = item->hDC;
-    COLORREF oldText = SetTextColor(dc, kLinkColour);
+    COLORREF oldText = SetTextColor(dc, Colours().Link);
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldBack = SetBkColor(dc, kLinkBackground);
+    COLORREF oldBack = SetBkColor(dc, Colours().Page);
     ExtTextOutW(dc, GetSystemMetrics(SM_CXEDGE) / 2, 0, ETO_OPAQUE, &item->rcItem, text, UINT(n), nullptr);
     SetBkColor(dc, oldBack);
     SetBkMode(dc, oldMode);
@@ -108,9 +108,7 @@ void OpenInBrowser(HWND window, LPCWSTR address) {
     info.lpFile = address;
     if (ShellExecuteEx(&info)) return;
     // Nothing could take the address (no opener installed): say so, and give the address to copy.
-    std::u16string text = u"No program to open web addresses could be started (xdg-open, from the "
-                          u"Debian package xdg-utils). Open this address in a web browser:\n\n";
-    text += address ? address : u"";
+    const std::u16string text = UiFormat(IdsOpenerMissing, {address ? address : u""});
     MessageBoxW(window, text.c_str(), u"Vellora", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -1,6 +1,8 @@
 // The Choose Font dialog. It fills the main window's text area: the font list takes the upper left two
 // thirds, the placement buttons and the size list stack on the right, and the preview spans the bottom.
 #include "dialogs/font.h"
+#include "core/palette.h"
+#include "core/strings.h"
 #include "book/store.h"
 #include "text/coverage.h"
 #include "view/view.h"
@@ -18,11 +20,6 @@ constexpr int kEntriesPerBlock = 25;
 constexpr int kSizeTextUnits = 16;
 constexpr int32_t kSmallestFirstHeight = 20;
 constexpr int32_t kLinesPerWindow = 30;   // the first height offered: about a thirtieth of the window
-constexpr COLORREF kMarkedColour = 0x00808080;
-constexpr COLORREF kHighlightColour = 0x00D77800;   // as the platform's own lists
-constexpr COLORREF kFrameColour = 0x007A7A7A;
-constexpr const WCHAR* kNoHebrewMark = u"  (no Hebrew)";
-constexpr const WCHAR* kDialogCaption = u"Choose Font";
 // Good faces for the pointed text, in order of preference, when no face was ever chosen.
 constexpr const WCHAR* PreferredFaces[] = {u"Ezra SIL", u"Frank Ruehl CLM", u"David CLM", u"FreeSerif", u"DejaVu Sans"};
 
@@ -180,13 +177,25 @@ void DrawFaceItem(HWND dialog, const DRAWITEMSTRUCT* item) {
     const bool shows = Coverage(list, index, face.c_str()) & FaceShows(ChosenBase(dialog));
     const bool selected = item->itemState & ODS_SELECTED;
     HDC dc = item->hDC;
-    HBRUSH back = selected ? CreateSolidBrush(kHighlightColour) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    const PaletteRec& colours = Colours();
+    HBRUSH back = CreateSolidBrush(selected ? colours.Highlight : colours.Window);
     FillRect(dc, &item->rcItem, back);
-    if (selected) DeleteObject(back);
+    DeleteObject(back);
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColour = SetTextColor(dc, selected ? 0x00FFFFFF : shows ? 0x00000000 : kMarkedColour);
-    if (!shows) face += kNoHebrewMark;
-    ExtTextOutW(dc, item->rcItem.left + 2, item->rcItem.top, 0, nullptr, face.c_str(), UINT(face.size()), nullptr);
+    COLORREF oldColour = SetTextColor(dc, selected ? colours.HighlightText : shows ? colours.WindowText : colours.MutedText);
+    DWORD layout = 0;
+    GetProcessDefaultLayout(&layout);
+    const bool mirrored = layout & LAYOUT_RTL;
+    // A face's name reads left to right even in a right-to-left line: brackets and numbers stay in it.
+    if (mirrored) face = u"\u202A" + face + u"\u202C";
+    if (!shows) face += UiText(IdsNoHebrewMark);
+    // In a mirrored dialog the list reads from the right, the mark in the interface's language.
+    if (mirrored) {
+        RECT line{item->rcItem.left, item->rcItem.top, item->rcItem.right - 2, item->rcItem.bottom};
+        DrawTextW(dc, face.c_str(), int(face.size()), &line, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT | DT_RTLREADING);
+    } else {
+        ExtTextOutW(dc, item->rcItem.left + 2, item->rcItem.top, 0, nullptr, face.c_str(), UINT(face.size()), nullptr);
+    }
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
 }
@@ -240,8 +249,10 @@ void DrawPreview(HWND dialog, const DRAWITEMSTRUCT* item) {
     FontDialogStateRec& s = *state;
     HDC dc = item->hDC;
     RECT frame = item->rcItem;
-    FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    HPEN pen = CreatePen(PS_SOLID, 0, kFrameColour);
+    HBRUSH page = CreateSolidBrush(Colours().Page);
+    FillRect(dc, &frame, page);
+    DeleteObject(page);
+    HPEN pen = CreatePen(PS_SOLID, 0, Colours().Frame);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
@@ -317,10 +328,10 @@ void ChooseFirstFont(HWND dialog, FontSettings* record) {
 
 std::u16string EncodingName(int32_t base) {
     switch (base) {
-    case kBaseHigh: return u"letters from code 128";
-    case kBase224: return u"letters from code 224";
-    case kBaseLatin: return u"letters in the places of a to z";
-    default: return u"Unicode letters";
+    case kBaseHigh: return UiText(IdsEncodingHigh);
+    case kBase224: return UiText(IdsEncoding224);
+    case kBaseLatin: return UiText(IdsEncodingLatin);
+    default: return UiText(IdsEncodingUnicode);
     }
 }
 
@@ -335,12 +346,10 @@ bool ConfirmChoice(HWND dialog) {
     if (!face[0]) return true;
     const int32_t base = ChosenBase(dialog);
     if (!FaceShowsEncoding(face, base)) {
-        std::u16string kept = record && record->FaceName[0] ? record->FaceName : u"the default face";
-        std::u16string why = base == kBaseUnicode ? u": it lacks glyphs for the Hebrew letters or vowel points."
-                                          : u" with " + EncodingName(base) + u": it has no glyphs at those codes.";
-        std::u16string text = u"The font \u201C" + std::u16string(face) + u"\u201D cannot show the Hebrew text" + why +
-                              u"\n\nThe reading font stays \u201C" + kept + u"\u201D.";
-        MessageBoxW(dialog, text.c_str(), kDialogCaption, MB_OK | MB_ICONWARNING);
+        std::u16string kept = record && record->FaceName[0] ? record->FaceName : UiText(IdsDefaultFace);
+        std::u16string why = base == kBaseUnicode ? UiText(IdsFontLacksHebrew) : UiFormat(IdsFontLacksCodes, {EncodingName(base)});
+        std::u16string text = UiFormat(IdsFontRefused, {face, why, kept});
+        MessageBoxW(dialog, text.c_str(), UiText(IdsFontCaption), MB_OK | MB_ICONWARNING);
         if (record && record->FaceName[0])
             SendDlgItemMessageW(dialog, IdFaceList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(record->FaceName));
         else
@@ -349,11 +358,8 @@ bool ConfirmChoice(HWND dialog) {
         return false;
     }
     if (base != kBaseUnicode && FaceShowsEncoding(face, kBaseUnicode)) {
-        std::u16string text = u"The font \u201C" + std::u16string(face) +
-                              u"\u201D has real Hebrew letters. With " + EncodingName(base) +
-                              u" it shows other characters in their place, and no vowel points.\n\nUse " +
-                              EncodingName(base) + u" all the same?";
-        return MessageBoxW(dialog, text.c_str(), kDialogCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+        std::u16string text = UiFormat(IdsFontLegacyAsk, {face, EncodingName(base)});
+        return MessageBoxW(dialog, text.c_str(), UiText(IdsFontCaption), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
     }
     return true;
 }
@@ -527,11 +533,7 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         return TRUE;
     }
     case MsgNoHebrewFont:
-        MessageBoxW(dialog,
-                    u"No installed font has the Hebrew letters and vowel points, so the text cannot be shown.\n\n"
-                    u"Install one of the Debian packages fonts-sil-ezra, culmus or fonts-freefont-ttf "
-                    u"(for example: sudo apt install fonts-sil-ezra), then choose the font here.",
-                    kDialogCaption, MB_OK | MB_ICONWARNING);
+        MessageBoxW(dialog, UiText(IdsNoHebrewFont), UiText(IdsFontCaption), MB_OK | MB_ICONWARNING);
         return TRUE;
     case WM_DESTROY:
         DeletePreviewFont(dialog);

@@ -1,6 +1,7 @@
 // The Go To dialog. The box starts with the current book and chapter, selected: typing replaces it, and
 // End keeps it for a verse to be added.
 #include "dialogs/goto.h"
+#include "core/strings.h"
 #include "platform/platform.h"
 #include "platform/userdata.h"
 #include "book/reference.h"
@@ -39,7 +40,7 @@ void TryReference(HWND dialog) {
         EndDialog(dialog, IDOK);
         return;
     }
-    MessageBoxW(dialog, found.Message, u"Go To", MB_OK | MB_ICONWARNING);
+    MessageBoxW(dialog, found.Message, UiText(IdsGoToCaption), MB_OK | MB_ICONWARNING);
     SelectBox(dialog);
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kDefaultLimit = 30000;
 constexpr int kMargin = 2;                          // between the border and the text
-constexpr COLORREF kSelectionColour = 0x00800000;   // dark blue, white text on it
 constexpr qreal kUnbounded = 1e6;
 
 struct BidiEditRec {
@@ -253,7 +252,7 @@ void Paint(HWND w) {
         const int inset = Inset(w);
         PlatformEndDrawingOn(image);   // its own painter, with a clip: the shared one lets go of the image
         QPainter p(image);
-        p.fillRect(QRect(0, 0, client.right, client.bottom), Qt::white);
+        p.fillRect(QRect(0, 0, client.right, client.bottom), PlatformColour(GetSysColor(COLOR_WINDOW)));
         p.setClipRect(QRect(inset, inset, client.right - 2 * inset, client.bottom - 2 * inset));
         if (box.line.isValid()) {
             QList<QTextLayout::FormatRange> selection;
@@ -261,20 +260,20 @@ void Paint(HWND w) {
                 QTextLayout::FormatRange range;
                 range.start = SelectionStart(e);
                 range.length = SelectionEnd(e) - SelectionStart(e);
-                range.format.setBackground(PlatformColour(kSelectionColour));
-                range.format.setForeground(Qt::white);
+                range.format.setBackground(PlatformColour(GetSysColor(COLOR_HIGHLIGHT)));
+                range.format.setForeground(PlatformColour(GetSysColor(COLOR_HIGHLIGHTTEXT)));
                 selection.append(range);
             }
-            p.setPen(Qt::black);
+            p.setPen(PlatformColour(GetSysColor(COLOR_WINDOWTEXT)));
             box.layout->draw(&p, QPointF(box.left, box.top), selection);
             if (GetFocus() == w) {
                 const qreal x = box.left + box.line.cursorToX(e->caret);
-                p.fillRect(QRectF(std::floor(x), box.top, 1, box.line.height()), Qt::black);
+                p.fillRect(QRectF(std::floor(x), box.top, 1, box.line.height()), PlatformColour(GetSysColor(COLOR_WINDOWTEXT)));
             }
         }
         p.setClipping(false);
         if (PlatformWindow(w)->style & WS_BORDER) {
-            p.setPen(Qt::black);
+            p.setPen(PlatformColour(GetSysColor(COLOR_WINDOWTEXT)));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(0.5, 0.5, client.right - 1, client.bottom - 1));
         }

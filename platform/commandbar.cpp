@@ -50,7 +50,7 @@ LRESULT BarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_GETOBJECT) {
         ACCELEMENT& self = reinterpret_cast<ACCINFO*>(lp)->self;
         self.role = ROLE_SYSTEM_TOOLBAR;
-        self.name = u"Command bar";
+        self.name = PlatformText(IDS_COMMAND_BAR, "Command bar").toStdU16String();
         return TRUE;
     }
     if (msg == WM_DESTROY) {
@@ -180,6 +180,12 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
     PlatformDescribeMenuItems(menu->bar);
     for (const MenuPopupRec& popup : menu->popups) PlatformDescribeMenuItems(popup.menu);
     d->menu = menu;
+    // Every title stays in view: Qt 6.4 works a right-to-left menu bar's size out too small (the later
+    // titles go behind the overflow arrow), so it is measured left to right.
+    const Qt::LayoutDirection direction = menu->bar->layoutDirection();
+    menu->bar->setLayoutDirection(Qt::LeftToRight);
+    menu->bar->setMinimumWidth(menu->bar->sizeHint().width());
+    menu->bar->setLayoutDirection(direction);
     d->layout->insertWidget(d->nextSlot++, menu->bar);
     ApplyTips(d);
     FollowParentWidth::Fit(bar);
@@ -243,8 +249,8 @@ BOOL CommandBar_AddAdornments(HWND bar, DWORD, DWORD) {
     close->setAutoRaise(true);
     close->setFocusPolicy(Qt::NoFocus);
     close->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(PlatformText(IDS_CLOSE, "Close"));
+    close->setAccessibleName(PlatformText(IDS_CLOSE, "Close"));
     close->setObjectName(QStringLiteral("closeBox"));
     HWND parent = d->parent;
     QObject::connect(close, &QToolButton::clicked, close, [parent]() { PostMessageW(parent, WM_CLOSE, 0, 0); });

@@ -13,13 +13,25 @@
 
 namespace {
 
-constexpr COLORREF kWindowColour = RGB(255, 255, 255);
-constexpr COLORREF kTextColour = RGB(0, 0, 0);
-constexpr COLORREF kFrameColour = RGB(122, 122, 122);
-constexpr COLORREF kHighlightColour = RGB(0, 120, 215);
-constexpr COLORREF kHighlightTextColour = RGB(255, 255, 255);
-constexpr COLORREF kButtonFace = RGB(225, 225, 225);
-constexpr COLORREF kButtonPressed = RGB(204, 228, 247);
+COLORREF WindowColour() { return GetSysColor(COLOR_WINDOW); }
+COLORREF TextColour() { return GetSysColor(COLOR_WINDOWTEXT); }
+COLORREF FrameColour() { return GetSysColor(COLOR_WINDOWFRAME); }
+COLORREF HighlightColour() { return GetSysColor(COLOR_HIGHLIGHT); }
+COLORREF HighlightTextColour() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
+
+// A mirrored control lays its text out from the right, in reading order.
+bool Mirrored(const WindowRec* w) { return (w->exStyle & WS_EX_LAYOUTRTL) != 0; }
+UINT ReadingOrder(const WindowRec* w) { return Mirrored(w) ? DT_RTLREADING : 0; }
+
+// A colour part of the way from `from` to `to` (0..100), for shades the system colours do not name.
+COLORREF Blend(COLORREF from, COLORREF to, int percent) {
+    auto mix = [percent](int a, int b) { return BYTE(a + (b - a) * percent / 100); };
+    return RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)), mix(GetBValue(from), GetBValue(to)));
+}
+// A push button stands a little off the dialog's face towards its text, in light colours and at night;
+// pressed, it leans towards the highlight.
+COLORREF ButtonFace() { return Blend(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), 6); }
+COLORREF ButtonPressed() { return Blend(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_HIGHLIGHT), 15); }
 constexpr int kWheelLines = 3;
 
 // ---- Shared ---------------------------------------------------------------------------------------------
@@ -71,7 +83,7 @@ void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style) {
     WNDCLASSW wc{};
     wc.style = style;
     wc.lpfnWndProc = proc;
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     wc.lpszClassName = name;
     RegisterClassW(&wc);
 }
@@ -182,7 +194,7 @@ void DrawListItem(WindowRec* w, const ListBoxRec* lb, HDC dc, int index, const R
 void PaintList(WindowRec* w, ListBoxRec* lb, HDC dc) {
     RECT client{};
     GetClientRect(w, &client);
-    Fill(dc, client, kWindowColour);
+    Fill(dc, client, WindowColour());
     int inset = Inset(w);
     HGDIOBJ oldFont = SelectObject(dc, FontOf(w));
     int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -196,15 +208,15 @@ void PaintList(WindowRec* w, ListBoxRec* lb, HDC dc) {
             DrawListItem(w, lb, dc, i, row);
             continue;
         }
-        if (selected) Fill(dc, row, kHighlightColour);
-        SetTextColor(dc, selected ? kHighlightTextColour : kTextColour);
+        if (selected) Fill(dc, row, HighlightColour());
+        SetTextColor(dc, selected ? HighlightTextColour() : TextColour());
         const std::u16string& text = lb->items[size_t(i)].text;
         ExtTextOutW(dc, inset + 2, y, 0, nullptr, text.c_str(), UINT(text.size()), nullptr);
     }
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
-    if (inset) Frame(dc, client, GetFocus() == w ? kHighlightColour : kFrameColour);
+    if (inset) Frame(dc, client, GetFocus() == w ? HighlightColour() : FrameColour());
 }
 
 LRESULT ListKey(WindowRec* w, ListBoxRec* lb, WPARAM key) {
@@ -449,33 +461,41 @@ void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
         QPainter& p = PlatformPainter(image);
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(PlatformColour(kFrameColour));
-        p.setBrush(PlatformColour(kWindowColour));
-        p.drawEllipse(QRectF(1.5, top + 0.5, d - 1, d - 1));
+        p.setPen(PlatformColour(FrameColour()));
+        p.setBrush(PlatformColour(WindowColour()));
+        const qreal left = Mirrored(w) ? client.right - d - 1 : 1;
+        p.drawEllipse(QRectF(left + 0.5, top + 0.5, d - 1, d - 1));
         if (b->checked) {
             p.setPen(Qt::NoPen);
-            p.setBrush(PlatformColour(kTextColour));
-            p.drawEllipse(QRectF(1 + d * 0.3, top + d * 0.3, d * 0.4, d * 0.4));
+            p.setBrush(PlatformColour(TextColour()));
+            p.drawEllipse(QRectF(left + d * 0.3, top + d * 0.3, d * 0.4, d * 0.4));
         }
         p.restore();
     }
-    RECT text{d + 5, 0, client.right, client.bottom};
-    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // Mirrored: the circle at the right, the text to its left.
+    const bool mirrored = Mirrored(w);
+    RECT text = mirrored ? RECT{0, 0, client.right - d - 5, client.bottom} : RECT{d + 5, 0, client.right, client.bottom};
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (mirrored ? DT_RIGHT | DT_RTLREADING : 0);
+    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, format);
     if (GetFocus() == w && !w->caption.empty()) {
-        SIZE size{};
-        GetTextExtentExPointW(dc, w->caption.c_str(), int(w->caption.size()), 0, nullptr, nullptr, &size);
-        int y = (client.bottom + size.cy) / 2;
-        Fill(dc, RECT{d + 5, std::min(y, int(client.bottom) - 1), d + 5 + size.cx, std::min(y + 1, int(client.bottom))},
-             kHighlightColour);
+        RECT size = text;
+        DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &size, format | DT_CALCRECT);
+        const int cx = size.right - size.left, cy = size.bottom - size.top;
+        const int left = mirrored ? text.right - cx : text.left;
+        int y = (client.bottom + cy) / 2;
+        Fill(dc, RECT{left, std::min(y, int(client.bottom) - 1), left + cx, std::min(y + 1, int(client.bottom))},
+             HighlightColour());
     }
 }
 
 void PaintPush(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
-    Fill(dc, client, b->pressed ? kButtonPressed : kButtonFace);
+    Fill(dc, client, b->pressed ? ButtonPressed() : ButtonFace());
     bool strong = GetFocus() == w || TypeOf(w) == BS_DEFPUSHBUTTON;
-    Frame(dc, client, strong ? kHighlightColour : kFrameColour);
+    Frame(dc, client, strong ? HighlightColour() : FrameColour());
     RECT text = client;
-    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | ReadingOrder(w));
 }
 
 // The parent draws an owner-drawn button, in the button's DC with the button's font selected.
@@ -499,9 +519,9 @@ void PaintButton(WindowRec* w, const ButtonRec* b, HDC dc) {
         PaintOwnerDrawn(w, b, dc, client);
     } else {
         int oldMode = SetBkMode(dc, TRANSPARENT);
-        COLORREF oldColour = SetTextColor(dc, kTextColour);
+        COLORREF oldColour = SetTextColor(dc, TextColour());
         if (TypeOf(w) == BS_AUTORADIOBUTTON) {
-            Fill(dc, client, kWindowColour);
+            Fill(dc, client, WindowColour());
             PaintRadio(w, b, dc, client);
         } else {
             PaintPush(w, b, dc, client);
@@ -589,7 +609,7 @@ bool IsPicture(const WindowRec* w) { return (w->style & 0x1F) == SS_BITMAP; }
 void PaintStatic(WindowRec* w, const StaticRec* s, HDC dc) {
     RECT client{};
     GetClientRect(w, &client);
-    Fill(dc, client, kWindowColour);
+    Fill(dc, client, WindowColour());
     if (IsPicture(w)) {
         int size[2] = {0, 0};
         if (!s->bitmap || !GetObjectW(s->bitmap, sizeof size, size)) return;
@@ -613,10 +633,12 @@ void PaintStatic(WindowRec* w, const StaticRec* s, HDC dc) {
         SelectObject(dc, oldFont);
         return;
     }
-    UINT align = (w->style & 0x1F) == SS_CENTER ? DT_CENTER : (w->style & 0x1F) == SS_RIGHT ? DT_RIGHT : 0;
+    // Mirrored, left and right trade places.
+    const DWORD kind = w->style & 0x1F;
+    UINT align = kind == SS_CENTER ? DT_CENTER : (kind == SS_RIGHT) != Mirrored(w) ? DT_RIGHT : 0;
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColour = SetTextColor(dc, kTextColour);
-    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &client, DT_SINGLELINE | DT_NOPREFIX | align);
+    COLORREF oldColour = SetTextColor(dc, TextColour());
+    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &client, DT_SINGLELINE | DT_NOPREFIX | align | ReadingOrder(w));
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);

@@ -235,8 +235,8 @@ void MakeButtonRow(WindowRec* w) {
     bool cancel = w->style & WS_SYSMENU;
     if (!ok && !cancel) return;
     auto* row = new QDialogButtonBox(w->widget);
-    if (ok) row->addButton(QDialogButtonBox::Ok);
-    if (cancel) row->addButton(QDialogButtonBox::Cancel);
+    if (ok) row->addButton(QDialogButtonBox::Ok)->setText(PlatformText(IDS_BUTTON_OK, "OK"));
+    if (cancel) row->addButton(QDialogButtonBox::Cancel)->setText(PlatformText(IDS_BUTTON_CANCEL, "Cancel"));
     for (QAbstractButton* b : row->buttons()) b->setFocusPolicy(Qt::NoFocus);   // the controls keep the focus
     row->setContentsMargins(6, 4, 6, 6);
     row->setAutoFillBackground(true);
@@ -302,7 +302,7 @@ void RegisterDialogClass() {
     if (PlatformFindClass(kDialogClass)) return;
     WNDCLASSW wc{};
     wc.lpfnWndProc = DialogWndProc;
-    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     wc.lpszClassName = kDialogClass;
     RegisterClassW(&wc);
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kDefaultLimit = 30000;
 constexpr int kMargin = 2;                    // between the border and the text
-constexpr COLORREF kSelectionColour = 0x00800000;   // dark blue, white text on it
 
 struct EditRec {
     int limit = kDefaultLimit;
@@ -218,7 +217,7 @@ int ReplaceSelection(HWND w, const char16_t* units, int n) {
 
 // Text scrolled past the sides is not clipped by the drawing: the margins are painted over it, then the border.
 void PaintFrame(HWND w, HDC dc, const RECT& client, const RECT& inside) {
-    HBRUSH white = HBRUSH(GetStockObject(WHITE_BRUSH));
+    HBRUSH white = GetSysColorBrush(COLOR_WINDOW);
     const RECT strips[] = {{0, 0, client.right, inside.top}, {0, inside.bottom, client.right, client.bottom},
                            {0, 0, inside.left, client.bottom}, {inside.right, 0, client.right, client.bottom}};
     for (const RECT& strip : strips) FillRect(dc, &strip, white);
@@ -238,20 +237,20 @@ void Paint(HWND w) {
     HGDIOBJ oldFont = SelectEditFont(w, dc);
     RECT client{};
     GetClientRect(w, &client);
-    FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
     const EditLayout layout = LayOut(w, dc);
     const std::u16string& text = Text(w);
     const int selStart = SelectionStart(e);
     const int selEnd = SelectionEnd(e);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = GetTextColor(dc);
-    HBRUSH selection = CreateSolidBrush(kSelectionColour);
+    HBRUSH selection = GetSysColorBrush(COLOR_HIGHLIGHT);
     const int inset = Inset(w);
     const RECT inside{inset, inset, client.right - inset, client.bottom - inset};
     for (const EditLine& line : layout.lines) {
         if (line.y + layout.lineHeight <= 0 || line.y >= client.bottom) continue;
         const LPCWSTR units = reinterpret_cast<LPCWSTR>(text.data());
-        SetTextColor(dc, 0x000000);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         ExtTextOutW(dc, line.x, line.y, 0, nullptr, units + line.begin, UINT(line.end - line.begin), nullptr);
         const int from = std::max(selStart, line.begin);
         const int to = std::min(selEnd, line.end);
@@ -260,17 +259,16 @@ void Paint(HWND w) {
             const int right = line.x + line.extent[to - line.begin];
             RECT box{left, line.y, right, line.y + layout.lineHeight};
             FillRect(dc, &box, selection);
-            SetTextColor(dc, 0xFFFFFF);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             ExtTextOutW(dc, left, line.y, 0, nullptr, units + from, UINT(to - from), nullptr);
         }
     }
-    DeleteObject(selection);
     PaintFrame(w, dc, client, inside);
     if (GetFocus() == w) {
         const EditLine& line = layout.lines[LineOf(layout, e->caret)];
         const int x = std::clamp(CaretX(layout, e->caret), inset, int(client.right) - inset - 1);
         RECT caret{x, std::max(line.y, inset), x + 1, std::min(line.y + layout.lineHeight, int(client.bottom) - inset)};
-        FillRect(dc, &caret, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);

@@ -58,10 +58,32 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT DT_CENTER = 0x0001;
 constexpr UINT DT_RIGHT = 0x0002;
 constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
 constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_CALCRECT = 0x0400;   // measures: the rectangle's right and bottom get the text's extent
 constexpr UINT DT_NOPREFIX = 0x0800;
+// Interface text (a label, a button) as the desktop shows it: shaped, in reading order on a right-to-left
+// line. Without it DrawTextW draws unshaped units left to right, as the book's display-order text needs.
+constexpr UINT DT_RTLREADING = 0x20000;
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// System colours: what the platform's controls, dialogs, menus, scroll bars and message boxes are drawn
+// in. SetSysColors changes them for the whole program and repaints every window; the brushes of
+// GetSysColorBrush follow the change.
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_HOTLIGHT = 26;   // links
+constexpr int COLOR_COUNT = 31;
+DWORD GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
+BOOL SetSysColors(int count, const int* elements, const COLORREF* values);
 
 HDC GetDC(HWND w);                 // draws into the window's backing image
 int ReleaseDC(HWND w, HDC dc);

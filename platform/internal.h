@@ -59,6 +59,8 @@ struct WindowRec {
     HFONT font = nullptr;
     // Rows at the bottom of the widget outside the client area (a dialog's button row).
     int frameBottom = 0;
+    // WS_EX_LAYOUTRTL: the client width the children's mirrored places were worked out for (-1: none yet).
+    int mirrorWidth = -1;
 };
 
 enum class GdiKind { Font, Pen, Brush, Bitmap };
@@ -170,6 +172,8 @@ const DriverHooks* PlatformDriverHooks();
 // Re-reads the widget's size after a geometry change: resizes the backing image, places the scroll
 // bar and sends WM_SIZE when the client size changed. Called by the platform after every move/resize.
 void PlatformSyncGeometry(WindowRec* w);
+// Every live window is painted again from scratch (the system colours changed).
+void PlatformRepaintAll();
 // The device pixel ratio of the screen (backing images are made at it).
 qreal PlatformDevicePixelRatio();
 
@@ -197,6 +201,9 @@ void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour)
 // Colour conversions.
 QColor PlatformColour(COLORREF c);
 COLORREF PlatformColorRef(QRgb rgb);
+
+// A text the platform shows itself, from the program's string resources (resources.h), else `english`.
+QString PlatformText(UINT id, const char* english);
 
 // ---- Message boxes (messagebox.cpp) -------------------------------------------------------------
 // Shows the real box and waits for the answer, whatever the driver or the display (MessageBoxW decides

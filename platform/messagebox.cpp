@@ -33,6 +33,16 @@ std::vector<Choice> ChoicesOf(UINT type) {
     }
 }
 
+// Qt's own button texts come from translations a desktop may not have: the program's resources say them.
+QString ButtonText(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Cancel: return PlatformText(IDS_BUTTON_CANCEL, "Cancel");
+    case QMessageBox::Yes: return PlatformText(IDS_BUTTON_YES, "Yes");
+    case QMessageBox::No: return PlatformText(IDS_BUTTON_NO, "No");
+    default: return PlatformText(IDS_BUTTON_OK, "OK");
+    }
+}
+
 size_t DefaultChoice(UINT type, const std::vector<Choice>& choices) {
     return (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
 }
@@ -70,7 +80,7 @@ QMessageBox* MakeMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type
     auto* box = new QMessageBox(IconOf(type), captionText, bodyText, QMessageBox::NoButton,
                                 o && o->widget ? o->widget->window() : nullptr);
     std::vector<Choice> choices = ChoicesOf(type);
-    for (const Choice& c : choices) box->addButton(c.button);
+    for (const Choice& c : choices) box->addButton(c.button)->setText(ButtonText(c.button));
     box->setDefaultButton(choices[DefaultChoice(type, choices)].button);
     // Escape and the close box give the same button.
     const int escape = MessageBoxEscapeResult(type);

@@ -10,3 +10,4 @@
 #include "platform/driver.h"
 #include "platform/instance.h"
 #include "platform/signals.h"
+#include "platform/appearance.h"

@@ -4,6 +4,7 @@
 // and measuring adds exactly the advances that drawing uses.
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr UINT DT_BOTTOM = 0x0008;
-constexpr UINT DT_CALCRECT = 0x0400;
 constexpr DWORD TRUETYPE_FONTTYPE = 4;
 
 constexpr int kMaxFontPixels = 500;
@@ -321,10 +320,54 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR units, int n, int maxExtent, int* fit
     return TRUE;
 }
 
+// The Qt font a resolved font stands for, for text that Qt shapes and orders.
+QFont QtFontOf(const FontData& f) {
+    QFont font(f.raw.familyName());
+    font.setPixelSize(std::max(1, f.pixelSize));
+    font.setWeight(QFont::Weight(std::clamp<int>(f.lf.lfWeight ? f.lf.lfWeight : FW_NORMAL, 1, 1000)));
+    font.setItalic(f.lf.lfItalic != 0);
+    font.setUnderline(f.lf.lfUnderline != 0);
+    return font;
+}
+
+// DT_RTLREADING: the line laid out by Qt's text engine, bidi and shaping included, right to left.
+int DrawReadingText(HDC dc, const FontData& f, const QString& text, RECT* r, UINT format) {
+    const QFont font = QtFontOf(f);
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    const int height = f.ascent + f.descent;
+    if (format & DT_CALCRECT) {
+        r->right = r->left + width;
+        r->bottom = r->top + height;
+        return height;
+    }
+    const int rw = r->right - r->left, rh = r->bottom - r->top;
+    int x = r->left;
+    if (format & DT_CENTER) x = r->left + (rw - width) / 2;
+    else if (format & DT_RIGHT) x = r->right - width;
+    int top = r->top;
+    if ((format & DT_SINGLELINE) && (format & DT_VCENTER)) top = r->top + (rh - height) / 2;
+    else if ((format & DT_SINGLELINE) && (format & DT_BOTTOM)) top = r->bottom - height;
+    QImage* image = PlatformDcImage(dc);
+    if (!image) return height;
+    QPainter& p = PlatformPainter(image);
+    const QRect box(x, top, width, height);
+    if (dc->bkMode == OPAQUE && width > 0) p.fillRect(box, PlatformColour(dc->bkColour));
+    p.save();
+    p.setFont(font);
+    p.setPen(PlatformColour(dc->textColour));
+    p.setLayoutDirection(Qt::RightToLeft);
+    p.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    p.restore();
+    PlatformDcTouched(dc);
+    return height;
+}
+
 int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format) {
     if (!dc || !r) return 0;
     n = UnitCount(units, n);
     const FontData& f = FontOf(dc);
+    if ((format & DT_RTLREADING) && !f.fixedTest && f.raw.isValid())
+        return DrawReadingText(dc, f, QString::fromUtf16(units, n), r, format);
     Run run = Layout(f, units, n);
     int height = f.ascent + f.descent;
     if (format & DT_CALCRECT) {

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -50,6 +51,7 @@ std::vector<TimerRec> g_timers;
 QElapsedTimer g_clock;
 QTimer* g_wake = nullptr;   // wakes the waiting loop when the next timer is due
 std::vector<HWND> g_modal;
+DWORD g_defaultLayout = 0;
 HWND g_main = nullptr;
 HWND g_active = nullptr;
 HWND g_focus = nullptr;
@@ -92,6 +94,34 @@ UINT VirtualKey(int key, bool keypad) {
     }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return UINT(key);
     return 0;
+}
+
+// The letter key a Hebrew letter sits on in the standard Israeli layout (alef .. tav; a space where the
+// letter sits on a punctuation key), so that Ctrl with a key means the same whichever layout is active.
+UINT HebrewLayoutKey(int key) {
+    static constexpr char kKeys[] = "TCDSVUZJYHLFKONIBXG P MERA ";
+    if (key < 0x5D0 || key > 0x5EA || kKeys[key - 0x5D0] == ' ') return 0;
+    return UINT(kKeys[key - 0x5D0]);
+}
+
+// The letter printed on a key, from its xkb key code, for keys that another layout gives other symbols
+// (the Hebrew layout puts "/" and "'" on Q and W). Only X11 and Wayland report xkb key codes.
+UINT LetterOfKeyCode(quint32 code) {
+    static const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return 0;
+    static constexpr struct { quint32 first; const char* letters; } kRows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+    for (const auto& row : kRows) {
+        const quint32 n = quint32(std::strlen(row.letters));
+        if (code >= row.first && code < row.first + n) return UINT(row.letters[code - row.first]);
+    }
+    return 0;
+}
+
+// The virtual key of a key event: by its symbol, then by the letter key it sits on.
+UINT VirtualKeyOf(const QKeyEvent* e) {
+    if (UINT vk = VirtualKey(e->key(), e->modifiers() & Qt::KeypadModifier)) return vk;
+    if (UINT vk = HebrewLayoutKey(e->key())) return vk;
+    return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ? LetterOfKeyCode(e->nativeScanCode()) : 0;
 }
 
 int KeyStateOf(Qt::KeyboardModifiers m) {
@@ -179,20 +209,21 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!rec_) return;
-        UINT vk = VirtualKey(e->key(), e->modifiers() & Qt::KeypadModifier);
+        UINT vk = VirtualKeyOf(e);
         std::u16string chars;
         const QString text = e->text();
         for (QChar c : text)
             if (TypesCharacter(c.unicode())) chars += c.unicode();
-        // Some keyboards give Ctrl with a letter no text; it types its control character all the same.
-        if (text.isEmpty() && (e->modifiers() & Qt::ControlModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            chars += char16_t(e->key() - Qt::Key_A + 1);
+        // Ctrl with a letter types its control character (Ctrl+C is 3), whatever the layout gives as text
+        // (some give none, a Hebrew layout its letter).
+        const bool control = (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
+        if (control && vk >= 'A' && vk <= 'Z') chars = std::u16string(1, char16_t(vk - 'A' + 1));
         PlatformPostKey(rec_, vk, KeyStateOf(e->modifiers()), chars);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         if (!rec_) return;
         const bool alt = e->modifiers() & Qt::AltModifier;
-        if (UINT vk = VirtualKey(e->key(), e->modifiers() & Qt::KeypadModifier))
+        if (UINT vk = VirtualKeyOf(e))
             PlatformPostInput(rec_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, alt ? kAltContext : 1, KeyStateOf(e->modifiers()));
     }
     void mousePressEvent(QMouseEvent* e) override {
@@ -309,7 +340,7 @@ void EnsureBacking(WindowRec* w) {
     QImage next(pixels, QImage::Format_RGB32);
     if (next.isNull()) { w->backing = QImage(); return; }
     next.setDevicePixelRatio(dpr);
-    next.fill(Qt::white);
+    next.fill(PlatformColour(GetSysColor(COLOR_WINDOW)));
     if (!w->backing.isNull()) {
         QPainter p(&next);
         p.drawImage(QPointF(0, 0), w->backing);   // keep what was drawn; the new part is white
@@ -333,6 +364,24 @@ QRect DefaultTopLevelRect(int x, int y, int width, int height, bool isMain) {
         at = (isMain ? QPoint(0, 0) : ScreenOrigin()) + QPoint(x, y);
     }
     return QRect(at, QSize(width, height));
+}
+
+bool Mirrored(const WindowRec* w) { return w && (w->exStyle & WS_EX_LAYOUTRTL); }
+
+// A child's x as its parent counts it (from the right edge in a mirrored parent) and back: the same sum.
+int MirrorX(WindowRec* parent, int x, int width) {
+    if (!Mirrored(parent)) return x;
+    if (parent->mirrorWidth < 0) parent->mirrorWidth = ClientSize(parent).width();
+    return parent->mirrorWidth - x - width;
+}
+
+// A mirrored window that changed width keeps its children at their distance from the right edge.
+void KeepChildrenMirrored(WindowRec* w, int width) {
+    if (!Mirrored(w) || w->mirrorWidth < 0 || w->mirrorWidth == width) return;
+    const int shift = width - w->mirrorWidth;
+    w->mirrorWidth = width;
+    for (HWND c : w->children)
+        if (WindowRec* r = PlatformWindow(c); r && r->widget) r->widget->move(r->widget->x() + shift, r->widget->y());
 }
 
 void DropFromParent(WindowRec* w) {
@@ -397,6 +446,7 @@ void PlatformSyncGeometry(WindowRec* w) {
     if (!w->alive || !w->widget) return;
     QSize client = ClientSize(w);
     if (w->vscroll) w->vscroll->setGeometry(client.width(), 0, ScrollBarWidth(), client.height());
+    KeepChildrenMirrored(w, client.width());
     EnsureBacking(w);
     if (client.width() == w->clientW && client.height() == w->clientH) return;
     bool grew = client.width() > w->clientW || client.height() > w->clientH;
@@ -439,15 +489,16 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
     rec->proc = cls->wc.lpfnWndProc;
     rec->caption = Text(caption);
     rec->style = style;
-    rec->exStyle = exStyle;
+    rec->exStyle = exStyle | ((g_defaultLayout & LAYOUT_RTL) ? WS_EX_LAYOUTRTL : 0);
 
     if (child) {
         rec->parent = parentRec;
         rec->id = int(reinterpret_cast<intptr_t>(menu));
         parentRec->children.push_back(rec);
         rec->widget = new SurfaceWidget(rec, parentRec->widget, Qt::Widget);
-        rec->widget->setGeometry(x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
-                                 w == CW_USEDEFAULT ? 0 : std::max(0, w), h == CW_USEDEFAULT ? 0 : std::max(0, h));
+        const int width = w == CW_USEDEFAULT ? 0 : std::max(0, w);
+        rec->widget->setGeometry(MirrorX(parentRec, x == CW_USEDEFAULT ? 0 : x, width), y == CW_USEDEFAULT ? 0 : y,
+                                 width, h == CW_USEDEFAULT ? 0 : std::max(0, h));
     } else {
         rec->owner = parentRec;
         bool isMain = !parentRec && !PlatformMainWindow();
@@ -461,6 +512,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
     }
     if (style & WS_VSCROLL) CreateScrollBar(rec);
     if (style & WS_DISABLED) rec->widget->setEnabled(false);
+    rec->widget->setLayoutDirection(Mirrored(rec) ? Qt::RightToLeft : Qt::LeftToRight);
     EnsureBacking(rec);
 
     CREATESTRUCTW cs{param, instance, menu, parent, h, w, y, x, LONG(style), caption, className, exStyle};
@@ -947,6 +999,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !w->widget) return FALSE;
     QPoint at(x, y);
+    if (!w->widget->isWindow()) at.setX(MirrorX(PlatformWindow(w->parent), x, std::max(0, width)));
     if (w->widget->isWindow() && w != g_main) at += ScreenOrigin();
     if (w == g_main) at = w->widget->pos();   // the main window is the screen: it does not move itself
     w->widget->setGeometry(QRect(at, QSize(std::max(0, width), std::max(0, height))));
@@ -962,6 +1015,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     GetWindowRect(w, &r);
     if (!w->widget->isWindow() && w->parent && w->parent->widget) {
         QPoint p = w->widget->pos();
+        p.setX(MirrorX(PlatformWindow(w->parent), p.x(), w->widget->width()));
         r = RECT{p.x(), p.y(), p.x() + w->widget->width(), p.y() + w->widget->height()};
     }
     if (flags & SWP_NOMOVE) { x = r.left; y = r.top; }
@@ -1134,6 +1188,36 @@ int GetSystemMetrics(int index) {
     }
     default: return 0;
     }
+}
+
+void PlatformRepaintAll() {
+    for (const auto& w : g_windows)
+        if (w->alive && w->widget) InvalidateRect(w.get(), nullptr, TRUE);
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    RECT a{}, b{};
+    if (from && !GetWindowRect(from, &a)) return 0;
+    if (to && !GetWindowRect(to, &b)) return 0;
+    const int dx = int(a.left - b.left), dy = int(a.top - b.top);
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return MAKELPARAM(WORD(SHORT(dx)), WORD(SHORT(dy)));
+}
+
+BOOL SetProcessDefaultLayout(DWORD layout) {
+    if (layout & ~LAYOUT_RTL) return FALSE;
+    g_defaultLayout = layout;
+    QGuiApplication::setLayoutDirection(layout & LAYOUT_RTL ? Qt::RightToLeft : Qt::LeftToRight);
+    return TRUE;
+}
+
+BOOL GetProcessDefaultLayout(DWORD* layout) {
+    if (!layout) return FALSE;
+    *layout = g_defaultLayout;
+    return TRUE;
 }
 
 // Qt brings its own controls; nothing to register.

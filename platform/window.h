@@ -132,5 +132,16 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int MessageBoxEscapeResult(UINT type);
 int GetSystemMetrics(int index);
 
+// Mirroring. With LAYOUT_RTL every window made afterwards gets WS_EX_LAYOUTRTL, and menus, message boxes
+// and tooltips lay out right to left. A window with WS_EX_LAYOUTRTL places its children from its right
+// edge (x counts from the right, also when it grows) and lays out the parts Qt draws for it (button rows,
+// the command bar's menus and buttons) right to left. What the program draws itself is not flipped, and
+// mouse positions stay as they are on the window.
+constexpr DWORD LAYOUT_RTL = 0x00000001;
+// Points from one window's client coordinates to another's (null: the screen, the main window's origin).
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+BOOL SetProcessDefaultLayout(DWORD layout);
+BOOL GetProcessDefaultLayout(DWORD* layout);
+
 // Kept so the start-up reads as on the device: the controls need no registration here.
 void InitCommonControls();

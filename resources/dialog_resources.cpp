@@ -74,6 +74,45 @@ const DialogTemplate kAboutTemplate = {
     int(std::size(kAboutItems)), kAboutItems,
 };
 
+// The same dialogs in Hebrew; the platform mirrors them.
+const DialogItemTemplate kHebrewFontItems[] = {
+    {u"LISTBOX", u"גופן", IdFaceList, kListStyle | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 7, 7, 107, 94},
+    {u"LISTBOX", u"גודל", IdSizeList, kListStyle, 120, 44, 25, 56},
+    {u"STATIC", u"", IdPreviewBox, SS_OWNERDRAW, 7, 106, 138, 50},
+    {u"STATIC", u"הגופן לקריאת הטקסט המנוקד:", IdChoiceLine, SS_LEFT | SS_NOPREFIX, 7, 0, 138, 8},
+    {u"BUTTON", u"עברית DOS", IdBase128, BS_AUTORADIOBUTTON | WS_TABSTOP, 116, 7, 29, 10},
+    {u"BUTTON", u"עברית ISO", IdBase224, BS_AUTORADIOBUTTON, 116, 19, 29, 10},
+    {u"BUTTON", u"יוניקוד", IdBase1488, BS_AUTORADIOBUTTON, 116, 31, 29, 10},
+};
+
+const DialogTemplate kHebrewFontTemplate = {
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"בחירת גופן", u"System", 8,
+    int(std::size(kHebrewFontItems)), kHebrewFontItems,
+};
+
+const DialogItemTemplate kHebrewGoToItems[] = {
+    {u"STATIC", u"ספר, פרק ופסוק, למשל בראשית ג ה:", -1, SS_LEFT | SS_NOPREFIX, 7, 7, 166, 8},
+    {kBidiEditClass, u"", IdReferenceBox, WS_BORDER | WS_TABSTOP, 7, 19, 166, 14},
+};
+
+const DialogTemplate kHebrewGoToTemplate = {
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"מעבר אל", u"System", 8,
+    int(std::size(kHebrewGoToItems)), kHebrewGoToItems,
+};
+
+const DialogItemTemplate kHebrewAboutItems[] = {
+    {u"STATIC", u"Vellora", -1, SS_LEFT | SS_NOPREFIX | WS_GROUP, 7, 7, 81, 8},
+    {u"STATIC", MAKEINTRESOURCEW(LogoBitmap), -1, SS_BITMAP, 88, 7, 47, 20},
+    {u"STATIC", u"גרסה " VELLORA_VERSION, -1, SS_LEFT | WS_GROUP, 7, 24, 116, 8},
+    {u"STATIC", u"\u00A9 מפתחי Vellora", -1, SS_LEFT | WS_GROUP, 7, 41, 116, 8},
+    {u"BUTTON", kLinkText.data(), IdLinkButton, BS_OWNERDRAW | WS_TABSTOP, 7, 58, 100, 8},
+};
+
+const DialogTemplate kHebrewAboutTemplate = {
+    kDialogStyle & ~WS_SYSMENU, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"אודות Vellora", u"System", 8,
+    int(std::size(kHebrewAboutItems)), kHebrewAboutItems,
+};
+
 // An open book, 29 x 21, one bit per pixel.
 const char* const kLogoXpm[] = {
     "29 21 2 1",
@@ -112,9 +151,16 @@ const ResourceEntry kDialogResources[] = {
 };
 const size_t kDialogResourceCount = std::size(kDialogResources);
 
+static const ResourceEntry kHebrewDialogResources[] = {
+    {uint16_t(RT_DIALOG), uint16_t(AboutDialogTemplate), &kHebrewAboutTemplate, sizeof kHebrewAboutTemplate},
+    {uint16_t(RT_DIALOG), uint16_t(FontDialogTemplate), &kHebrewFontTemplate, sizeof kHebrewFontTemplate},
+    {uint16_t(RT_DIALOG), uint16_t(GoToDialogTemplate), &kHebrewGoToTemplate, sizeof kHebrewGoToTemplate},
+};
+
 void RegisterDialogResources() {
     static bool registered = false;
     if (registered) return;
     registered = true;
     RegisterResourceTable(kDialogResources, kDialogResourceCount);
+    RegisterResourceTable(kHebrewDialogResources, std::size(kHebrewDialogResources), MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT));
 }

@@ -61,6 +61,19 @@ static const DialogTemplate kChooseArticleTemplate = {
     0, nullptr,
 };
 
+static const DialogTemplate kHebrewChooseArticleTemplate = {
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL | DS_CENTER | DS_SETFONT,
+    WS_EX_CAPTIONOKBTN,
+    0, 0, 160, 160,
+    u"בחירת פרק",
+    u"System", 8,
+    0, nullptr,
+};
+
+static const ResourceEntry kHebrewOutlineResources[] = {
+    {uint16_t(RT_DIALOG), kChooseArticleDialogId, &kHebrewChooseArticleTemplate, sizeof kHebrewChooseArticleTemplate},
+};
+
 const ResourceEntry kOutlineResources[] = {
     {uint16_t(RT_BITMAP), 201, kCollapsedIcon, 0},
     {uint16_t(RT_BITMAP), 202, kExpandedIcon, 0},
@@ -69,4 +82,7 @@ const ResourceEntry kOutlineResources[] = {
 };
 const size_t kOutlineResourceCount = sizeof kOutlineResources / sizeof kOutlineResources[0];
 
-void RegisterOutlineResources() { RegisterResourceTable(kOutlineResources, kOutlineResourceCount); }
+void RegisterOutlineResources() {
+    RegisterResourceTable(kOutlineResources, kOutlineResourceCount);
+    RegisterResourceTable(kHebrewOutlineResources, 1, MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT));
+}

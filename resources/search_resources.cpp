@@ -15,7 +15,7 @@ const DialogItemTemplate kSearchItems[] = {
     {u"STATIC", u"Search", -1, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 7, 7, 112, 8},
     {u"EDIT", u"", kSearchBoxId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
      7, 21, 112, 43},
-    {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), -1, WS_CHILD | WS_VISIBLE | SS_BITMAP, kKeyboardDialogX,
+    {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), kKeyboardPictureId, WS_CHILD | WS_VISIBLE | SS_BITMAP, kKeyboardDialogX,
      kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
     // Below the keyboard: every verse of the pattern in the list beside the text.
     {u"BUTTON", kFindAllButtonText, kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112, 13},
@@ -29,6 +29,24 @@ const DialogTemplate kSearchDialog = {
     u"Vellora",
     u"System", 8,
     int(std::size(kSearchItems)), kSearchItems,
+};
+
+const DialogItemTemplate kHebrewSearchItems[] = {
+    {u"STATIC", u"חיפוש", -1, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 7, 7, 112, 8},
+    {u"EDIT", u"", kSearchBoxId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
+     7, 21, 112, 43},
+    {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), kKeyboardPictureId, WS_CHILD | WS_VISIBLE | SS_BITMAP,
+     kKeyboardDialogX, kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
+    {u"BUTTON", u"חיפוש הכול", kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112, 13},
+};
+
+const DialogTemplate kHebrewSearchDialog = {
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
+    WS_EX_CAPTIONOKBTN,
+    0, 0, 126, 153,
+    u"Vellora",
+    u"System", 8,
+    int(std::size(kHebrewSearchItems)), kHebrewSearchItems,
 };
 
 // The letters of the keys, one picture per BookCode letter 0x61..0x7B, placed at column 3 and row 6 of
@@ -650,5 +668,9 @@ const ResourceEntry kSearchResources[] = {
 }  // namespace
 
 void RegisterSearchResources() {
+    static const ResourceEntry hebrew[] = {
+        {uint16_t(RT_DIALOG), kSearchDialogTemplate, &kHebrewSearchDialog, sizeof kHebrewSearchDialog},
+    };
     RegisterResourceTable(kSearchResources, std::size(kSearchResources));
+    RegisterResourceTable(hebrew, std::size(hebrew), MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT));
 }

@@ -10,5 +10,8 @@ extern const bool kBookIsReal;
 extern const ResourceEntry kInterfaceResources[];
 extern const size_t kInterfaceResourceCount;
 
+// The string tables, English and Hebrew.
+void RegisterStringResources();
+
 // Registers both tables; called once at start by every program that shows the book.
 void RegisterProgramResources();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include "core/state.h"
+#include "core/strings.h"
 #include "platform/userdata.h"
 #include "search/findnext.h"
 #include "search/hitlist.h"
@@ -85,12 +86,17 @@ RECT KeyRect(int row, int column) {
 
 // For a screen reader the keyboard is a group of buttons, each named by the letter it types, in the
 // order of the alphabet; pressing one taps it.
-void DescribeKeyboard(const SearchDialogStateRec& state, ACCINFO* info) {
-    const int left = kKeyboardDialogX * state.DialogBaseX / 4;
-    const int top = kKeyboardDialogY * state.DialogBaseY / 8;
+void DescribeKeyboard(HWND dialog, const SearchDialogStateRec& state, ACCINFO* info) {
+    // Where the picture stands (a mirrored dialog places it from the right).
+    POINT origin{kKeyboardDialogX * state.DialogBaseX / 4, kKeyboardDialogY * state.DialogBaseY / 8};
+    if (HWND picture = GetDlgItem(dialog, kKeyboardPictureId)) {
+        origin = POINT{0, 0};
+        MapWindowPoints(picture, dialog, &origin, 1);
+    }
+    const int left = int(origin.x), top = int(origin.y);
     ACCELEMENT group;
     group.role = ROLE_SYSTEM_GROUPING;
-    group.name = u"Keyboard";
+    group.name = UiText(IdsNameKeyboard);
     group.rect = RECT{left, top, left + kKeyboardWidth, top + kKeyboardHeight};
     info->parts.push_back(group);
     for (int position = 1; position <= kKeyPositions + 1; ++position) {
@@ -102,10 +108,23 @@ void DescribeKeyboard(const SearchDialogStateRec& state, ACCINFO* info) {
                 ACCELEMENT button;
                 button.role = ROLE_SYSTEM_PUSHBUTTON;
                 button.parent = 0;
-                button.name = key == 0 ? std::u16string(u"Space") : std::u16string(1, char16_t(0x05D0 + (KeyCode(key) - 'a')));
+                button.name = key == 0 ? std::u16string(UiText(IdsNameSpace)) : std::u16string(1, char16_t(0x05D0 + (KeyCode(key) - 'a')));
                 button.rect = RECT{left + r.left, top + r.top, left + r.right, top + r.bottom};
                 info->parts.push_back(button);
             }
+    }
+    // Then the fourth row's other keys, from the right as the letters run, each named by what it does.
+    for (int column = kKeyColumns - 1; column >= 0; --column) {
+        const int key = FourthRowKey(column);
+        if (key < 0) continue;
+        const RECT r{column * kKeyWidth + 1, kKeyRows * kKeyHeight + 1, (column + 1) * kKeyWidth, (kKeyRows + 1) * kKeyHeight};
+        ACCELEMENT button;
+        button.role = ROLE_SYSTEM_PUSHBUTTON;
+        button.parent = 0;
+        button.name = UiText(key == kEraseKey ? IdsNameErase : key == kMaqafKey ? IdsNameMaqaf
+                             : key == kAnyOneKey ? IdsNameAnyLetter : IdsNameAnyLetters);
+        button.rect = RECT{left + r.left, top + r.top, left + r.right, top + r.bottom};
+        info->parts.push_back(button);
     }
 }
 
@@ -146,7 +165,7 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
         case WM_GETOBJECT:
             if (const SearchDialogStateRec* state = StateOf(dialog)) {
-                DescribeKeyboard(*state, reinterpret_cast<ACCINFO*>(lParam));
+                DescribeKeyboard(dialog, *state, reinterpret_cast<ACCINFO*>(lParam));
                 return TRUE;
             }
             return FALSE;
@@ -164,9 +183,13 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 INT_PTR HitKeyboard(HWND dialog, int x, int y) {
     const SearchDialogStateRec* state = StateOf(dialog);
     if (!state) return 1;
-    const int left = kKeyboardDialogX * state->DialogBaseX / 4;
-    const int top = kKeyboardDialogY * state->DialogBaseY / 8;
-    const int position = KeyAtPixel(x - left, y - top);
+    // The picture's own pixels: a mirrored dialog places it from the right, but never flips it.
+    POINT at{x - kKeyboardDialogX * state->DialogBaseX / 4, y - kKeyboardDialogY * state->DialogBaseY / 8};
+    if (HWND picture = GetDlgItem(dialog, kKeyboardPictureId)) {
+        at = POINT{x, y};
+        MapWindowPoints(dialog, picture, &at, 1);
+    }
+    const int position = KeyAtPixel(int(at.x), int(at.y));
     if (position < 0) return 1;
     InsertKey(dialog, position);
     return 0;

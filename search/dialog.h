@@ -4,6 +4,7 @@
 
 constexpr int kSearchDialogTemplate = 115;
 constexpr int kSearchBoxId = 1013;
+constexpr int kKeyboardPictureId = 1014;
 constexpr int kFindAllButtonId = 1015;
 // The dialog's result when it closed for Find All (the list has opened with the box's pattern).
 constexpr INT_PTR kSearchFindAll = 1015;

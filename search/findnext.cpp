@@ -2,6 +2,7 @@
 // current chapter from its start. Chapters are expanded one at a time and released unless they hold
 // the match, whose text goes to the view as it is.
 #include "search/findnext.h"
+#include "core/strings.h"
 #include <cstdlib>
 #include <cstring>
 #include "core/hooks.h"
@@ -116,7 +117,7 @@ int32_t FindNext(HWND owner) {
 
     if (end == 0 && view->Text) end = FindInChapter(view->Text, 0, &length);
     if (end == 0) {
-        MessageBoxW(owner, u"Not Found!", u"Vellora", MB_OK);
+        MessageBoxW(owner, UiText(IdsNotFound), u"Vellora", MB_OK);
         return 0;
     }
     ShowMatch(view, end, length);

@@ -17,6 +17,7 @@
 #include "search/wording.h"
 #include "platform/controls.h"
 #include "text/glyphs.h"
+#include "core/palette.h"
 #include "view/view.h"
 
 namespace {
@@ -24,10 +25,6 @@ namespace {
 constexpr const WCHAR* kHitListClass = u"VelloraHitList";
 constexpr int kMargin = 4;
 constexpr int kGap = 8;                     // between a row's reference and its words
-constexpr COLORREF kHeaderColour = 0x00E0E0E0;
-constexpr COLORREF kPortionColour = 0x00F0F0F0;
-constexpr COLORREF kChosenColour = 0x00F2DCC4;        // pale blue, the list has the focus
-constexpr COLORREF kChosenUnfocusedColour = 0x00E4E4E4;
 constexpr int kWheelRows = 3;
 
 enum RowKind : uint8_t { RowVerse, RowBook, RowPortion };
@@ -192,10 +189,17 @@ void FillColour(HDC dc, const RECT& r, COLORREF colour) {
     DeleteObject(brush);
 }
 
+// Whether the interface reads right to left (a Hebrew interface): its words then need the bidi layout.
+bool InterfaceRightToLeft() {
+    DWORD layout = 0;
+    return GetProcessDefaultLayout(&layout) && (layout & LAYOUT_RTL);
+}
+
 void DrawInterfaceText(HDC dc, const std::u16string& text, RECT r, UINT align) {
     HGDIOBJ previous = SelectObject(dc, HitList.Interface);
-    SetTextColor(dc, ColourBlack);
-    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align);
+    SetTextColor(dc, Colours().Text);
+    const UINT order = InterfaceRightToLeft() ? DT_RTLREADING : 0;
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align | order);
     SelectObject(dc, previous);
 }
 
@@ -240,7 +244,7 @@ void PaintVerseRow(HDC dc, const HitRow& row, int y, int width) {
     const std::vector<uint8_t> reference =
         DisplayCodes(VerseReference(HitList.HasBooks ? &HitList.Books : nullptr, verse.Chapter, verse.Verse));
     const int right = width - kMargin;
-    const int referenceWidth = DrawCodesRightAligned(dc, reference.data(), int(reference.size()), right, textY, ColourBlue);
+    const int referenceWidth = DrawCodesRightAligned(dc, reference.data(), int(reference.size()), right, textY, Colours().Title);
 
     const uint8_t* words = VerseWords(found, verse);
     const FoundMatch& first = found.Matches[verse.FirstMatch];
@@ -251,9 +255,9 @@ void PaintVerseRow(HDC dc, const HitRow& row, int y, int width) {
     ChooseExcerpt(words, count, inWords(first.Start), inWords(first.End), std::max(0, wordsRight - kMargin), &lo, &hi);
     const int excerptWidth = CodesWidth(words + lo, hi - lo);
     const int left = wordsRight - excerptWidth;
-    DrawCodesRightAligned(dc, words + lo, hi - lo, wordsRight, textY, ColourBlack);
+    DrawCodesRightAligned(dc, words + lo, hi - lo, wordsRight, textY, Colours().Text);
 
-    // Every match of the verse that shows, blue on a yellow box as in the reading view.
+    // Every match of the verse that shows, in the reading view's colours of a match.
     HGDIOBJ previous = SelectObject(dc, HitList.Reading);
     for (uint32_t m = verse.FirstMatch; m < verse.FirstMatch + verse.MatchCount; ++m) {
         const int s = std::max(lo, inWords(found.Matches[m].Start));
@@ -261,16 +265,16 @@ void PaintVerseRow(HDC dc, const HitRow& row, int y, int width) {
         if (e <= s) continue;
         const int x = left + CodesWidth(words + lo, s - lo);
         const int w = CodesWidth(words + s, e - s);
-        FillColour(dc, RECT{x, textY - 1, x + w, textY + HitList.ReadingHeight + 1}, ColourYellow);
-        SetTextColor(dc, ColourBlue);
-        SetBkColor(dc, ColourYellow);
+        FillColour(dc, RECT{x, textY - 1, x + w, textY + HitList.ReadingHeight + 1}, Colours().MatchBack);
+        SetTextColor(dc, Colours().MatchText);
+        SetBkColor(dc, Colours().MatchBack);
         DrawTextRun(dc, &HitList.Widths, words + s, e - s, x, textY, w, HitList.ReadingHeight);
     }
     SelectObject(dc, previous);
 }
 
 void PaintHeaderRow(HDC dc, const HitRow& row, int y, int width) {
-    FillColour(dc, RECT{0, y, width, y + RowHeight()}, row.Kind == RowBook ? kHeaderColour : kPortionColour);
+    FillColour(dc, RECT{0, y, width, y + RowHeight()}, row.Kind == RowBook ? Colours().HitBookBack : Colours().HitPortionBack);
     const int textY = y + (RowHeight() - HitList.ReadingHeight) / 2;
     std::u16string name;
     if (row.Kind == RowBook && HitList.HasBooks && row.Group >= 0) name = HitList.Books.Books[row.Group].Name;
@@ -279,7 +283,7 @@ void PaintHeaderRow(HDC dc, const HitRow& row, int y, int width) {
     // A portion's name stands a little in from its book's.
     const int right = width - kMargin - (row.Kind == RowPortion ? 2 * kGap : 0);
     const std::vector<uint8_t> codes = DisplayCodes(name);
-    DrawCodesRightAligned(dc, codes.data(), int(codes.size()), right, textY, ColourBlack);
+    DrawCodesRightAligned(dc, codes.data(), int(codes.size()), right, textY, Colours().Text);
     DrawInterfaceText(dc, CountsText(row.Verses, row.Matches), RECT{kMargin, y, width - kMargin, y + RowHeight()}, 0);
 }
 
@@ -292,7 +296,7 @@ void PaintHitList(HDC dc) {
     MakeFonts();
     RECT client{};
     GetClientRect(HitList.Window, &client);
-    FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    FillColour(dc, client, Colours().Page);
     const COLORREF oldText = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
@@ -300,7 +304,8 @@ void PaintHitList(HDC dc) {
     if (HitList.Found.Unfinished) counts = UnfinishedPatternText();
     else if (HitList.Found.Verses.empty()) counts = NothingFoundText();
     else counts = CountsText(uint32_t(HitList.Found.Verses.size()), uint32_t(HitList.Found.Matches.size()));
-    DrawInterfaceText(dc, counts, RECT{kMargin, CountsTop(), client.right - kMargin, CountsTop() + HitList.InterfaceHeight}, 0);
+    DrawInterfaceText(dc, counts, RECT{kMargin, CountsTop(), client.right - kMargin, CountsTop() + HitList.InterfaceHeight},
+                      InterfaceRightToLeft() ? DT_RIGHT : 0);
 
     const bool focused = GetFocus() == HitList.Window;
     int y = RowsTop();
@@ -311,7 +316,7 @@ void PaintHitList(HDC dc) {
             continue;
         }
         if (IsSelected(i))
-            FillColour(dc, RECT{0, y, client.right, y + RowHeight()}, focused ? kChosenColour : kChosenUnfocusedColour);
+            FillColour(dc, RECT{0, y, client.right, y + RowHeight()}, focused ? Colours().HitChosenBack : Colours().HitChosenUnfocusedBack);
         PaintVerseRow(dc, row, y, client.right);
     }
     SetBkMode(dc, oldMode);

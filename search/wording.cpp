@@ -1,5 +1,6 @@
-// English texts of Find All.
+// The texts of Find All, from the string tables in the interface's language.
 #include "search/wording.h"
+#include "core/strings.h"
 
 namespace {
 
@@ -12,18 +13,16 @@ std::u16string Number(uint32_t n) {
     return digits;
 }
 
-std::u16string Counted(uint32_t n, const char16_t* one, const char16_t* many) {
-    return Number(n) + u' ' + (n == 1 ? one : many);
-}
+std::u16string Counted(uint32_t n, UINT one, UINT many) { return n == 1 ? UiText(one) : UiFormat(many, {Number(n)}); }
 
 }  // namespace
 
 std::u16string CountsText(uint32_t verses, uint32_t matches) {
-    return Counted(verses, u"verse", u"verses") + u", " + Counted(matches, u"match", u"matches");
+    return UiFormat(IdsCountsJoined, {Counted(verses, IdsOneVerse, IdsVerses), Counted(matches, IdsOneMatch, IdsMatches)});
 }
 
-std::u16string VerseCountText(uint32_t verses) { return Counted(verses, u"verse", u"verses"); }
+std::u16string VerseCountText(uint32_t verses) { return Counted(verses, IdsOneVerse, IdsVerses); }
 
-std::u16string UnfinishedPatternText() { return u"Type a word to list its verses"; }
+std::u16string UnfinishedPatternText() { return UiText(IdsTypeAWord); }
 
-std::u16string NothingFoundText() { return u"No verse matches"; }
+std::u16string NothingFoundText() { return UiText(IdsNoVerseMatches); }

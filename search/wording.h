@@ -1,4 +1,4 @@
-// The interface's words of Find All, in one place so that they can be given in another language.
+// The interface's words of Find All, from the string tables in the interface's language.
 #pragma once
 #include <cstdint>
 #include <string>

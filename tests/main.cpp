@@ -8,8 +8,14 @@
 #include "resources/tables.h"
 #include "support.h"
 
+int RunFakePortal(int argc, char** argv);   // fake_portal.cpp
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--fake-portal") return RunFakePortal(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The same English interface and light colours on every machine: no desktop language, no portal.
+    setenv("LANGUAGE", "en", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     MakeTestRoot();
     atexit(RemoveTestRoot);
     if (!TestRoot().empty()) {

@@ -451,6 +451,8 @@ if check(search is not None, "Search opens as a dialog"):
     keys = [b.name for b in find_all(search, pyatspi.ROLE_PUSH_BUTTON)]
     letters = [chr(c) for c in range(0x05D0, 0x05EB)]
     check(all(l in keys for l in letters), "every letter has its key")
+    fourth = ["Erase", "Maqaf", "Any letter", "Any letters"]
+    check(all(n in keys for n in fourth), "the fourth row's keys are named by what they do: %r" % keys[-6:])
     box = find(search, pyatspi.ROLE_TEXT)
     check(box.name == "Search", "the search box is named by its label")
     events.clear()

@@ -67,7 +67,7 @@ protected:
         int left = 10000, right = -1;
         for (int x = 0; x < image.width(); ++x)
             for (int y = 0; y < image.height(); ++y)
-                if (image.pixelColor(x, y) == QColor(0, 0, 0x80)) {
+                if (image.pixelColor(x, y) == PlatformColour(GetSysColor(COLOR_HIGHLIGHT))) {
                     left = std::min(left, int(x / dpr));
                     right = std::max(right, int(x / dpr) + 1);
                 }

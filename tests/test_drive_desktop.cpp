@@ -176,8 +176,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse, Bookmark, Portions and Aliyot, Hide Points and the Calendar choice carry a check box; items
-// with a key show it, and Qt binds none of them.
+// Only Reverse, Bookmark, Portions and Aliyot, Hide Points and the View and Go menus' choices carry a check
+// box; items with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
@@ -204,6 +204,12 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                           "&Go/Search A&gain\\tF3 [plain]",
                                           "&View/&Portions and Aliyot [checked]",
                                           "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
+                                          "&View/Language: &Automatic [checked]",
+                                          "&View/\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
+                                          "&View/&English [unchecked]",
+                                          "&View/Colours: A&utomatic [checked]",
+                                          "&View/&Light Colours [unchecked]",
+                                          "&View/&Dark Colours [unchecked]",
                                       }));
 }
 

@@ -10,6 +10,7 @@
 #include "support.h"
 #include "core/state.h"
 #include "book/store.h"
+#include "core/strings.h"
 #include "resources/tables.h"
 #include "search/findnext.h"
 #include "search/matcher.h"
@@ -86,6 +87,7 @@ protected:
     }
 
     void Install(const std::map<int, std::vector<std::string>>& chapters) {
+        OverrideResourceTables(nullptr, 0);   // the program's own tables, to copy its text from
         resources_.clear();
         table_.clear();
         for (const auto& [n, verses] : chapters) resources_.push_back(Resource(ChapterBytes(verses)));
@@ -94,6 +96,8 @@ protected:
             const std::vector<uint8_t>& bytes = resources_[i++];
             table_.push_back({uint16_t(RT_RCDATA), uint16_t(1000 + entry.first), bytes.data(), uint32_t(bytes.size())});
         }
+        // The program's own text for the box that says nothing was found.
+        table_.push_back(*FindResourceW(nullptr, MAKEINTRESOURCEW(IdsNotFound), MAKEINTRESOURCEW(RT_STRING)));
         OverrideResourceTables(table_.data(), table_.size());
     }
     // The chapter as the main window shows it after a chapter change.

@@ -14,6 +14,7 @@
 #include "book/portions.h"
 #include "book/reference.h"
 #include "book/store.h"
+#include "core/palette.h"
 #include "core/utf8.h"
 #include "resources/tables.h"
 
@@ -522,41 +523,57 @@ TEST(PortionsPage, CopyIsTheTextAlone) {
     EXPECT_EQ(copied[1].find(u"\u05E4\u05E8\u05E9\u05EA"), std::u16string::npos);
 }
 
-// The darkest red value in a rectangle of the canvas: 255 for white, lower for ink.
-int Darkest(const Canvas& canvas, int left, int top, int right, int bottom) {
-    int darkest = 255;
+// The strongest ink's red value in a rectangle of the canvas: the darkest on a light page, the
+// brightest on a dark one (the page's own value where nothing is drawn).
+int Strongest(const Canvas& canvas, int left, int top, int right, int bottom, const PaletteRec& colours) {
+    const bool dark = GetRValue(colours.Page) < 128;
+    int strongest = GetRValue(colours.Page);
     for (int y = top; y < bottom; y++)
-        for (int x = left; x < right; x++) darkest = std::min(darkest, int(GetPixel(canvas.dc, x, y) & 0xFF));
-    return darkest;
+        for (int x = left; x < right; x++) {
+            const int red = int(GetPixel(canvas.dc, x, y) & 0xFF);
+            strongest = dark ? std::max(strongest, red) : std::min(strongest, red);
+        }
+    return strongest;
 }
 
-// Painted: the heading in black, the aliyot's names and the marks no darker than their quieter colours,
-// each where its row is.
+// Painted in light and in night colours: the heading in the heading's colour, the aliyot's names and the
+// marks drawn but no stronger than their quieter colours, each where its row is.
 TEST(PortionsPage, PaintsHeadingsLabelsAndMarks) {
-    PortionPage p(420, true);
-    ReadingView* view = p.page.view;
-    p.page.canvas.Clear(470, 650);
-    ASSERT_EQ(PaintView(view, 1), ViewOk);
-    int headings = 0, marks = 0;
-    int y = view->TextArea.Top;
-    for (int i = 0; i < p.Rows() && y + p.Row(i).Height <= view->TextArea.Top + view->TextArea.Height; ++i) {
-        const LineEntry& row = p.Row(i);
-        const Canvas& c = p.page.canvas;
-        if (row.Division == DivisionHeading) {
-            ++headings;
-            EXPECT_EQ(Darkest(c, row.X, y, row.X + row.Width, y + row.Height), 0);
+    for (const PaletteRec* colours : {&LightPalette, &DarkPalette}) {
+        SCOPED_TRACE(colours == &DarkPalette ? "dark" : "light");
+        AppState.Colours = colours;
+        const int page = GetRValue(colours->Page);
+        // "No stronger than" a colour: no further from the page's value than it.
+        auto atMost = [page](int ink, COLORREF limit) { return std::abs(ink - page) <= std::abs(int(GetRValue(limit)) - page); };
+        PortionPage p(420, true);
+        ReadingView* view = p.page.view;
+        p.page.canvas.Clear(470, 650);
+        ASSERT_EQ(PaintView(view, 1), ViewOk);
+        int headings = 0, marks = 0;
+        int y = view->TextArea.Top;
+        for (int i = 0; i < p.Rows() && y + p.Row(i).Height <= view->TextArea.Top + view->TextArea.Height; ++i) {
+            const LineEntry& row = p.Row(i);
+            const Canvas& c = p.page.canvas;
+            if (row.Division == DivisionHeading) {
+                ++headings;
+                EXPECT_EQ(Strongest(c, row.X, y, row.X + row.Width, y + row.Height, *colours), GetRValue(colours->Heading));
+            }
+            if (row.Division == DivisionLabel) {
+                const int ink = Strongest(c, row.X, y, row.X + row.Width, y + row.Height, *colours);
+                EXPECT_NE(ink, page) << "drawn";
+                EXPECT_TRUE(atMost(ink, colours->AliyahLabel)) << ink;
+            }
+            if (row.Mark) {
+                ++marks;
+                const int ink = Strongest(c, row.X - 14, y, row.X, y + row.Height, *colours);
+                EXPECT_NE(ink, page) << "drawn";
+                EXPECT_TRUE(atMost(ink, colours->ParagraphMark)) << ink;
+                EXPECT_EQ(Strongest(c, row.X, y, row.X + row.Width, y + row.Height, *colours), GetRValue(colours->Text))
+                    << "the verse in the text's colour";
+            }
+            y += row.Height * ((row.Style & StyleExtraLine) ? 2 : 1);
         }
-        if (row.Division == DivisionLabel) {
-            EXPECT_LT(Darkest(c, row.X, y, row.X + row.Width, y + row.Height), 255) << "drawn";
-            EXPECT_GE(Darkest(c, row.X, y, row.X + row.Width, y + row.Height), int(ColourAliyahLabel & 0xFF));
-        }
-        if (row.Mark) {
-            ++marks;
-            EXPECT_LT(Darkest(c, row.X - 14, y, row.X, y + row.Height), 255) << "drawn";
-            EXPECT_GE(Darkest(c, row.X - 14, y, row.X, y + row.Height), int(ColourParagraphMark & 0xFF));
-            EXPECT_EQ(Darkest(c, row.X, y, row.X + row.Width, y + row.Height), 0) << "the verse in black";
-        }
-        y += row.Height * ((row.Style & StyleExtraLine) ? 2 : 1);
+        EXPECT_EQ(headings + marks > 0, true) << "the first screen shows the heading or a mark";
     }
-    EXPECT_EQ(headings + marks > 0, true) << "the first screen shows the heading or a mark";
+    AppState.Colours = nullptr;
 }

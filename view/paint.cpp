@@ -1,5 +1,6 @@
 // Painting the visible display lines, the search highlight, and scrolling by display lines.
 #include <algorithm>
+#include "core/palette.h"
 #include <cstring>
 #include "text/glyphs.h"
 #include "view/view.h"
@@ -59,10 +60,16 @@ const uint8_t* SkipSpaces(const uint8_t* codes) {
 }
 
 void PaintRule(ReadingView* view, const LineEntry& row, int y) {
-    HGDIOBJ oldBrush = SelectObject(view->Dc, GetStockObject(BLACK_BRUSH));
+    HBRUSH brush = CreateSolidBrush(Colours().Rule);
+    HPEN pen = CreatePen(PS_SOLID, 0, Colours().Rule);
+    HGDIOBJ oldBrush = SelectObject(view->Dc, brush);
+    HGDIOBJ oldPen = SelectObject(view->Dc, pen);
     const int middle = y + row.Height / 2;
     Rectangle(view->Dc, row.X, middle, row.X + row.Width, middle + 1);
+    SelectObject(view->Dc, oldPen);
     SelectObject(view->Dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
 }
 
 // Whether a row meets the match, both of its ends included.
@@ -126,13 +133,13 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
             const int k = kind(a);
             const int partX = PartX(view, run, x, w, a, b - a), partW = TableWidth(view, run + a, b - a);
             if (pass == 0 && k != 0) {
-                if (HBRUSH brush = CreateSolidBrush(k == 2 ? ColourSelection : ColourYellow)) {
+                if (HBRUSH brush = CreateSolidBrush(k == 2 ? Colours().SelectionBack : Colours().MatchBack)) {
                     RECT box{partX, y - 1, partX + partW, y + h + 1};
                     FillRect(dc, &box, brush);
                     DeleteObject(brush);
                 }
             } else if (pass == 1) {
-                SetTextColor(dc, k == 2 ? ColourWhite : k == 1 ? ColourBlue : plain);
+                SetTextColor(dc, k == 2 ? Colours().SelectionText : k == 1 ? Colours().MatchText : plain);
                 DrawTextRun(dc, view->Widths, run + a, b - a, partX, y, partW, h);
             }
         }
@@ -161,7 +168,7 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFr
         const bool marked = view->MarkedWord != 0 && word - view->Text == view->MarkedWord;
         RunMarks marks{0, marked ? count : 0, 0, 0};
         RunPart(view, word, count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
-        DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? ColourBlue : colour);
+        DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? Colours().Title : colour);
         if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
     }
     RunMarks marks{0, 0, 0, 0};
@@ -177,7 +184,7 @@ void PaintDivisionRow(ReadingView* view, const LineEntry& row, int y) {
     int32_t count = DivisionCodes(view, row, codes, kDivisionCodes);
     int32_t from = 0;
     while (from < count && TableWidth(view, codes + from, count - from) > row.Width) from++;
-    const COLORREF old = SetTextColor(view->Dc, row.Division == DivisionLabel ? ColourAliyahLabel : ColourBlack);
+    const COLORREF old = SetTextColor(view->Dc, row.Division == DivisionLabel ? Colours().AliyahLabel : Colours().Heading);
     DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, y, row.Width, row.Height);
     SetTextColor(view->Dc, old);
 }
@@ -189,7 +196,7 @@ void PaintParagraphMark(ReadingView* view, const LineEntry& row, int y) {
     const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
     const int x = rightToLeft ? row.X - space - mark : row.X + row.Width + space;
     if (x < view->TextArea.Left || x + mark > view->TextArea.Left + view->TextArea.Width) return;
-    const COLORREF old = SetTextColor(view->Dc, ColourParagraphMark);
+    const COLORREF old = SetTextColor(view->Dc, Colours().ParagraphMark);
     DrawTextRun(view->Dc, view->Widths, codes + 1, 1, x, y, mark, row.Height);
     SetTextColor(view->Dc, old);
 }
@@ -218,7 +225,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
         // area on its first and last line: the erase takes that pixel row too, or it stays in the margin.
         const TextAreaRec& a = view->TextArea;
         const TextAreaRec reach{a.Left, a.Top - 1, a.Width, a.Height + 2};
-        FillTextArea(dc, &reach, WHITE_BRUSH);
+        FillTextArea(dc, &reach, Colours().Page);
     }
     int y = first.y, room = first.room;
     const uint8_t* record = view->Text;
@@ -237,7 +244,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
             }
             if (onlyMatch) {
                 const TextAreaRec line{view->TextArea.Left, y, view->TextArea.Width, row->Height};
-                FillTextArea(dc, &line, WHITE_BRUSH);
+                FillTextArea(dc, &line, Colours().Page);
             }
             if (division) {
                 PaintDivisionRow(view, *row, y);

@@ -1,5 +1,6 @@
 // The framed box with the chapter's two titles, drawn at the bottom of the text area over a search hit.
 #include <cstring>
+#include "core/palette.h"
 #include "core/state.h"
 #include "text/glyphs.h"
 #include "view/view.h"
@@ -79,10 +80,11 @@ void DrawTitleBox(ReadingView* view) {
         box.top = area.Top + 2;
         box.bottom = atTop;
     }
-    DrawFrames(dc, &box, ColourRed, 2);
-    DrawFrames(dc, &box, ColourWhite, 1);
-    DrawFrames(dc, &box, ColourBlue, 2);
-    if (HBRUSH yellow = CreateSolidBrush(ColourYellow)) {
+    const PaletteRec& colours = Colours();
+    DrawFrames(dc, &box, colours.TitleBoxOuter, 2);
+    DrawFrames(dc, &box, colours.TitleBoxMiddle, 1);
+    DrawFrames(dc, &box, colours.TitleBoxInner, 2);
+    if (HBRUSH yellow = CreateSolidBrush(colours.TitleBoxBack)) {
         FillRect(dc, &box, yellow);
         DeleteObject(yellow);
     }
@@ -93,7 +95,7 @@ void DrawTitleBox(ReadingView* view) {
         const int width = int(titles[i].Width);
         // Signed halving: a title wider than the box overhangs it equally on both sides.
         DrawColoredText(dc, titles[i].Codes, int32_t(titles[i].Length), box.left + (innerWidth - width) / 2, top,
-                        width, h, ColourRed, ColourYellow);
+                        width, h, colours.TitleBoxText, colours.TitleBoxBack);
         top += h;
     }
     SelectObject(dc, previous);

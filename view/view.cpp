@@ -1,5 +1,6 @@
 // The reading view record, its line table and its cache of font variants.
 #include "view/view.h"
+#include "core/palette.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -115,7 +116,7 @@ HGDIOBJ SelectVariant(ReadingView* view, int style) {
     }
     if (style & 0x300) {
         const bool blue = (key & (StyleLarge | StyleBold)) == (StyleLarge | StyleBold);
-        SetTextColor(view->Dc, blue ? ColourBlue : ColourBlack);
+        SetTextColor(view->Dc, blue ? Colours().Title : Colours().Text);
     }
     if (!variant || !variant->Font) {
         // Nothing to select: the DC keeps its font, and the caller's select-back changes nothing.
@@ -151,7 +152,9 @@ int GrowLineTable(ReadingView* view, int index) {
     return 0;
 }
 
-void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject) {
+void FillTextArea(HDC dc, const TextAreaRec* area, COLORREF colour) {
     RECT r{area->Left, area->Top, area->Left + area->Width, area->Top + area->Height};
-    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(stockObject)));
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
 }

@@ -10,14 +10,13 @@
 constexpr int VariantSetsColour = 0x100;
 constexpr int TitleBoxStyle = 0x302;
 
+// Plain colours by name; what the program draws in comes from the palette (core/palette.h).
 constexpr COLORREF ColourBlack = 0x00000000;
 constexpr COLORREF ColourWhite = 0x00FFFFFF;
 constexpr COLORREF ColourBlue = 0x00FF0000;
 constexpr COLORREF ColourYellow = 0x0000FFFF;
 constexpr COLORREF ColourRed = 0x000000FF;
 constexpr COLORREF ColourSelection = 0x00D77800;   // the selection's background; its text is white
-constexpr COLORREF ColourAliyahLabel = 0x00606060;  // the aliyot's names: quieter than the text
-constexpr COLORREF ColourParagraphMark = 0x00A0A0A0;   // "פ" and "ס" after a paragraph: lighter still
 
 // Rows the layout adds from the side table of divisions (book/portions.h); they belong to no record's
 // text, so nothing copies, searches or counts them in the reading place.
@@ -119,7 +118,7 @@ HGDIOBJ SelectVariant(ReadingView* view, int style);
 TEXTMETRICW PlainTextMetrics(ReadingView* view);
 void CreateVariantFont(ReadingView* view, FontVariant* variant, uint8_t key);
 int GrowLineTable(ReadingView* view, int index);
-void FillTextArea(HDC dc, const TextAreaRec* area, int stockObject);
+void FillTextArea(HDC dc, const TextAreaRec* area, COLORREF colour);
 
 // layout.cpp
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace);
