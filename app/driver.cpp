@@ -155,10 +155,16 @@ std::string StateLine() {
     s << " titlebox=" << (v && v->TitleBoxShown ? 1 : 0);
     // The Find All list: closed, or its verses, matches and rows, and the chosen verse (chapter:verse).
     const HitListSummary list = DescribeHitList();
-    if (list.Open)
+    if (list.Open) {
         s << " list=" << list.Verses << "," << list.Matches << "," << list.Rows << "," << list.ChosenChapter << ":" << list.ChosenVerse;
-    else
+        // Where the pane and the text stand across the window, in pixels as drawn.
+        RECT pane{};
+        GetWindowRect(HitListWindow(), &pane);
+        s << " listarea=" << pane.left << "-" << pane.right;
+        if (v) s << " textarea=" << v->TextArea.Left << "-" << (v->TextArea.Left + v->TextArea.Width);
+    } else {
         s << " list=closed";
+    }
     s << " font=\"" << Utf8(AppState.Font.FaceName) << "\"," << AppState.Font.Height << ","
       << AppState.Font.FontAsciiBase;   // last: a face may hold spaces
     return s.str();

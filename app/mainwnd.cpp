@@ -1,5 +1,6 @@
 // The main window: turns window messages into work on the reading view.
 #include "app/app.h"
+#include "platform/userdata.h"
 #include "core/strings.h"
 #include <algorithm>
 #include "app/accessible.h"
@@ -84,6 +85,10 @@ bool FitTextArea(int width, int height) {
         RECT list;
         PlaceHitList(width, height, bar, &list, &region);
         MoveWindow(pane, list.left, list.top, list.right - list.left, list.bottom - list.top, TRUE);
+        // A mirrored window places the pane from its right edge, but the view draws itself unmirrored:
+        // its share is the mirror image of what the pane left.
+        if (GetWindowLongPtrW(AppState.MainWindow, GWL_EXSTYLE) & WS_EX_LAYOUTRTL)
+            region = RECT{width - region.right, region.top, width - region.left, region.bottom};
     }
     if (!view) return false;
     // The default margin follows the font, so the left and top edges may move too.

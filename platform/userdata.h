@@ -3,6 +3,8 @@
 #include "platform/types.h"
 
 constexpr int GWLP_USERDATA = -21;
-// Only GWLP_USERDATA; 0 for a window that is gone. SetWindowLongPtrW returns the previous value.
+constexpr int GWL_EXSTYLE = -20;   // read only: the extended style (WS_EX_LAYOUTRTL: a mirrored window)
+// GWLP_USERDATA, and GWL_EXSTYLE to read; 0 for a window that is gone. SetWindowLongPtrW returns the
+// previous value.
 intptr_t GetWindowLongPtrW(HWND w, int index);
 intptr_t SetWindowLongPtrW(HWND w, int index, intptr_t value);

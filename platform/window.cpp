@@ -1125,6 +1125,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
 
 intptr_t GetWindowLongPtrW(HWND hwnd, int index) {
     WindowRec* w = PlatformWindow(hwnd);
+    if (w && index == GWL_EXSTYLE) return intptr_t(w->exStyle);
     if (!w || index != GWLP_USERDATA) return 0;
     auto it = g_userData.find(w);
     return it == g_userData.end() ? 0 : it->second;

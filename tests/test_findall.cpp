@@ -522,3 +522,28 @@ TEST(FindAllSearchDialog, TypingShowsInAnOpenListAndFindAllOpensIt) {
 }
 
 }  // namespace
+
+// In either language the list and the text share a wide window without covering each other: the list on
+// the side the interface starts from, left in English and right in the mirrored Hebrew window.
+TEST(FindAllDrive, TheListAndTheTextShareTheWindowInBothLanguages) {
+    for (const std::string language : {"en", "he"}) {
+        SCOPED_TRACE(language);
+        const std::string dir = MakeTempDir();
+        WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n"
+                                                      "\"Language\"=\"" + language + "\"\n"));
+        const DriveResult run = RunDrive("resize 1000 700\nkey Ctrl+Shift+F\nstate\n", dir + "/registry.reg", dir);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const std::string state = StateLine(run.out, 0);
+        int listLeft = 0, listRight = 0, textLeft = 0, textRight = 0;
+        ASSERT_EQ(sscanf(StateFieldOf(state, "listarea").c_str(), "%d-%d", &listLeft, &listRight), 2) << state;
+        ASSERT_EQ(sscanf(StateFieldOf(state, "textarea").c_str(), "%d-%d", &textLeft, &textRight), 2) << state;
+        if (language == "en") {
+            EXPECT_EQ(listLeft, 0) << state;
+            EXPECT_LE(listRight, textLeft) << state;
+        } else {
+            EXPECT_GT(listLeft, 0) << state;
+            EXPECT_LE(textRight, listLeft) << "the text runs under the list: " << state;
+        }
+        EXPECT_GE(textRight - textLeft, 360) << state;
+    }
+}
