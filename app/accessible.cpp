@@ -23,7 +23,13 @@ ToldRec Told;
 ToldRec Now() {
     const ReadingView* view = AppState.View;
     if (!view) return ToldRec{AppState.CurrentChapter, 0, 0, 0, 0, 0, true};
-    return ToldRec{AppState.CurrentChapter, view->FirstLine, view->MatchStart, view->MatchEnd, view->SelFirst, view->SelLast, true};
+    return ToldRec{AppState.CurrentChapter,
+                   view->FirstLine,
+                   view->MatchStart,
+                   view->MatchEnd,
+                   view->SelFirst,
+                   view->SelLast,
+                   true};
 }
 
 std::u16string ChapterName() {
@@ -33,7 +39,7 @@ std::u16string ChapterName() {
     return name;
 }
 
-}  // namespace
+}   // namespace
 
 void DescribeMainWindow(HWND window, ACCINFO* info) {
     ACCELEMENT document;
@@ -65,7 +71,8 @@ void AnnounceReadingChanges(HWND window) {
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, kDocument);
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, kDocument);
     }
-    if (chapter || now.FirstLine != before.FirstLine || now.MatchStart != before.MatchStart || now.MatchEnd != before.MatchEnd)
+    if (chapter || now.FirstLine != before.FirstLine || now.MatchStart != before.MatchStart ||
+        now.MatchEnd != before.MatchEnd)
         NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, window, OBJID_CARET, kDocument);
     if (now.SelFirst != before.SelFirst || now.SelLast != before.SelLast)
         NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, window, OBJID_CLIENT, kDocument);

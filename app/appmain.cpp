@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <string_view>
 
-
 // Hands the start over to a running instance: opens its Choose Article dialog when its main window is the
 // one the user works with, else brings it to the front. A start with a place (or --this-week) sends
 // that instead of opening the dialog (the running instance takes it now, or when its open dialog
@@ -65,16 +64,19 @@ static bool HandOff(HWND running) {
 static void ReportNoAnswer() {
     switch (RemoteChannelState()) {
     case ChannelBusy:
-        fputs("vellora: the running reader is busy with other starts; no second reader was started. "
-              "Try again in a moment.\n", stderr);
+        fputs(
+            "vellora: the running reader is busy with other starts; no second reader was started. "
+            "Try again in a moment.\n",
+            stderr);
         break;
     case ChannelSilent:
-        fputs("vellora: the running reader does not answer (it may be stopped or hung); no second reader "
-              "was started.\n", stderr);
+        fputs(
+            "vellora: the running reader does not answer (it may be stopped or hung); no second reader "
+            "was started.\n",
+            stderr);
         break;
     default:
-        fputs("vellora: a reader is running but did not take this start; no second reader was started.\n",
-              stderr);
+        fputs("vellora: a reader is running but did not take this start; no second reader was started.\n", stderr);
         break;
     }
 }
@@ -90,7 +92,8 @@ static bool BecomeReaderOrHandOff() {
     for (;;) {
         if (HWND running = FindWindowW(kMainClassName, kMainCaption)) {
             if (HandOff(running)) return false;
-        } else if (const InstanceClaim claim = ClaimInstanceName(kMainClassName, kMainCaption); claim != ClaimHeldElsewhere) {
+        } else if (const InstanceClaim claim = ClaimInstanceName(kMainClassName, kMainCaption);
+                   claim != ClaimHeldElsewhere) {
             if (claim == ClaimUnavailable)
                 fprintf(stderr, "vellora: cannot make sure no other reader is running (%s); starting anyway\n",
                         ClaimFailure());

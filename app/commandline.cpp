@@ -18,7 +18,8 @@ const char* const kUsage =
     "       vellora --help | --version\n"
     "\n"
     "Opens the reader at REFERENCE: a book, a chapter and an optional verse, such as\n"
-    "\"Genesis 3:5\", \"Gen 3 5\", \"Exod 20\" or \"\xD7\x91\xD7\xA8\xD7\x90\xD7\xA9\xD7\x99\xD7\xAA \xD7\x92 \xD7\x94\". "
+    "\"Genesis 3:5\", \"Gen 3 5\", \"Exod 20\" or \"\xD7\x91\xD7\xA8\xD7\x90\xD7\xA9\xD7\x99\xD7\xAA \xD7\x92 "
+    "\xD7\x94\". "
     "Books go by their Hebrew\n"
     "names or by English names and their abbreviations; numbers are digits or Hebrew\n"
     "numerals. When the reader is running already, it goes there and no second copy\n"
@@ -75,7 +76,8 @@ int PrintFindAll(const std::string& argument) {
     if (!LoadBookIndex(&index)) index.Count = 0;
     std::string out;
     for (const FoundVerse& verse : found.Verses)
-        out += ToUtf8(VerseReference(&index, verse.Chapter, verse.Verse).c_str()) + '\t' + ToUtf8(VerseText(found, verse).c_str()) + '\n';
+        out += ToUtf8(VerseReference(&index, verse.Chapter, verse.Verse).c_str()) + '\t' +
+               ToUtf8(VerseText(found, verse).c_str()) + '\n';
     out += ToUtf8(CountsText(uint32_t(found.Verses.size()), uint32_t(found.Matches.size())).c_str()) + '\n';
     fputs(out.c_str(), stdout);
     return found.Verses.empty() ? 1 : 0;
@@ -89,7 +91,7 @@ int TooLong() {
     return 2;
 }
 
-}  // namespace
+}   // namespace
 
 int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
     reference->clear();

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <string>
 
-
 static const TBBUTTON kButtons[] = {
     {0, int(CmdPreviousArticle), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
     {1, int(CmdChooseArticle), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0},
@@ -33,8 +32,13 @@ void BuildCommandBar() {
     HWND bar = CommandBar_Create(AppState.Instance, AppState.MainWindow, 1);
     AppState.CommandBar = bar;
     CommandBar_InsertMenubar(bar, AppState.Instance, IdMenuBar, 0);
-    const LPCWSTR tips[] = {u"", UiText(IdsTipPrevious), UiText(IdsTipChooseArticle), UiText(IdsTipNext),
-                            UiText(IdsTipFont), UiText(IdsTipSearch), UiText(IdsTipSearchAgain)};
+    const LPCWSTR tips[] = {u"",
+                            UiText(IdsTipPrevious),
+                            UiText(IdsTipChooseArticle),
+                            UiText(IdsTipNext),
+                            UiText(IdsTipFont),
+                            UiText(IdsTipSearch),
+                            UiText(IdsTipSearchAgain)};
     CommandBar_AddToolTips(bar, 7, tips);
     CommandBar_AddBitmap(bar, AppState.Instance, IdToolbarBitmap, 6, 16, 16);
     CommandBar_AddButtons(bar, 6, kButtons);
@@ -57,9 +61,7 @@ int SetMenuCheck(HMENU menu, bool toggle, UINT command, uint32_t state) {
 
 static HMENU MenuBar() { return CommandBar_GetMenu(AppState.CommandBar, 0); }
 
-void UpdateBookmarkCheck() {
-    SetMenuCheck(MenuBar(), false, CmdBookmark, IsBookmarked() ? 1 : 0);
-}
+void UpdateBookmarkCheck() { SetMenuCheck(MenuBar(), false, CmdBookmark, IsBookmarked() ? 1 : 0); }
 
 void UpdateMenuChecks() {
     UpdateReverseCheck(false);
@@ -71,22 +73,19 @@ void UpdateMenuChecks() {
 }
 
 void UpdateReverseCheck(bool toggle) {
-    if (SetMenuCheck(MenuBar(), toggle, CmdReverse, AppState.Flags & ReverseBit) == 1)
-        AppState.Flags |= ReverseBit;
-    else
-        AppState.Flags &= ~ReverseBit;
+    if (SetMenuCheck(MenuBar(), toggle, CmdReverse, AppState.Flags & ReverseBit) == 1) AppState.Flags |= ReverseBit;
+    else AppState.Flags &= ~ReverseBit;
     UpdateReverseItem();
 }
 
 // Reverse turns the text around for fonts that lay Hebrew out left to right; letters in the Latin places
 // are drawn as stored whatever it says, so there it is greyed out.
 void UpdateReverseItem() {
-    EnableMenuItem(MenuBar(), CmdReverse, MF_BYCOMMAND | (AppState.Font.FontAsciiBase == kBaseLatin ? MF_GRAYED : MF_ENABLED));
+    EnableMenuItem(MenuBar(), CmdReverse,
+                   MF_BYCOMMAND | (AppState.Font.FontAsciiBase == kBaseLatin ? MF_GRAYED : MF_ENABLED));
 }
 
-void UpdateDivisionsCheck() {
-    SetMenuCheck(MenuBar(), false, CmdShowDivisions, AppState.ShowDivisions ? 1 : 0);
-}
+void UpdateDivisionsCheck() { SetMenuCheck(MenuBar(), false, CmdShowDivisions, AppState.ShowDivisions ? 1 : 0); }
 
 void ToggleDivisions(HWND window) {
     AppState.ShowDivisions = !AppState.ShowDivisions;
@@ -147,10 +146,8 @@ int OpenChapter(uint16_t chapter) {
 
 int StepChapter(HWND window, int delta) {
     int n = int(AppState.CurrentChapter) + delta;
-    if (n >= kChapterCount + 1)
-        n = 1;
-    else if (n <= 0)
-        n = kChapterCount;
+    if (n >= kChapterCount + 1) n = 1;
+    else if (n <= 0) n = kChapterCount;
     return GoToChapter(window, uint16_t(n));
 }
 
@@ -208,7 +205,8 @@ static void ChooseArticle(HWND window) {
     const PlaceRec before = CurrentPlace();
     const uint16_t here = AppState.View ? VerseAtTop(AppState.View) : 0;
     uint16_t verse = 0;
-    uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font, here, &verse);
+    uint16_t chosen = ShowChooseArticle(AppState.Instance, AppState.MainWindow, AppState.CurrentChapter, &AppState.Font,
+                                        here, &verse);
     if (chosen != 0 && verse != 0) {
         // An aliyah: its first verse on top, as Go To shows it.
         ReferenceRec reference;

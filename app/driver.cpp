@@ -17,8 +17,8 @@ namespace {
 struct DriverRun {
     std::vector<std::string> lines;
     size_t next = 0;
-    int pendingAnswer = 0;      // 0: the box's default button
-    std::u16string popupChoice; // the item a right click picks from its menu; empty: none
+    int pendingAnswer = 0;        // 0: the box's default button
+    std::u16string popupChoice;   // the item a right click picks from its menu; empty: none
     long long waitUntilMs = 0;
     bool finished = false;
     void (*firstIdle)() = nullptr;   // runs once, before the first line
@@ -133,22 +133,25 @@ std::string StateLine() {
     std::ostringstream s;
     s << "chapter=" << AppState.CurrentChapter << " first=" << (v ? v->FirstLine : 0)
       << " max=" << (v ? v->MaxFirstLine : 0) << " visible=" << (v ? v->VisibleLines : 0)
-      << " lines=" << (v ? v->DisplayLines : 0) << " match=" << (v ? v->MatchStart : 0) << "-"
-      << (v ? v->MatchEnd : 0);
+      << " lines=" << (v ? v->DisplayLines : 0) << " match=" << (v ? v->MatchStart : 0) << "-" << (v ? v->MatchEnd : 0);
     const uint32_t place = v ? TopPlace(v) : 0;
     s << " place=" << (place >> 16) << "." << (place & 0xFFFF);
     WINDOWPLACEMENT w{};
     if (AppState.MainWindow && GetWindowPlacement(AppState.MainWindow, &w)) {
         const RECT& r = w.rcNormalPosition;
         s << " window=" << r.left << "," << r.top << "," << (r.right - r.left) << "," << (r.bottom - r.top) << ","
-          << (IsIconic(AppState.MainWindow) ? "minimised" : IsZoomed(AppState.MainWindow) ? "maximised" : "normal");
+          << (IsIconic(AppState.MainWindow)   ? "minimised"
+              : IsZoomed(AppState.MainWindow) ? "maximised"
+                                              : "normal");
     }
     // The verse on the first line shown, and the verse whose number is marked (Go To), 0 for none.
-    s << " verse=" << VerseOfRecordAt(v, place >> 16) << " mark=" << (v && v->MarkedWord ? VerseAt(v, v->MarkedWord) : 0);
+    s << " verse=" << VerseOfRecordAt(v, place >> 16)
+      << " mark=" << (v && v->MarkedWord ? VerseAt(v, v->MarkedWord) : 0);
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08X", AppState.Flags);
     s << " flags=" << flags << " bookmarks=";
-    for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i) s << (i ? "," : "") << AppState.BookmarkList[i];
+    for (int i = 0; AppState.BookmarkList && AppState.BookmarkList[i]; ++i)
+        s << (i ? "," : "") << AppState.BookmarkList[i];
     s << " pattern=" << Hex(AppState.SearchPattern) << " zoom=" << AppState.ZoomHeight
       << " fullscreen=" << (IsFullScreen(AppState.MainWindow) ? 1 : 0) << " selection=" << (v ? v->SelFirst : 0) << "-"
       << (v ? v->SelLast : 0);
@@ -156,7 +159,8 @@ std::string StateLine() {
     // The Find All list: closed, or its verses, matches and rows, and the chosen verse (chapter:verse).
     const HitListSummary list = DescribeHitList();
     if (list.Open) {
-        s << " list=" << list.Verses << "," << list.Matches << "," << list.Rows << "," << list.ChosenChapter << ":" << list.ChosenVerse;
+        s << " list=" << list.Verses << "," << list.Matches << "," << list.Rows << "," << list.ChosenChapter << ":"
+          << list.ChosenVerse;
         // Where the pane and the text stand across the window, in pixels as drawn.
         RECT pane{};
         GetWindowRect(HitListWindow(), &pane);
@@ -172,13 +176,33 @@ std::string StateLine() {
 
 // Named keys, with what they type unmodified (0: nothing) and with Shift. Letters and digits are their own
 // names ("A", "7").
-const struct { const char* name; UINT key; char16_t types; char16_t shifted; } kKeys[] = {
-    {"Return", VK_RETURN, 0, 0}, {"Prior", VK_PRIOR, 0, 0}, {"Next", VK_NEXT, 0, 0}, {"Up", VK_UP, 0, 0},
-    {"Down", VK_DOWN, 0, 0}, {"Left", VK_LEFT, 0, 0}, {"Right", VK_RIGHT, 0, 0}, {"Home", VK_HOME, 0, 0},
-    {"End", VK_END, 0, 0}, {"Back", VK_BACK, 0, 0}, {"Delete", VK_DELETE, 0, 0}, {"Escape", VK_ESCAPE, 0, 0},
-    {"Tab", VK_TAB, 0, 0}, {"Space", VK_SPACE, u' ', u' '}, {"F1", VK_F1, 0, 0}, {"F3", VK_F3, 0, 0},
-    {"F11", VK_F11, 0, 0}, {"Plus", VK_OEM_PLUS, u'=', u'+'}, {"Minus", VK_OEM_MINUS, u'-', u'_'},
-    {"Add", VK_ADD, u'+', u'+'}, {"Subtract", VK_SUBTRACT, u'-', u'-'},
+const struct {
+    const char* name;
+    UINT key;
+    char16_t types;
+    char16_t shifted;
+} kKeys[] = {
+    {"Return", VK_RETURN, 0, 0},
+    {"Prior", VK_PRIOR, 0, 0},
+    {"Next", VK_NEXT, 0, 0},
+    {"Up", VK_UP, 0, 0},
+    {"Down", VK_DOWN, 0, 0},
+    {"Left", VK_LEFT, 0, 0},
+    {"Right", VK_RIGHT, 0, 0},
+    {"Home", VK_HOME, 0, 0},
+    {"End", VK_END, 0, 0},
+    {"Back", VK_BACK, 0, 0},
+    {"Delete", VK_DELETE, 0, 0},
+    {"Escape", VK_ESCAPE, 0, 0},
+    {"Tab", VK_TAB, 0, 0},
+    {"Space", VK_SPACE, u' ', u' '},
+    {"F1", VK_F1, 0, 0},
+    {"F3", VK_F3, 0, 0},
+    {"F11", VK_F11, 0, 0},
+    {"Plus", VK_OEM_PLUS, u'=', u'+'},
+    {"Minus", VK_OEM_MINUS, u'-', u'_'},
+    {"Add", VK_ADD, u'+', u'+'},
+    {"Subtract", VK_SUBTRACT, u'-', u'-'},
 };
 
 // "Ctrl+", "Shift+" and "Alt+" before a key's name; false for a word that is none of them.
@@ -391,10 +415,9 @@ void OnIdle() {
 
 const DriverHooks kHooks = {OnIdle, OnMessageBox, OnDialogOpen, OnDialogClose, OnOpenAddress, OnPopupMenu};
 
-}  // namespace
+}   // namespace
 
-int RunDriven(void* instance, const std::vector<std::string>& lines, const char16_t* commandLine,
-              void (*firstIdle)()) {
+int RunDriven(void* instance, const std::vector<std::string>& lines, const char16_t* commandLine, void (*firstIdle)()) {
     g_run = DriverRun{};
     g_run.lines = lines;
     g_run.firstIdle = firstIdle;

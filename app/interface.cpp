@@ -35,10 +35,10 @@ bool SameText(const WCHAR* a, const WCHAR* b) {
 }
 
 void SetSystemColours(const PaletteRec& p) {
-    const int elements[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT,
-                            COLOR_HIGHLIGHTTEXT, COLOR_GRAYTEXT, COLOR_WINDOWFRAME, COLOR_HOTLIGHT};
-    const COLORREF values[] = {p.Window, p.WindowText, p.Face, p.FaceText, p.Highlight,
-                               p.HighlightText, p.GrayText, p.WindowFrame, p.Link};
+    const int elements[] = {COLOR_WINDOW,        COLOR_WINDOWTEXT, COLOR_BTNFACE,     COLOR_BTNTEXT, COLOR_HIGHLIGHT,
+                            COLOR_HIGHLIGHTTEXT, COLOR_GRAYTEXT,   COLOR_WINDOWFRAME, COLOR_HOTLIGHT};
+    const COLORREF values[] = {p.Window,        p.WindowText, p.Face,        p.FaceText, p.Highlight,
+                               p.HighlightText, p.GrayText,   p.WindowFrame, p.Link};
     SetSysColors(int(std::size(elements)), elements, values);
 }
 
@@ -54,7 +54,7 @@ void RebuildCommandBar(HWND window) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
-}  // namespace
+}   // namespace
 
 void LoadInterfaceSettings() {
     AppState.Language = LanguageChoice::Automatic;
@@ -64,13 +64,15 @@ void LoadInterfaceSettings() {
         free(name);   // anything else: follow the desktop
     }
     const int32_t scheme = ReadIntSetting(kColourSchemeValue, int32_t(ColourSchemeAutomatic));
-    AppState.ColourScheme = scheme >= 0 && scheme <= int32_t(ColourSchemeDark) ? uint32_t(scheme) : ColourSchemeAutomatic;
+    AppState.ColourScheme =
+        scheme >= 0 && scheme <= int32_t(ColourSchemeDark) ? uint32_t(scheme) : ColourSchemeAutomatic;
 }
 
 void WriteInterfaceSettings() {
     // Written once chosen, or when going back to automatic must replace a stored choice.
     WCHAR* stored = ReadTextSetting(kLanguageValue);
-    if (AppState.Language != LanguageChoice::Automatic || stored) WriteTextSetting(kLanguageValue, StoredName(AppState.Language));
+    if (AppState.Language != LanguageChoice::Automatic || stored)
+        WriteTextSetting(kLanguageValue, StoredName(AppState.Language));
     free(stored);
     if (AppState.ColourScheme != ColourSchemeAutomatic ||
         ReadIntSetting(kColourSchemeValue, int32_t(ColourSchemeAutomatic)) != int32_t(ColourSchemeAutomatic))

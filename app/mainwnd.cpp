@@ -58,10 +58,8 @@ int CreateViewAndLoad(HWND window) {
     }
     AppState.View->Chapter = AppState.CurrentChapter;
     LayoutChapter(AppState.View, text, false);
-    if (AppState.HasSavedPlace)
-        ShowPlace(AppState.View, AppState.SavedPlace);
-    else
-        AppState.View->FirstLine = AppState.SavedFirstLine;
+    if (AppState.HasSavedPlace) ShowPlace(AppState.View, AppState.SavedPlace);
+    else AppState.View->FirstLine = AppState.SavedFirstLine;
     UpdateScrollBar(window);
     return 0;
 }
@@ -341,7 +339,8 @@ static void OnMouseMove(HWND window, int x, int y) {
     ReadingView* view = AppState.View;
     if (!g_input.pressed || !view) return;
     if (!g_input.dragging) {
-        if (abs(x - g_input.pressX) <= GetSystemMetrics(SM_CXDRAG) && abs(y - g_input.pressY) <= GetSystemMetrics(SM_CYDRAG))
+        if (abs(x - g_input.pressX) <= GetSystemMetrics(SM_CXDRAG) &&
+            abs(y - g_input.pressY) <= GetSystemMetrics(SM_CYDRAG))
             return;
         const int anchor = OffsetAtPoint(view, g_input.pressX, g_input.pressY);
         if (anchor < 0) return;
@@ -429,11 +428,15 @@ static uint32_t PlaceMark() {
 // Whether a message is the reader's key, click or scroll, which takes a title box away at once.
 static bool IsReadersInput(UINT message) {
     switch (message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN:
-    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_XBUTTONDOWN:
-        return true;
-    default:
-        return false;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL:
+    case WM_XBUTTONDOWN: return true;
+    default: return false;
     }
 }
 
@@ -454,12 +457,8 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         AppState.CommandBar = nullptr;
         Shutdown();
         return 0;
-    case WM_SIZE:
-        ResizeMainWindow(window, LOWORD(lp), HIWORD(lp));
-        return 0;
-    case WM_PAINT:
-        PaintMain(reinterpret_cast<HDC>(wp), window, PaintAll);
-        return 0;
+    case WM_SIZE: ResizeMainWindow(window, LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_PAINT: PaintMain(reinterpret_cast<HDC>(wp), window, PaintAll); return 0;
     case WM_WINDOWPOSCHANGED: {
         // The handheld's shell ended a program this way. Nothing here sends it: the platform does not,
         // and the instance channel delivers only commands and MsgCloseProgram. Kept for that contract.
@@ -470,8 +469,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
     case WM_HELP:   // the help key, F1
         ShowAboutDialog(window);
         return 0;
-    case WM_KEYDOWN:
-        return OnKeyDown(window, wp);
+    case WM_KEYDOWN: return OnKeyDown(window, wp);
     case WM_SYSKEYDOWN:   // Alt+Left and Alt+Right: back and forward, as in a browser
         if (wp == VK_LEFT) return DispatchCommand(window, CmdBack);
         if (wp == VK_RIGHT) return DispatchCommand(window, CmdForward);
@@ -480,10 +478,8 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         if (HIWORD(wp) == XBUTTON1) DispatchCommand(window, CmdBack);
         if (HIWORD(wp) == XBUTTON2) DispatchCommand(window, CmdForward);
         return TRUE;
-    case MsgOpenPlace:
-        return OpenPlaceRequest(window, uint16_t(wp), uint16_t(lp));
-    case MsgOpenThisWeek:
-        return ThisWeekRequest(window);
+    case MsgOpenPlace: return OpenPlaceRequest(window, uint16_t(wp), uint16_t(lp));
+    case MsgOpenThisWeek: return ThisWeekRequest(window);
     case WM_ENABLE:
         // A dialog has closed: a place asked for meanwhile is taken up once its command has finished.
         if (wp && AppState.PendingChapter) {
@@ -498,40 +494,18 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
     case WM_COMMAND:
         if (DispatchCommand(window, LOWORD(wp)) == 1) return DefWindowProcW(window, message, wp, lp);
         return 0;
-    case WM_VSCROLL:
-        return OnVScroll(window, wp, lp);
-    case WM_MOUSEWHEEL:
-        return OnMouseWheel(window, wp);
-    case WM_LBUTTONDOWN:
-        OnButtonDown(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
-        return 0;
-    case WM_MOUSEMOVE:
-        OnMouseMove(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
-        return 0;
-    case WM_LBUTTONUP:
-        OnButtonUp(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        OnDoubleClick(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp)));
-        return 0;
-    case WM_TIMER:
-        OnTimer(window, wp);
-        return 0;
-    case WM_CONTEXTMENU:
-        OnContextMenu(window, lp);
-        return 0;
-    case MsgCloseProgram:
-        DestroyWindow(window);
-        return 0;
-    case WM_SETTINGCHANGE:
-        DesktopSettingChanged(window, reinterpret_cast<const WCHAR*>(lp));
-        return 0;
-    case WM_QUERYENDSESSION:
-        SaveSettingsNow();
-        return TRUE;
-    case WM_GETOBJECT:
-        DescribeMainWindow(window, reinterpret_cast<ACCINFO*>(lp));
-        return TRUE;
+    case WM_VSCROLL: return OnVScroll(window, wp, lp);
+    case WM_MOUSEWHEEL: return OnMouseWheel(window, wp);
+    case WM_LBUTTONDOWN: OnButtonDown(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp))); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp))); return 0;
+    case WM_LBUTTONUP: OnButtonUp(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp))); return 0;
+    case WM_LBUTTONDBLCLK: OnDoubleClick(window, SHORT(LOWORD(lp)), SHORT(HIWORD(lp))); return 0;
+    case WM_TIMER: OnTimer(window, wp); return 0;
+    case WM_CONTEXTMENU: OnContextMenu(window, lp); return 0;
+    case MsgCloseProgram: DestroyWindow(window); return 0;
+    case WM_SETTINGCHANGE: DesktopSettingChanged(window, reinterpret_cast<const WCHAR*>(lp)); return 0;
+    case WM_QUERYENDSESSION: SaveSettingsNow(); return TRUE;
+    case WM_GETOBJECT: DescribeMainWindow(window, reinterpret_cast<ACCINFO*>(lp)); return TRUE;
     case WM_SETFOCUS:   // a screen reader reads on in the text
         NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, 1);
         return 0;

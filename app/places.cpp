@@ -21,8 +21,7 @@ void RecordJump(PlaceRec before) {
     // A full history forgets its oldest place.
     if (pos + 1 >= kHistorySize)
         memmove(&AppState.History[0], &AppState.History[1], sizeof(PlaceRec) * (kHistorySize - 1));
-    else
-        pos++;
+    else pos++;
     AppState.History[pos] = now;
     AppState.HistoryLength = uint16_t(pos + 1);   // what lay ahead is dropped, as in a browser
 }
@@ -81,7 +80,8 @@ int GoToPortion(HWND window, int number, int aliyah, bool joinedWithNext) {
     AppState.JoinedPortion = uint8_t(joinedWithNext && PortionByNumber(number + 1) ? number : 0);
     // The heading on the page names the week's reading: a chapter already shown is laid out again.
     ReadingView* view = AppState.View;
-    if (AppState.JoinedPortion != joined && view && view->Text && view->Chapter == start.Chapter) RelayoutKeepingPlace(view);
+    if (AppState.JoinedPortion != joined && view && view->Text && view->Chapter == start.Chapter)
+        RelayoutKeepingPlace(view);
     if (GoToReference(window, &reference) == 0) return 0;
     AppState.JoinedPortion = joined;
     return 1;
@@ -111,8 +111,7 @@ static std::u16string PortionAtTop() {
     WCHAR name[2 * kPortionNameUnits + 2] = {};
     if (joined != 0 && (portion == joined || portion == joined + 1))
         PortionName(joined, true, name, 2 * kPortionNameUnits + 2);
-    else
-        PortionName(portion, false, name, 2 * kPortionNameUnits + 2);
+    else PortionName(portion, false, name, 2 * kPortionNameUnits + 2);
     return name;
 }
 

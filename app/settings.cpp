@@ -44,8 +44,8 @@ void FormatWindowPlacement(const WINDOWPLACEMENT& placement, WCHAR* out, size_t 
     const bool maximised = placement.showCmd == UINT(SW_SHOWMAXIMIZED) ||
                            (placement.showCmd == UINT(SW_SHOWMINIMIZED) && (placement.flags & WPF_RESTORETOMAXIMIZED));
     char text[80];
-    snprintf(text, sizeof text, "%d,%d,%d,%d,%d", int(r.left), int(r.top), int(r.right - r.left),
-             int(r.bottom - r.top), maximised ? 1 : 0);
+    snprintf(text, sizeof text, "%d,%d,%d,%d,%d", int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top),
+             maximised ? 1 : 0);
     size_t n = 0;
     for (; text[n] && n + 1 < units; ++n) out[n] = WCHAR(text[n]);
     if (units) out[n] = 0;
@@ -101,7 +101,8 @@ void LoadSettings() {
     AppState.ShowDivisions = ReadIntSetting(u"ShowDivisions", 1) != 0;
     AppState.CurrentChapter = uint16_t(ReadIntSetting(u"Lesson", 0));
     AppState.Calendar = ReadIntSetting(u"Calendar", CalendarAutomatic);
-    if (AppState.Calendar != CalendarIsrael && AppState.Calendar != CalendarDiaspora) AppState.Calendar = CalendarAutomatic;
+    if (AppState.Calendar != CalendarIsrael && AppState.Calendar != CalendarDiaspora)
+        AppState.Calendar = CalendarAutomatic;
     AppState.CollapsedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(201));
     AppState.ExpandedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(202));
     AppState.EntryIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(203));
@@ -118,8 +119,10 @@ static void WriteSettingValues() {
     if (AppState.Font.Height != 0) WriteIntSetting(u"FontSize", AppState.Font.Height);
     if (AppState.Font.FontAsciiBase != 0) WriteIntSetting(u"FontAsciiBase", AppState.Font.FontAsciiBase);
     // Written when there is a zoom, and when going back to none must replace a stored one.
-    if (AppState.ZoomHeight != 0 || ReadIntSetting(u"ZoomSize", 0) != 0) WriteIntSetting(u"ZoomSize", AppState.ZoomHeight);
-    if (AppState.HidePoints || ReadIntSetting(u"HidePoints", 0) != 0) WriteIntSetting(u"HidePoints", AppState.HidePoints);
+    if (AppState.ZoomHeight != 0 || ReadIntSetting(u"ZoomSize", 0) != 0)
+        WriteIntSetting(u"ZoomSize", AppState.ZoomHeight);
+    if (AppState.HidePoints || ReadIntSetting(u"HidePoints", 0) != 0)
+        WriteIntSetting(u"HidePoints", AppState.HidePoints);
     if (AppState.View) {
         WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
         WriteIntSetting(u"LastPlace", int32_t(PlaceToStore()));
@@ -187,4 +190,3 @@ void Shutdown() {
     PostQuitMessage(0);
     g_inShutdown = false;
 }
-

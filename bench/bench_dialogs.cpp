@@ -32,9 +32,9 @@ long MinorFaults() {
     return usage.ru_minflt;
 }
 
-long g_faults = 0;                // page faults of the last opening, to its first paint
-HWND g_dialog = nullptr;          // the dialog under measurement, once it has painted
-double g_paintedAt = 0;           // thread seconds at the end of its first WM_PAINT
+long g_faults = 0;         // page faults of the last opening, to its first paint
+HWND g_dialog = nullptr;   // the dialog under measurement, once it has painted
+double g_paintedAt = 0;    // thread seconds at the end of its first WM_PAINT
 std::u16string g_caption;
 
 void OnPainted(HWND window) {
@@ -89,8 +89,8 @@ void StartReader(int argc, char** argv) {
     InstallAppHooks();
     AppState = AppStateRec{};
     AppState.Instance = instance;
-    static const DriverHooks hooks{OnIdle, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, OnDialogOpen, nullptr,
-                                   nullptr, nullptr};
+    static const DriverHooks hooks{
+        OnIdle, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, OnDialogOpen, nullptr, nullptr, nullptr};
     SetDriverHooks(&hooks);
     if (!StartInstance(SW_SHOWNORMAL)) BenchFailed("the reader did not start (another one running?)");
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
@@ -103,7 +103,8 @@ constexpr int kRounds = 31;
 
 SideBySide MeasureFontDialog() {
     OpenDialog(CmdFont, u"Choose Font");   // the first opening is not counted
-    return TimeSideBySide(kRounds, [] { return OpenDialog(CmdFont, u"Choose Font"); }, PaintMainScreen);
+    return TimeSideBySide(
+        kRounds, [] { return OpenDialog(CmdFont, u"Choose Font"); }, PaintMainScreen);
 }
 
 // Runs this program again with `count` more families installed; returns its dialog time and ratio.
@@ -126,7 +127,7 @@ bool FontDialogWithFamilies(const char* self, const std::string& folder, int cou
     return pclose(out) == 0 && got;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const bool fontOnly = argc > 1 && std::string(argv[1]) == "--font-dialog-only";
@@ -145,8 +146,8 @@ int main(int argc, char** argv) {
     OpenDialog(CmdChooseArticle, u"Choose Article");   // the first opening is not counted
     g_toOpen.clear();
     g_toPaint.clear();
-    const SideBySide article = TimeSideBySide(kRounds, [] { return OpenDialog(CmdChooseArticle, u"Choose Article"); },
-                                              PaintMainScreen);
+    const SideBySide article = TimeSideBySide(
+        kRounds, [] { return OpenDialog(CmdChooseArticle, u"Choose Article"); }, PaintMainScreen);
     printf("Choose Article %.3f ms, PaintView %.3f ms (CPU, medians); %ld page faults in the last opening\n",
            1e3 * article.a, 1e3 * article.b, g_faults);
     ReportFigure("Choose Article, command to first paint / PaintView", article.ratio, 2.0);
@@ -155,8 +156,10 @@ int main(int argc, char** argv) {
 
     if (argc > 1 && std::string(argv[1]) == "--article-only") return 0;   // for profiling
     const SideBySide font = MeasureFontDialog();
-    printf("Choose Font %.3f ms with %d families, PaintView %.3f ms (CPU, medians); %ld page faults in the last "
-           "opening\n", 1e3 * font.a, families, 1e3 * font.b, g_faults);
+    printf(
+        "Choose Font %.3f ms with %d families, PaintView %.3f ms (CPU, medians); %ld page faults in the last "
+        "opening\n",
+        1e3 * font.a, families, 1e3 * font.b, g_faults);
     ReportFigure("Choose Font, command to first paint / PaintView", font.ratio, 3.0);
 
     // Growth with the number of families: the same measurement with more families installed.

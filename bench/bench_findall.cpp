@@ -33,13 +33,14 @@ std::vector<uint8_t> PatternOf(const std::u16string& reading) {
 
 LRESULT HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     MakeBenchFolder();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     AppState.Instance = PlatformInit(argc, argv);
-    static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
+    static const DriverHooks quiet{
+        nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
     SetDriverHooks(&quiet);
     RegisterProgramResources();
 
@@ -60,13 +61,15 @@ int main(int argc, char** argv) {
     // same size, below the text as a portrait window shows it.
     ReadingScreen screen = OpenReadingScreen();
     printf("font: %s (the text and the list's rows)\n", kBenchFace);
-    if (!screen.view || LayoutChapter(screen.view, LoadChapter(1, nullptr), 1) != ViewOk) BenchFailed("chapter 1 could not be laid out");
+    if (!screen.view || LayoutChapter(screen.view, LoadChapter(1, nullptr), 1) != ViewOk)
+        BenchFailed("chapter 1 could not be laid out");
     AppState.View = screen.view;
     WNDCLASSW wc{};
     wc.lpfnWndProc = HostProc;
     wc.lpszClassName = u"BenchFindAllHost";
     RegisterClassW(&wc);
-    HWND host = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, kScreenWidth, kScreenHeight, nullptr, nullptr, nullptr, nullptr);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, kScreenWidth, kScreenHeight, nullptr, nullptr,
+                                nullptr, nullptr);
     AppState.MainWindow = host;
     const uint8_t none[kPatternBytes] = {};
     OpenHitList(host, none);
@@ -112,12 +115,14 @@ int main(int argc, char** argv) {
             return ThreadSeconds() - t0;
         },
         paintText);
-    printf("Find All for \"%s\" (%zu verses, %zu matches): search and rows %.2f ms, with the list's first screen "
-           "%.2f ms; one screen of text painted %.2f ms (medians of %d rounds, CPU time)\n",
-           ToUtf8(word.c_str()).c_str(), found.Verses.size(), found.Matches.size(), computed.a * 1000, t.a * 1000,
-           t.b * 1000, kRounds);
+    printf(
+        "Find All for \"%s\" (%zu verses, %zu matches): search and rows %.2f ms, with the list's first screen "
+        "%.2f ms; one screen of text painted %.2f ms (medians of %d rounds, CPU time)\n",
+        ToUtf8(word.c_str()).c_str(), found.Verses.size(), found.Matches.size(), computed.a * 1000, t.a * 1000,
+        t.b * 1000, kRounds);
     ReportFigure("Find All list computed (whole-book search, rows) / paint one screen of text", computed.ratio, 1.0);
-    ReportFigure("Find All list shown (whole-book search, rows, first screen painted) / paint one screen of text", t.ratio, 1.0);
+    ReportFigure("Find All list shown (whole-book search, rows, first screen painted) / paint one screen of text",
+                 t.ratio, 1.0);
 
     CloseHitList();
     AppState.View = nullptr;

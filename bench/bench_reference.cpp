@@ -16,7 +16,7 @@ std::u16string Words(int count) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     MakeBenchFolder();
@@ -31,9 +31,11 @@ int main(int argc, char** argv) {
     ReferenceRec out;
     auto parse = [&](const std::u16string& text, int times) {
         for (int i = 0; i < times; ++i)
-            if (ParseReference(text.c_str(), &index, 0, &out) == ReferenceOk) BenchFailed("a run of book names was taken");
+            if (ParseReference(text.c_str(), &index, 0, &out) == ReferenceOk)
+                BenchFailed("a run of book names was taken");
     };
-    const SideBySide r = TimeSideBySide(9, [&] { parse(longText, 1); }, [&] { parse(shortText, 1); });
+    const SideBySide r = TimeSideBySide(
+        9, [&] { parse(longText, 1); }, [&] { parse(shortText, 1); });
     printf("\nParsing %d words against %d words (CPU time): %.4f s against %.5f s\n", kLong, kShort, r.a, r.b);
     // In proportion: 32; twice that leaves room for the machine's noise, far below the square's 1,000.
     ReportFigure("reference_32000_vs_1000_words", r.ratio, 2.0 * kLong / kShort);

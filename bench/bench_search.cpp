@@ -75,13 +75,14 @@ struct Recorder : benchmark::ConsoleReporter {
 
 LRESULT HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     MakeBenchFolder();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     AppState.Instance = PlatformInit(argc, argv);
-    static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
+    static const DriverHooks quiet{
+        nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
     SetDriverHooks(&quiet);
     RegisterProgramResources();
 
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     HWND host = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, 480, 720, nullptr, nullptr, nullptr, nullptr);
     HDC dc = GetDC(host);
     AppState.Font.FontAsciiBase = 1488;
-    for (size_t i = 0; kBenchFace[i] && i + 1 < size_t(kFaceNameUnits); ++i) AppState.Font.FaceName[i] = char16_t(kBenchFace[i]);
+    for (size_t i = 0; kBenchFace[i] && i + 1 < size_t(kFaceNameUnits); ++i)
+        AppState.Font.FaceName[i] = char16_t(kBenchFace[i]);
     printf("font: %s\n", kBenchFace);
     const RECT area{0, 0, 470, 680};
     AppState.View = CreateView(dc, &area, &AppState.Font, 100);
@@ -107,8 +109,10 @@ int main(int argc, char** argv) {
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     const double expand = recorder.seconds["BM_ExpandEveryChapter"];
-    printf("\nSearching the whole %s for a pattern found nowhere, against expanding all %d chapters alone "
-           "(CPU time):\n", kBookIsReal ? "book" : "sample book", int(kChapterCount));
+    printf(
+        "\nSearching the whole %s for a pattern found nowhere, against expanding all %d chapters alone "
+        "(CPU time):\n",
+        kBookIsReal ? "book" : "sample book", int(kChapterCount));
     for (size_t i = 0; i < std::size(kNowhere); ++i) {
         const double search = recorder.seconds["BM_SearchNowhere/" + std::to_string(i)];
         std::vector<double>& ratios = g_ratios[i];

@@ -44,8 +44,8 @@ std::string StartServer() {
             dup2(devnull, 2);
         }
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -82,8 +82,7 @@ Start TimeToFirstLine(const std::string& command) {
 }
 
 std::string ReaderCommand(const std::string& display) {
-    const std::string where = display.empty() ? "QT_QPA_PLATFORM=offscreen"
-                                              : "QT_QPA_PLATFORM=xcb DISPLAY=" + display;
+    const std::string where = display.empty() ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb DISPLAY=" + display;
     return where + " " + VELLORA_DRIVE_EXE + " " + g_dir + "/close.txt";
 }
 
@@ -120,7 +119,7 @@ void Measure(const std::string& label, const std::string& display, int rounds, d
     ReportFigure("start-up / bare window, " + label, Median(ratios), target);
 }
 
-}  // namespace
+}   // namespace
 
 int main() {
     g_dir = MakeBenchFolder();

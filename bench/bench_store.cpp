@@ -96,7 +96,8 @@ size_t GreedySize(const uint8_t* text, uint32_t n) {
             i += 1;
         } else {
             uint32_t run = 0;
-            while (run < 8 && i + run < n && !(text[i + run] == 0 || (text[i + run] >= 0x09 && text[i + run] < 0x80))) ++run;
+            while (run < 8 && i + run < n && !(text[i + run] == 0 || (text[i + run] >= 0x09 && text[i + run] < 0x80)))
+                ++run;
             size += 1 + run;
             i += run;
         }
@@ -112,11 +113,12 @@ struct Recorder : benchmark::ConsoleReporter {
     }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     MakeBenchFolder();
-    static const DriverHooks quiet{nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
+    static const DriverHooks quiet{
+        nullptr, [](HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }, nullptr, nullptr, nullptr, nullptr};
     SetDriverHooks(&quiet);
     RegisterResourceTable(kBookResources, kBookResourceCount);
     benchmark::Initialize(&argc, argv);
@@ -138,10 +140,11 @@ int main(int argc, char** argv) {
         greedy += GreedySize(text, b.ExpandedSize);
         free(text);
     }
-    printf("Book (%s): %zu bytes expanded, %zu compressed by the book compiler (%.1f%%), %zu by a greedy "
-           "longest-match encoder: ours is %.2f%% of greedy (target <= 100%%)\n",
-           kBookIsReal ? "real text" : "sample book", expanded, compressed, 100.0 * double(compressed) / double(expanded),
-           greedy, 100.0 * double(compressed) / double(greedy));
+    printf(
+        "Book (%s): %zu bytes expanded, %zu compressed by the book compiler (%.1f%%), %zu by a greedy "
+        "longest-match encoder: ours is %.2f%% of greedy (target <= 100%%)\n",
+        kBookIsReal ? "real text" : "sample book", expanded, compressed, 100.0 * double(compressed) / double(expanded),
+        greedy, 100.0 * double(compressed) / double(greedy));
     ReportFigure("compressed size / greedy encoder, %", 100.0 * double(compressed) / double(greedy), 100.0);
     return 0;
 }

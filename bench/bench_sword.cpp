@@ -36,8 +36,8 @@ bool WriteImp(const std::string& source, const std::string& imp) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string book, chapter, verse, text;
-        if (!std::getline(fields, book, '\t') || !std::getline(fields, chapter, '\t') || !std::getline(fields, verse, '\t') ||
-            !std::getline(fields, text, '\t'))
+        if (!std::getline(fields, book, '\t') || !std::getline(fields, chapter, '\t') ||
+            !std::getline(fields, verse, '\t') || !std::getline(fields, text, '\t'))
             continue;
         const int b = atoi(book.c_str());
         if (b < 1 || b > 5) continue;
@@ -49,10 +49,11 @@ bool WriteImp(const std::string& source, const std::string& imp) {
 
 std::string MakeModule(const std::string& folder) {
     const std::string imp = folder + "/torah.imp";
-    if (!WriteImp(std::string(BENCH_BOOK_DIR) + "/text.tsv", imp)) BenchFailed("cannot read " BENCH_BOOK_DIR "/text.tsv");
+    if (!WriteImp(std::string(BENCH_BOOK_DIR) + "/text.tsv", imp))
+        BenchFailed("cannot read " BENCH_BOOK_DIR "/text.tsv");
     const std::string data = folder + "/modules/texts/rawtext/vellorabench/";
-    const std::string command = "mkdir -p '" + folder + "/mods.d' '" + data + "' && imp2vs '" + imp + "' -v Leningrad -o '" + data +
-                                "' > '" + folder + "/imp2vs.log' 2>&1";
+    const std::string command = "mkdir -p '" + folder + "/mods.d' '" + data + "' && imp2vs '" + imp +
+                                "' -v Leningrad -o '" + data + "' > '" + folder + "/imp2vs.log' 2>&1";
     if (system(command.c_str()) != 0) BenchFailed("imp2vs failed (see " + folder + "/imp2vs.log)");
     std::ofstream conf(folder + "/mods.d/vellorabench.conf");
     conf << "[VelloraBench]\nDataPath=./modules/texts/rawtext/vellorabench/\nModDrv=RawText\nEncoding=UTF-8\nLang=he\n"
@@ -61,7 +62,7 @@ std::string MakeModule(const std::string& folder) {
     return folder;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const std::string folder = MakeBenchFolder();
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     FindAllResult found;
     FindAll(pattern, &found);
     const long swordVerses = module->search(utf8.c_str(), -1).getCount();
-    printf("\"%s\": Find All %zu verses, SWORD phrase search %ld verses\n", utf8.c_str(), found.Verses.size(), swordVerses);
+    printf("\"%s\": Find All %zu verses, SWORD phrase search %ld verses\n", utf8.c_str(), found.Verses.size(),
+           swordVerses);
     if (long(found.Verses.size()) != swordVerses) BenchFailed("SWORD and Find All found different numbers of verses");
 
     const SideBySide t = TimeSideBySide(
@@ -96,8 +98,10 @@ int main(int argc, char** argv) {
             FindAllResult result;
             FindAll(pattern, &result);
         });
-    printf("whole-book search for \"%s\": Find All %.2f ms, SWORD phrase search %.2f ms (medians of %d rounds, CPU time)\n",
-           utf8.c_str(), t.b * 1000, t.a * 1000, kRounds);
+    printf(
+        "whole-book search for \"%s\": Find All %.2f ms, SWORD phrase search %.2f ms (medians of %d rounds, CPU "
+        "time)\n",
+        utf8.c_str(), t.b * 1000, t.a * 1000, kRounds);
     ReportFigure("SWORD phrase search / Find All, whole book, \"" + utf8 + "\" (times faster)", t.ratio, 30, true);
     return 0;
 }

@@ -101,8 +101,8 @@ void Record(const QGlyphRun& run, QRgb colour) {
     const QList<QPointF> positions = run.positions();
     QRawFont font = run.rawFont();
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        Line& line = (*g_recording)[{font.familyName(), font.pixelSize(), int(font.weight()), int(font.style()),
-                                     colour, positions[i].y()}];
+        Line& line = (*g_recording)[{font.familyName(), font.pixelSize(), int(font.weight()), int(font.style()), colour,
+                                     positions[i].y()}];
         line.font = font;
         line.colour = colour;
         line.glyphs.append(glyphs[i]);
@@ -134,7 +134,8 @@ Baseline RecordBaseline(Screen& s) {
         b.runs.push_back(run);
         b.colours.push_back(QColor::fromRgb(line.colour));
         b.glyphs += int(line.glyphs.size());
-        const std::string face = line.font.familyName().toStdString() + " " + std::to_string(int(line.font.pixelSize())) + "px";
+        const std::string face =
+            line.font.familyName().toStdString() + " " + std::to_string(int(line.font.pixelSize())) + "px";
         if (b.faces.find(face) == std::string::npos) b.faces += (b.faces.empty() ? "" : ", ") + face;
         b.families.insert(line.font.familyName().toStdString());
     }
@@ -160,7 +161,7 @@ bool SameImage(Screen& s, const Baseline& b) {
     return viewImage == s.bitmap->image;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     MakeBenchFolder();
@@ -173,7 +174,8 @@ int main(int argc, char** argv) {
     // bench_view WIDTH [FACE]: that screen alone, in another face (for profiling); the figures are in kBenchFace.
     const int onlyWidth = argc > 1 ? atoi(argv[1]) : 0;
     const std::string face = argc > 2 ? argv[2] : kBenchFace;
-    for (size_t i = 0; i < face.size() && i + 1 < size_t(kFaceNameUnits); ++i) AppState.Font.FaceName[i] = char16_t(face[i]);
+    for (size_t i = 0; i < face.size() && i + 1 < size_t(kFaceNameUnits); ++i)
+        AppState.Font.FaceName[i] = char16_t(face[i]);
     const int32_t chapter = LongestChapter();
     printf("longest chapter: %d\n", chapter);
 
@@ -190,9 +192,11 @@ int main(int argc, char** argv) {
         printf("  font: %s\n", baseline.faces.c_str());
         if (baseline.families != std::set<std::string>{face})
             BenchFailed("the view did not draw in " + face + " alone (is it installed?): " + baseline.faces);
-        if (!SameImage(s, baseline)) BenchFailed(std::string("the baseline does not draw what the view drew at ") + name);
+        if (!SameImage(s, baseline))
+            BenchFailed(std::string("the baseline does not draw what the view drew at ") + name);
 
-        const SideBySide paint = TimeSideBySide(kRounds, [&] { Paint(s); }, [&] { PaintBaseline(s, baseline); });
+        const SideBySide paint = TimeSideBySide(
+            kRounds, [&] { Paint(s); }, [&] { PaintBaseline(s, baseline); });
         printf("  PaintView %.3f ms, baseline %.3f ms\n", 1e3 * paint.a, 1e3 * paint.b);
         ReportFigure(std::string("PaintView / one glyph run per line, ") + name, paint.ratio, 1.5);
 

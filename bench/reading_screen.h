@@ -18,7 +18,8 @@ struct ReadingScreen {
 inline ReadingScreen OpenReadingScreen() {
     AppState.Font = FontSettings{};
     AppState.Font.FontAsciiBase = 1488;
-    for (size_t i = 0; kBenchFace[i] && i + 1 < size_t(kFaceNameUnits); ++i) AppState.Font.FaceName[i] = char16_t(kBenchFace[i]);
+    for (size_t i = 0; kBenchFace[i] && i + 1 < size_t(kFaceNameUnits); ++i)
+        AppState.Font.FaceName[i] = char16_t(kBenchFace[i]);
     AppState.Flags = kDefaultFlags;
     ReadingScreen screen;
     screen.dc = CreateCompatibleDC(nullptr);

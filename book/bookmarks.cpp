@@ -79,10 +79,8 @@ void RemoveBookmark() {
     if (!list) return;
     uint16_t* kept = list;
     for (const uint16_t* p = list; *p; ++p) {
-        if (*p == AppState.CurrentChapter)
-            --AppState.BookmarkCount;
-        else
-            *kept++ = *p;
+        if (*p == AppState.CurrentChapter) --AppState.BookmarkCount;
+        else *kept++ = *p;
     }
     *kept = 0;
 }
@@ -178,7 +176,8 @@ uint8_t* MergeBookmarksIntoToc(uint8_t* stream) {
 
     size_t sectionSize = sizeof kBookmarkHeaderText + 4;
     for (const uint16_t* b = list; *b; ++b)
-        if (BookmarkSource source = FindChapterRecord(stream, *b); source.entry) sectionSize += BookmarkRecordSize(source);
+        if (BookmarkSource source = FindChapterRecord(stream, *b); source.entry)
+            sectionSize += BookmarkRecordSize(source);
     size_t streamSize = stream ? TocRecordsSize(stream) : 0;
     size_t total = sectionSize + streamSize + TocRecordOverhead;
     // Outline lines address the stream with 16-bit offsets: a larger stream is shown without bookmarks,

@@ -20,8 +20,8 @@ constexpr uint16_t kInitialOutlineLines = 100;
 // Each dialog's own: in the frame of ShowChooseArticle, found through the dialog's user data.
 struct ChooseArticleStateRec {
     uint16_t Result;
-    uint16_t ResultVerse;     // the verse of an aliyah picked in the portions tree, else 0
-    uint16_t Verse;           // the reader's verse, whose portion the portions tree starts on
+    uint16_t ResultVerse;   // the verse of an aliyah picked in the portions tree, else 0
+    uint16_t Verse;         // the reader's verse, whose portion the portions tree starts on
     HWND Dialog;
     HDC Dc;
     RECT TextRect;
@@ -60,8 +60,7 @@ static void NarrowTextRect(ChooseArticleStateRec& state) { state.TextRect.right 
 
 static void InitOutline(ChooseArticleStateRec& state) {
     uint8_t* stream = MergeBookmarksIntoToc(AppendPortionsTree(LoadChapter(TocChapterNumber, nullptr)));
-    OutlineView* view =
-        CreateOutlineView(state.Dc, &state.TextRect, &state.Font, kInitialOutlineLines);
+    OutlineView* view = CreateOutlineView(state.Dc, &state.TextRect, &state.Font, kInitialOutlineLines);
     state.View = view;
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
@@ -138,15 +137,18 @@ static void DescribeOutline(const ChooseArticleStateRec& state, ACCINFO* info) {
                 next.name = name;
             }
             next.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
-            if (i == view->SelectedLine) next.state |= STATE_SYSTEM_SELECTED | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
-            if (line.EntryWord & TocSection) next.state |= (line.Style & TocExpanded) ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
+            if (i == view->SelectedLine)
+                next.state |= STATE_SYSTEM_SELECTED | (GetFocus() == dialog ? STATE_SYSTEM_FOCUSED : 0);
+            if (line.EntryWord & TocSection)
+                next.state |= (line.Style & TocExpanded) ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
             info->parts.push_back(next);
             item = &info->parts.back();
         }
         if (onScreen && item) {
             const RECT r{line.X, y, line.X + line.Width, y + line.Height};
             RECT& at = item->rect;
-            at = at.right > at.left ? RECT{std::min(at.left, r.left), at.top, std::max(at.right, r.right), r.bottom} : r;
+            at =
+                at.right > at.left ? RECT{std::min(at.left, r.left), at.top, std::max(at.right, r.right), r.bottom} : r;
         }
         if (onScreen) {
             y += line.Height;
@@ -219,7 +221,8 @@ static bool OnOutlineKey(ChooseArticleStateRec& state, HWND dialog, WPARAM key) 
         const int step = key == VK_PRIOR ? -1 : 1;
         const int32_t page = view->VisibleLines > 1 ? view->VisibleLines - 1 : 1;
         if (line < 0) line = FirstShownRecord(view);
-        for (int32_t moved = 0, next; moved < page && (next = NextShownRecord(view, line, step)) >= 0; ++moved) line = next;
+        for (int32_t moved = 0, next; moved < page && (next = NextShownRecord(view, line, step)) >= 0; ++moved)
+            line = next;
         target = line;
         break;
     }
@@ -241,8 +244,7 @@ static bool OnOutlineKey(ChooseArticleStateRec& state, HWND dialog, WPARAM key) 
         }
         ToggleSection(view, uint32_t(line));
         break;
-    default:
-        return false;
+    default: return false;
     }
     SelectOutlineLine(view, target >= 0 ? target : line);
     PaintOutline(view, true);
@@ -266,12 +268,8 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         MoveWindow(dialog, 0, 0, AppState.ClientWidth, AppState.ClientHeight, FALSE);
         state.Opening = false;
         return FALSE;
-    case WM_SIZE:
-        ResizeDialogOutline(state, LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_PAINT:
-        PaintOutline(state.View, true);
-        return 0;
+    case WM_SIZE: ResizeDialogOutline(state, LOWORD(lParam), HIWORD(lParam)); return 0;
+    case WM_PAINT: PaintOutline(state.View, true); return 0;
     case WM_ERASEBKGND:
         if (HBRUSH page = CreateSolidBrush(Colours().Page)) {
             FillRect(reinterpret_cast<HDC>(wParam), &state.TextRect, page);
@@ -289,9 +287,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         if (IsWindow(dialog)) AnnounceOutline(state, before);
         return used ? 0 : TRUE;
     }
-    case WM_GETOBJECT:
-        DescribeOutline(state, reinterpret_cast<ACCINFO*>(lParam));
-        return TRUE;
+    case WM_GETOBJECT: DescribeOutline(state, reinterpret_cast<ACCINFO*>(lParam)); return TRUE;
     case WM_MOUSEWHEEL: {
         // Three lines a notch, smaller turns adding up (40 units a line).
         int32_t& rest = state.WheelRemainder;
@@ -325,7 +321,8 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             if (view && view->SelectedLine >= 0 && !(view->Lines[view->SelectedLine].Style & TocShown)) {
                 int32_t line = view->SelectedLine;
                 while (line > 0 && !(view->Lines[line].Style & TocShown)) --line;
-                view->SelectedLine = (view->Lines[line].Style & TocShown) ? RecordStartLine(view, line) : FirstShownRecord(view);
+                view->SelectedLine =
+                    (view->Lines[line].Style & TocShown) ? RecordStartLine(view, line) : FirstShownRecord(view);
                 PaintOutline(view, true);
             }
             UpdateOutlineScrollBar(state);
@@ -350,8 +347,7 @@ INT_PTR ChooseArticleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         DestroyOutlineView(state.View);
         state.View = nullptr;
         return 0;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -41,10 +41,8 @@ static HFONT CreateOutlineFont(const OutlineView* view, uint8_t key) {
     memcpy(request.lfFaceName, view->Font.FaceName, sizeof request.lfFaceName);
     request.lfFaceName[LF_FACESIZE - 1] = 0;
     int32_t height = view->Font.Height;
-    if (key & 0x04)
-        height = height ? ScaledFontHeight(height, 5, 4) : 20;
-    else if (key & 0x02)
-        height = height ? ScaledFontHeight(height, 6, 8) : 14;
+    if (key & 0x04) height = height ? ScaledFontHeight(height, 5, 4) : 20;
+    else if (key & 0x02) height = height ? ScaledFontHeight(height, 6, 8) : 14;
     request.lfHeight = height;
     request.lfWeight = (key & 0x08) ? FW_BOLD : FW_NORMAL;
     return CreateFontIndirectW(&request);

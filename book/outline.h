@@ -9,13 +9,13 @@
 constexpr int32_t OutlineHitPastEnd = INT32_MIN;   // 0x80000000
 
 struct OutlineLine {
-    uint16_t Offset;      // first byte in Text of the stretch drawn
+    uint16_t Offset;   // first byte in Text of the stretch drawn
     uint16_t Count;
-    uint16_t X;           // left edge of the stretch
+    uint16_t X;   // left edge of the stretch
     uint16_t Width;
     uint16_t Height;
     uint16_t EntryWord;
-    uint8_t Style;        // the record's style byte; TocShown and TocExpanded change with the tree
+    uint8_t Style;   // the record's style byte; TocShown and TocExpanded change with the tree
 };
 
 // One font per variant key; the outline measures through the platform, so it keeps no width table.
@@ -33,10 +33,10 @@ struct OutlineView {
     FontSettings Font;
     OutlineVariant* Variants;
     TextAreaRec TextArea;
-    uint16_t FirstLine;     // shown lines scrolled off the top
+    uint16_t FirstLine;   // shown lines scrolled off the top
     uint16_t ShownCount;
     uint16_t LineCount;
-    uint16_t LineCapacity;  // one more line is always allocated for the end line
+    uint16_t LineCapacity;   // one more line is always allocated for the end line
     uint16_t MaxFirstLine;
     int32_t SelectedLine;   // the first line of the record chosen with the keys, or -1
 };
@@ -44,7 +44,7 @@ struct OutlineView {
 // An element of an expansion snapshot; a snapshot ends with an entry word of 0.
 struct ExpansionPair {
     uint16_t EntryWord;
-    uint16_t Expanded;      // 0 or TocExpanded
+    uint16_t Expanded;   // 0 or TocExpanded
 };
 
 // Layout statuses (returned as unsigned 16-bit).
@@ -91,8 +91,8 @@ void SelectOutlineLine(OutlineView* view, int32_t line);
 int32_t ChapterLine(const OutlineView* view, uint16_t chapter);
 // Where the selected record is, to find it again after a new layout, and finding it.
 struct OutlineMark {
-    uint16_t EntryWord;   // 0: nothing selected
-    uint16_t Occurrence;  // records with that entry word before it (a bookmarked chapter appears twice)
+    uint16_t EntryWord;    // 0: nothing selected
+    uint16_t Occurrence;   // records with that entry word before it (a bookmarked chapter appears twice)
 };
 OutlineMark MarkSelection(const OutlineView* view);
 void RestoreSelection(OutlineView* view, OutlineMark mark);   // selects it again; no scrolling

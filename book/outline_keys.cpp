@@ -56,7 +56,8 @@ int32_t ParentRecord(const OutlineView* view, int32_t line) {
     const int32_t indent = OutlineIndent(view, &view->Lines[line]);
     for (int32_t i = line - 1; i >= 0; --i) {
         const OutlineLine& l = view->Lines[i];
-        if (IsShown(l) && (l.EntryWord & TocSection) && OutlineIndent(view, &l) < indent) return RecordStartLine(view, i);
+        if (IsShown(l) && (l.EntryWord & TocSection) && OutlineIndent(view, &l) < indent)
+            return RecordStartLine(view, i);
     }
     return -1;
 }
@@ -90,7 +91,8 @@ void SelectOutlineLine(OutlineView* view, int32_t line) {
     const int32_t last = ShownBefore(view, AfterRecord(view, line)) - 1;
     int32_t height = 0;
     for (int32_t k = view->FirstLine; k <= last; ++k) height += ShownLineHeight(view, k);
-    while (height > view->TextArea.Height && view->FirstLine < first) height -= ShownLineHeight(view, view->FirstLine++);
+    while (height > view->TextArea.Height && view->FirstLine < first)
+        height -= ShownLineHeight(view, view->FirstLine++);
 }
 
 int32_t ChapterLine(const OutlineView* view, uint16_t chapter) {

@@ -5,8 +5,8 @@
 #include "text/glyphs.h"
 
 constexpr int kIconSize = 9;
-constexpr int kIconGap = 4;          // between a line's text and its icon
-constexpr int kIconReach = 13;       // a tap this far right of the text still hits the line
+constexpr int kIconGap = 4;      // between a line's text and its icon
+constexpr int kIconReach = 13;   // a tap this far right of the text still hits the line
 
 static bool IsEndLine(const OutlineLine& line) { return line.Style == 0; }
 static bool IsShown(const OutlineLine& line) { return (line.Style & TocShown) != 0; }
@@ -21,7 +21,8 @@ static uint32_t FirstDrawnLine(const OutlineView* view) {
 
 void DrawNodeIcon(OutlineView* view, const OutlineLine* line, int32_t y) {
     HBITMAP icon = AppState.EntryIcon;
-    if (line->EntryWord & TocSection) icon = (line->Style & TocExpanded) ? AppState.ExpandedIcon : AppState.CollapsedIcon;
+    if (line->EntryWord & TocSection)
+        icon = (line->Style & TocExpanded) ? AppState.ExpandedIcon : AppState.CollapsedIcon;
     if (!icon) return;
     HDC memory = CreateCompatibleDC(view->Dc);
     if (!memory) return;
@@ -73,7 +74,8 @@ int PaintOutline(OutlineView* view, bool erase) {
     uint32_t selectedFrom = 0, selectedTo = 0;
     if (view->SelectedLine >= 0 && view->SelectedLine < view->LineCount) {
         selectedFrom = selectedTo = uint32_t(view->SelectedLine);
-        while (!IsEndLine(view->Lines[selectedTo]) && view->Lines[selectedTo].EntryWord == view->Lines[selectedFrom].EntryWord)
+        while (!IsEndLine(view->Lines[selectedTo]) &&
+               view->Lines[selectedTo].EntryWord == view->Lines[selectedFrom].EntryWord)
             ++selectedTo;
     }
     for (; !IsEndLine(view->Lines[i]); ++i) {
@@ -107,10 +109,8 @@ int PaintOutline(OutlineView* view, bool erase) {
 void ScrollOutline(OutlineView* view, int32_t delta) {
     if (!view) return;
     int32_t next = int32_t(view->FirstLine) + delta;
-    if (next < 0)
-        next = 0;
-    else if (next > view->MaxFirstLine)
-        next = view->MaxFirstLine;
+    if (next < 0) next = 0;
+    else if (next > view->MaxFirstLine) next = view->MaxFirstLine;
     if (next == view->FirstLine) return;
     view->FirstLine = uint16_t(next);
     PaintOutline(view, true);

@@ -47,10 +47,12 @@ bool TakeName(const uint8_t* bytes, uint32_t size, uint32_t* at, WCHAR* out) {
     return true;
 }
 
-bool Before(VersePlace a, VersePlace b) { return a.Chapter < b.Chapter || (a.Chapter == b.Chapter && a.Verse < b.Verse); }
+bool Before(VersePlace a, VersePlace b) {
+    return a.Chapter < b.Chapter || (a.Chapter == b.Chapter && a.Verse < b.Verse);
+}
 bool Same(VersePlace a, VersePlace b) { return a.Chapter == b.Chapter && a.Verse == b.Verse; }
 
-}  // namespace
+}   // namespace
 
 bool ParseDivisionTable(const uint8_t* bytes, uint32_t size, DivisionTable* out) {
     out->PortionCount = out->BreakCount = 0;
@@ -68,7 +70,8 @@ bool ParseDivisionTable(const uint8_t* bytes, uint32_t size, DivisionTable* out)
             r = {{bytes[at], bytes[at + 1]}, {bytes[at + 2], bytes[at + 3]}};
             at += 4;
         }
-        if (p.Number != k + 1 || !TakeName(bytes, size, &at, p.HebrewName) || !TakeName(bytes, size, &at, p.EnglishName)) {
+        if (p.Number != k + 1 || !TakeName(bytes, size, &at, p.HebrewName) ||
+            !TakeName(bytes, size, &at, p.EnglishName)) {
             out->PortionCount = 0;
             return false;
         }
@@ -139,9 +142,10 @@ DivisionStart DivisionAt(uint16_t chapter, uint16_t verse) {
 uint8_t ParagraphAfter(uint16_t chapter, uint16_t verse) {
     const DivisionTable* t = Divisions();
     const ParagraphBreak* end = t->Breaks + t->BreakCount;
-    const ParagraphBreak* b = std::lower_bound(t->Breaks, end, VersePlace{chapter, verse}, [](const ParagraphBreak& x, VersePlace v) {
-        return Before(VersePlace{x.Chapter, x.Verse}, v);
-    });
+    const ParagraphBreak* b =
+        std::lower_bound(t->Breaks, end, VersePlace{chapter, verse}, [](const ParagraphBreak& x, VersePlace v) {
+            return Before(VersePlace{x.Chapter, x.Verse}, v);
+        });
     return b != end && b->Chapter == chapter && b->Verse == verse ? b->Kind : 0;
 }
 
@@ -200,7 +204,7 @@ void AppendTocRecord(std::vector<uint8_t>& out, uint16_t entry, uint8_t style, u
     out.push_back(0);
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t* AppendPortionsTree(uint8_t* toc) {
     const DivisionTable* t = Divisions();

@@ -19,7 +19,7 @@ constexpr int32_t DivisionsChapterNumber = 31766;   // asked of the chapter stor
 constexpr uint8_t kDivisionsFormat = 1;
 constexpr int kMaxPortions = 64;
 constexpr int kAliyahCount = 7;
-constexpr int kMaftir = 8;                 // the aliyah number of the maftir
+constexpr int kMaftir = 8;   // the aliyah number of the maftir
 constexpr int kPortionNameUnits = 32;
 constexpr uint8_t ParagraphOpen = 'P';     // petucha
 constexpr uint8_t ParagraphClosed = 'S';   // setuma
@@ -35,11 +35,11 @@ struct VerseRange {
 };
 
 struct PortionRec {
-    int Number;                              // 1.., in reading order
-    int Book;                                // 1..5
-    WCHAR HebrewName[kPortionNameUnits];     // unpointed, logical order ("וירא")
-    WCHAR EnglishName[kPortionNameUnits];    // as commonly transliterated ("Vayera")
-    VerseRange Aliyot[kMaftir];              // [0..6] the seven aliyot, [7] the maftir (Chapter 0: none)
+    int Number;                             // 1.., in reading order
+    int Book;                               // 1..5
+    WCHAR HebrewName[kPortionNameUnits];    // unpointed, logical order ("וירא")
+    WCHAR EnglishName[kPortionNameUnits];   // as commonly transliterated ("Vayera")
+    VerseRange Aliyot[kMaftir];             // [0..6] the seven aliyot, [7] the maftir (Chapter 0: none)
 };
 
 constexpr int kMaxParagraphBreaks = 2048;

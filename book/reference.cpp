@@ -26,16 +26,13 @@ struct EnglishBook {
     const char16_t* abbreviations[3];
 };
 const EnglishBook kEnglishBooks[] = {
-    {u"Genesis", {u"gn"}},
-    {u"Exodus", {}},
-    {u"Leviticus", {u"lv"}},
-    {u"Numbers", {u"nm", u"nb"}},
-    {u"Deuteronomy", {u"dt"}},
+    {u"Genesis", {u"gn"}},        {u"Exodus", {}},           {u"Leviticus", {u"lv"}},
+    {u"Numbers", {u"nm", u"nb"}}, {u"Deuteronomy", {u"dt"}},
 };
 constexpr int kEnglishBookCount = int(sizeof kEnglishBooks / sizeof kEnglishBooks[0]);
 
 // Letter values, alef to tav; final forms count as their letters.
-const uint16_t kLetterValue[27] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 20,  20,  30,  40,
+const uint16_t kLetterValue[27] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  20,  20,  30, 40,
                                    40, 50, 50, 60, 70, 80, 80, 90, 90, 100, 200, 300, 400};
 
 bool IsHebrewLetter(char16_t u) { return u >= kAlef && u <= kTav; }
@@ -199,7 +196,6 @@ void CopyUnits(const std::u16string& s, WCHAR* out, int units) {
     out[n] = 0;
 }
 
-
 // Words of a portion's name: split at separators, hyphens and maqaf, where digits meet letters; quote
 // marks and apostrophes inside a word are dropped ("Re'eh", "ג'"), English letters lower-cased.
 std::vector<std::u16string> NameWords(const WCHAR* text) {
@@ -261,8 +257,14 @@ std::u16string Concatenated(const std::vector<std::u16string>& words, size_t fro
 }
 
 bool IsPortionWord(const std::u16string& w) {
-    static const char16_t* const kWords[] = {u"\u05E4\u05E8\u05E9\u05EA", u"parashat", u"parshat", u"parasha",
-                                             u"parashah", u"parsha", u"parshas", u"portion"};
+    static const char16_t* const kWords[] = {u"\u05E4\u05E8\u05E9\u05EA",
+                                             u"parashat",
+                                             u"parshat",
+                                             u"parasha",
+                                             u"parashah",
+                                             u"parsha",
+                                             u"parshas",
+                                             u"portion"};
     for (const char16_t* k : kWords)
         if (w == k) return true;
     return false;
@@ -274,11 +276,12 @@ int AliyahOfWord(const std::u16string& w) {
                                               u"\u05E9\u05DC\u05D9\u05E9\u05D9", u"\u05E8\u05D1\u05D9\u05E2\u05D9",
                                               u"\u05D7\u05DE\u05D9\u05E9\u05D9", u"\u05E9\u05E9\u05D9",
                                               u"\u05E9\u05D1\u05D9\u05E2\u05D9"};
-    static const char16_t* const kEnglish[] = {u"first", u"second", u"third", u"fourth", u"fifth", u"sixth", u"seventh"};
+    static const char16_t* const kEnglish[] = {u"first", u"second", u"third",  u"fourth",
+                                               u"fifth", u"sixth",  u"seventh"};
     for (int a = 0; a < kAliyahCount; ++a)
         if (w == kHebrew[a] || w == kEnglish[a]) return a + 1;
-    if (w == u"\u05D7\u05DE\u05E9\u05D9") return 5;                    // חמשי
-    if (w == u"\u05E9\u05D9\u05E9\u05D9") return 6;                    // שישי
+    if (w == u"\u05D7\u05DE\u05E9\u05D9") return 5;   // חמשי
+    if (w == u"\u05E9\u05D9\u05E9\u05D9") return 6;   // שישי
     if (w == u"\u05DE\u05E4\u05D8\u05D9\u05E8" || w == u"maftir") return kMaftir;
     const int32_t n = NumberOf(w);
     return n >= 1 && n <= kAliyahCount ? int(n) : 0;
@@ -305,7 +308,7 @@ size_t MatchesName(const PortionRec& p, const std::vector<std::u16string>& words
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int ParsePortion(const WCHAR* text, int* aliyah, bool* explicitly) {
     if (aliyah) *aliyah = 0;
@@ -394,7 +397,8 @@ ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16
     }
     if (book < 0) {
         size_t trailing = 0;
-        while (trailing < tokens.size() && trailing < 2 && NumberOf(tokens[tokens.size() - 1 - trailing]) >= 0) trailing++;
+        while (trailing < tokens.size() && trailing < 2 && NumberOf(tokens[tokens.size() - 1 - trailing]) >= 0)
+            trailing++;
         if (trailing < tokens.size())
             return Fail(out, ReferenceNoBook, UiFormat(IdsRefNoBook, {Joined(tokens, tokens.size() - trailing)}));
         book = BookOfChapter(index, currentChapter);
@@ -407,15 +411,13 @@ ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16
     int32_t values[2] = {1, 0};
     for (size_t i = 0; i < numbers; ++i) {
         values[i] = NumberOf(tokens[named + i]);
-        if (values[i] < 0)
-            return Fail(out, ReferenceBadNumber, UiFormat(IdsRefBadNumber, {tokens[named + i]}));
+        if (values[i] < 0) return Fail(out, ReferenceBadNumber, UiFormat(IdsRefBadNumber, {tokens[named + i]}));
     }
     const BookEntry& entry = index->Books[book];
     out->Book = book;
     if (values[0] < 1 || values[0] > entry.ChapterCount)
         return Fail(out, ReferenceNoChapter, UiFormat(IdsRefNoChapter, {BookName(book), Decimal(entry.ChapterCount)}));
-    if (numbers == 2 && values[1] < 1)
-        return Fail(out, ReferenceNoVerse, UiText(IdsRefNoVerse));
+    if (numbers == 2 && values[1] < 1) return Fail(out, ReferenceNoVerse, UiText(IdsRefNoVerse));
     out->ChapterInBook = uint16_t(values[0]);
     out->Chapter = uint16_t(entry.FirstChapter + values[0] - 1);
     out->Verse = uint16_t(values[1]);

@@ -30,25 +30,25 @@ bool LoadBookIndex(BookIndex* index);
 
 enum ReferenceStatus {
     ReferenceOk,
-    ReferenceEmpty,          // nothing typed
-    ReferenceNoBook,         // the words name no book
-    ReferenceNeedsBook,      // numbers only, and no current book to read them in
-    ReferenceBadNumber,      // a word where a chapter or verse number belongs
-    ReferenceTooManyNumbers, // more than a chapter and a verse
-    ReferenceNoChapter,      // the book has no such chapter
-    ReferenceNoVerse,        // the chapter has no such verse
-    ReferenceNoText,         // the chapter could not be read
+    ReferenceEmpty,            // nothing typed
+    ReferenceNoBook,           // the words name no book
+    ReferenceNeedsBook,        // numbers only, and no current book to read them in
+    ReferenceBadNumber,        // a word where a chapter or verse number belongs
+    ReferenceTooManyNumbers,   // more than a chapter and a verse
+    ReferenceNoChapter,        // the book has no such chapter
+    ReferenceNoVerse,          // the chapter has no such verse
+    ReferenceNoText,           // the chapter could not be read
 };
 
 struct ReferenceRec {
     ReferenceStatus Status;
-    int Book;                 // index into the BookIndex
-    uint16_t ChapterInBook;   // 1..ChapterCount
-    uint16_t Chapter;         // the reader's chapter number (1..187)
-    uint16_t Verse;           // 0 when none was given
-    uint16_t Offset;          // the verse's record in the expanded chapter; 0 without a verse
-    int Portion;              // a portion named instead of a book (1..), else 0
-    int Aliyah;               // and the aliyah asked for: 1..7, kMaftir, or 0 for the portion's start
+    int Book;                                // index into the BookIndex
+    uint16_t ChapterInBook;                  // 1..ChapterCount
+    uint16_t Chapter;                        // the reader's chapter number (1..187)
+    uint16_t Verse;                          // 0 when none was given
+    uint16_t Offset;                         // the verse's record in the expanded chapter; 0 without a verse
+    int Portion;                             // a portion named instead of a book (1..), else 0
+    int Aliyah;                              // and the aliyah asked for: 1..7, kMaftir, or 0 for the portion's start
     WCHAR Message[kReferenceMessageUnits];   // what was wrong, for the person; empty when Ok
 };
 

@@ -111,7 +111,8 @@ bool BuildYear(int32_t year, bool israel, YearRec* out) {
     int i = 0;
     int portion = SabbathsBeforeSukkot(sabbaths, count) >= 2 ? Vayeilech : Haazinu;
     for (; i < count && Before(sabbaths[i].Date, HebrewTishri, 23); ++i)
-        if (!sabbaths[i].Festival && sabbaths[i].Date.Day < 15 && portion <= Haazinu) out->Readings[i].Portion = portion++;
+        if (!sabbaths[i].Festival && sabbaths[i].Date.Day < 15 && portion <= Haazinu)
+            out->Readings[i].Portion = portion++;
 
     const bool leap = IsHebrewLeapYear(year);
     const bool vayeilechNextYear = SabbathsBeforeSukkot(nextYear, nextCount) >= 2;
@@ -155,7 +156,7 @@ const YearRec* YearOf(int32_t year, bool israel) {
     return ok ? &rec : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 bool ChoiceMeansIsrael(int32_t choice) {
     if (choice == CalendarIsrael) return true;

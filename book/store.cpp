@@ -62,9 +62,7 @@ uint8_t* UnCompress(const CompressedBlock* block, int32_t* error) {
 // bits 0..2); 0xC0..0xFF are a space followed by the byte XOR 0x80.
 
 // Bytes that are not single-byte literals (0x00..0x08 and 0x80..0xFF), one high bit per byte.
-static inline uint64_t TokenStarts(uint64_t w) {
-    return (w | ~(w + 0x7777777777777777ULL)) & 0x8080808080808080ULL;
-}
+static inline uint64_t TokenStarts(uint64_t w) { return (w | ~(w + 0x7777777777777777ULL)) & 0x8080808080808080ULL; }
 
 static inline void Copy8(uint8_t* to, const uint8_t* from) { memcpy(to, from, 8); }
 

@@ -41,9 +41,9 @@ uint8_t* UnCompress(const CompressedBlock* block, int32_t* error);
 // The token decoder under UnCompress. Writes exactly outSize bytes, but may scribble up to 32 bytes
 // ahead of its position while more than that remains, so out must hold outSize bytes.
 enum ExpandStatus {
-    ExpandComplete,        // outSize bytes produced
-    ExpandInputEnded,      // the input ran out first (also: a token cut off by the input's end)
-    ExpandBadReference,    // a back-reference before the start of the output, or of distance 0
+    ExpandComplete,       // outSize bytes produced
+    ExpandInputEnded,     // the input ran out first (also: a token cut off by the input's end)
+    ExpandBadReference,   // a back-reference before the start of the output, or of distance 0
 };
 ExpandStatus ExpandPalmDoc(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize, uint32_t* consumed);
 

@@ -88,7 +88,7 @@ double Luminance(COLORREF c) {
     return 0.2126 * Channel(GetRValue(c)) + 0.7152 * Channel(GetGValue(c)) + 0.0722 * Channel(GetBValue(c));
 }
 
-}  // namespace
+}   // namespace
 
 double ContrastRatio(COLORREF a, COLORREF b) {
     const double la = Luminance(a), lb = Luminance(b);

@@ -16,31 +16,31 @@ enum UiString : UINT {
     IdsSettingsCaption,
     IdsCopy,
     IdsSelectAll,
-    IdsNoPointGlyphs,      // %1: the face
+    IdsNoPointGlyphs,   // %1: the face
     // Names a screen reader says
     IdsNameContents,
     IdsNameKeyboard,
     IdsNameSpace,
-    IdsNameErase,          // the on-screen keyboard's fourth row
+    IdsNameErase,   // the on-screen keyboard's fourth row
     IdsNameMaqaf,
     IdsNameAnyLetter,
     IdsNameAnyLetters,
     // Go To and references
     IdsGoToCaption = 1100,
     IdsRefEmpty,
-    IdsRefNoBook,          // %1: what was typed
+    IdsRefNoBook,   // %1: what was typed
     IdsRefNeedsBook,
-    IdsRefTooManyNumbers,  // %1: what was typed
-    IdsRefBadNumber,       // %1: the word
-    IdsRefNoChapter,       // %1: the book, %2: its chapter count
+    IdsRefTooManyNumbers,   // %1: what was typed
+    IdsRefBadNumber,        // %1: the word
+    IdsRefNoChapter,        // %1: the book, %2: its chapter count
     IdsRefNoVerse,
-    IdsRefVerseCount,      // %1: the book, %2: the chapter, %3: its verse count
+    IdsRefVerseCount,   // %1: the book, %2: the chapter, %3: its verse count
     IdsRefChapterUnread,
     IdsRefIndexUnread,
     IdsRefBookHasNoChapter,   // %1: the chapter
     IdsRefNoMaftir,
-    IdsBookFallback,       // %1: the book's number
-    IdsBookName1,          // the five books' names, 1..5 in order
+    IdsBookFallback,   // %1: the book's number
+    IdsBookName1,      // the five books' names, 1..5 in order
     // Choose Font
     IdsFontCaption = 1200,
     IdsEncodingHigh,
@@ -48,12 +48,12 @@ enum UiString : UINT {
     IdsEncodingLatin,
     IdsEncodingUnicode,
     IdsDefaultFace,
-    IdsFontRefused,        // %1: the face, %2: why, %3: the face kept
+    IdsFontRefused,   // %1: the face, %2: why, %3: the face kept
     IdsFontLacksHebrew,
-    IdsFontLacksCodes,     // %1: the encoding
-    IdsFontLegacyAsk,      // %1: the face, %2: the encoding
+    IdsFontLacksCodes,   // %1: the encoding
+    IdsFontLegacyAsk,    // %1: the face, %2: the encoding
     IdsNoHebrewFont,
-    IdsNoHebrewMark,       // after a face in the list that cannot show the text
+    IdsNoHebrewMark,   // after a face in the list that cannot show the text
     // About
     IdsOpenerMissing = 1300,   // %1: the address
     // Command bar tooltips, in button order
@@ -65,10 +65,10 @@ enum UiString : UINT {
     IdsTipSearchAgain,
     // Find All
     IdsOneVerse = 1500,
-    IdsVerses,             // %1: how many
+    IdsVerses,   // %1: how many
     IdsOneMatch,
-    IdsMatches,            // %1: how many
-    IdsCountsJoined,       // %1: the verses, %2: the matches
+    IdsMatches,        // %1: how many
+    IdsCountsJoined,   // %1: the verses, %2: the matches
     IdsTypeAWord,
     IdsNoVerseMatches,
 };

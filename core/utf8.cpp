@@ -74,7 +74,7 @@ std::string Encode(const char16_t* s, bool printable) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 std::u16string FromUtf8(const std::string& s) {
     std::u16string out;

@@ -16,7 +16,7 @@ constexpr int kLinkTextUnits = 100;
 // Made when the box opens, deleted when it closes by OK or Cancel.
 HFONT LinkFont;
 
-}  // namespace
+}   // namespace
 
 HFONT MakeLinkFont(HWND dialog) {
     HWND button = GetDlgItem(dialog, IdLinkButton);
@@ -60,9 +60,7 @@ void DrawLinkButton(HWND, HWND control, const DRAWITEMSTRUCT* item) {
 
 INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
-    case WM_INITDIALOG:
-        LinkFont = MakeLinkFont(dialog);
-        return FALSE;
+    case WM_INITDIALOG: LinkFont = MakeLinkFont(dialog); return FALSE;
     case WM_DRAWITEM:
         DrawLinkButton(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->hwndItem,
                        reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
@@ -79,14 +77,10 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
                 LinkFont = nullptr;
             }
             return TRUE;
-        case IdLinkButton:
-            OpenHomePage(GetDlgItem(dialog, IdLinkButton));
-            return FALSE;
-        default:
-            return FALSE;
+        case IdLinkButton: OpenHomePage(GetDlgItem(dialog, IdLinkButton)); return FALSE;
+        default: return FALSE;
         }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -118,7 +112,8 @@ void AppendQueryText(std::u16string& address, LPCWSTR text) {
     static const char hex[] = "0123456789ABCDEF";
     for (const WCHAR* p = text; p && *p; ++p) {
         WCHAR u = *p;
-        bool plain = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'.' || u == u'/';
+        bool plain =
+            (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'.' || u == u'/';
         if (u == u' ') {
             address += u'+';
         } else if (plain) {

@@ -27,15 +27,15 @@ constexpr const WCHAR* PreferredFaces[] = {u"Ezra SIL", u"Frank Ruehl CLM", u"Da
 // points at it, so nothing of one dialog can be reached, or freed, through another.
 struct FontDialogStateRec {
     FontEntry* firstEntry;
-    FontEntry** lastLink;    // where the next entry is linked: the head while the list is empty
+    FontEntry** lastLink;   // where the next entry is linked: the head while the list is empty
     FontEntry* nextFree;
     HFONT previewFont;
-    int32_t freeCount;       // entries left in the current block
-    LOGFONTW previewLogFont; // zero but for lfHeight and lfFaceName, which follow the lists
+    int32_t freeCount;         // entries left in the current block
+    LOGFONTW previewLogFont;   // zero but for lfHeight and lfFaceName, which follow the lists
     FontSettings* record;
-    int32_t previewBase;     // the encoding the preview shows
-    uint8_t* previewText;    // the preview as a chapter: the 27 letters, then the book's first verse
-    WCHAR previewUnits[28];  // the preview box's text: the 27 letters in the encoding shown
+    int32_t previewBase;      // the encoding the preview shows
+    uint8_t* previewText;     // the preview as a chapter: the 27 letters, then the book's first verse
+    WCHAR previewUnits[28];   // the preview box's text: the 27 letters in the encoding shown
 };
 
 FontDialogStateRec* StateOf(HWND dialog) {
@@ -182,7 +182,9 @@ void DrawFaceItem(HWND dialog, const DRAWITEMSTRUCT* item) {
     FillRect(dc, &item->rcItem, back);
     DeleteObject(back);
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColour = SetTextColor(dc, selected ? colours.HighlightText : shows ? colours.WindowText : colours.MutedText);
+    COLORREF oldColour = SetTextColor(dc, selected ? colours.HighlightText
+                                          : shows  ? colours.WindowText
+                                                   : colours.MutedText);
     DWORD layout = 0;
     GetProcessDefaultLayout(&layout);
     const bool mirrored = layout & LAYOUT_RTL;
@@ -262,7 +264,8 @@ void DrawPreview(HWND dialog, const DRAWITEMSTRUCT* item) {
     if (!s.previewText) s.previewText = MakePreviewText();
     if (!s.previewText) return;
     size_t size = 0;
-    for (const uint8_t* r = s.previewText; !IsStreamEnd(r); r = NextRecord(r)) size = size_t(NextRecord(r) - s.previewText);
+    for (const uint8_t* r = s.previewText; !IsStreamEnd(r); r = NextRecord(r))
+        size = size_t(NextRecord(r) - s.previewText);
     auto* text = static_cast<uint8_t*>(malloc(size + 2));
     if (!text) return;
     memcpy(text, s.previewText, size);
@@ -347,13 +350,14 @@ bool ConfirmChoice(HWND dialog) {
     const int32_t base = ChosenBase(dialog);
     if (!FaceShowsEncoding(face, base)) {
         std::u16string kept = record && record->FaceName[0] ? record->FaceName : UiText(IdsDefaultFace);
-        std::u16string why = base == kBaseUnicode ? UiText(IdsFontLacksHebrew) : UiFormat(IdsFontLacksCodes, {EncodingName(base)});
+        std::u16string why =
+            base == kBaseUnicode ? UiText(IdsFontLacksHebrew) : UiFormat(IdsFontLacksCodes, {EncodingName(base)});
         std::u16string text = UiFormat(IdsFontRefused, {face, why, kept});
         MessageBoxW(dialog, text.c_str(), UiText(IdsFontCaption), MB_OK | MB_ICONWARNING);
         if (record && record->FaceName[0])
-            SendDlgItemMessageW(dialog, IdFaceList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(record->FaceName));
-        else
-            SendDlgItemMessageW(dialog, IdFaceList, LB_SETCURSEL, WPARAM(-1), 0);
+            SendDlgItemMessageW(dialog, IdFaceList, LB_SELECTSTRING, WPARAM(-1),
+                                reinterpret_cast<LPARAM>(record->FaceName));
+        else SendDlgItemMessageW(dialog, IdFaceList, LB_SETCURSEL, WPARAM(-1), 0);
         UpdateFontChoice(dialog, 0);
         return false;
     }
@@ -364,7 +368,7 @@ bool ConfirmChoice(HWND dialog) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void WritePreview(HWND dialog, int32_t base) {
     FontDialogStateRec* s = StateOf(dialog);
@@ -500,9 +504,7 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         if (s) InitFontDialog(dialog, s->record);
         return FALSE;
     }
-    case WM_SIZE:
-        LayoutFontDialog(dialog, LOWORD(lp), HIWORD(lp));
-        return FALSE;
+    case WM_SIZE: LayoutFontDialog(dialog, LOWORD(lp), HIWORD(lp)); return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wp)) {
         case IDOK:
@@ -517,13 +519,23 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
             EndDialog(dialog, IDCANCEL);
             return TRUE;
         case IdFaceList:
-        case IdSizeList:
-            UpdateFontChoice(dialog, ListNotified);
+        case IdSizeList: UpdateFontChoice(dialog, ListNotified); return FALSE;
+        case IdBase128:
+            WritePreview(dialog, kBaseHigh);
+            UpdateFontChoice(dialog, 0);
             return FALSE;
-        case IdBase128: WritePreview(dialog, kBaseHigh); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase224: WritePreview(dialog, kBase224); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase1488: WritePreview(dialog, kBaseUnicode); UpdateFontChoice(dialog, 0); return FALSE;
-        case IdBase97: WritePreview(dialog, kBaseLatin); UpdateFontChoice(dialog, 0); return FALSE;
+        case IdBase224:
+            WritePreview(dialog, kBase224);
+            UpdateFontChoice(dialog, 0);
+            return FALSE;
+        case IdBase1488:
+            WritePreview(dialog, kBaseUnicode);
+            UpdateFontChoice(dialog, 0);
+            return FALSE;
+        case IdBase97:
+            WritePreview(dialog, kBaseLatin);
+            UpdateFontChoice(dialog, 0);
+            return FALSE;
         default: return FALSE;
         }
     case WM_DRAWITEM: {
@@ -535,11 +547,8 @@ INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     case MsgNoHebrewFont:
         MessageBoxW(dialog, UiText(IdsNoHebrewFont), UiText(IdsFontCaption), MB_OK | MB_ICONWARNING);
         return TRUE;
-    case WM_DESTROY:
-        DeletePreviewFont(dialog);
-        return TRUE;
-    default:
-        return FALSE;
+    case WM_DESTROY: DeletePreviewFont(dialog); return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -5,11 +5,11 @@
 constexpr int FontDialogTemplate = 105;
 constexpr int IdFaceList = 1001;
 constexpr int IdPreviewBox = 1002;
-constexpr int IdBase97 = 1003;      // not in the template: the logic serves it, no person can pick it
+constexpr int IdBase97 = 1003;   // not in the template: the logic serves it, no person can pick it
 constexpr int IdBase224 = 1004;
 constexpr int IdBase1488 = 1005;
 constexpr int IdSizeList = 1006;
-constexpr int IdChoiceLine = 1007;  // says what the dialog chooses
+constexpr int IdChoiceLine = 1007;   // says what the dialog chooses
 constexpr int IdBase128 = 1015;
 
 // The heights the size list offers, ascending; a stored height between them is listed as well. The

@@ -44,7 +44,7 @@ void TryReference(HWND dialog) {
     SelectBox(dialog);
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR GoToDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
@@ -58,8 +58,7 @@ INT_PTR GoToDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp) {
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         default: return FALSE;
         }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -9,11 +9,8 @@
 // A small table of contents: one section with the entries of chapters 1 to 3.
 static uint8_t* SmallToc() {
     static const uint8_t records[] = {
-        0x01, 0x80, 0x8C, 1, 'a', 'b', 0,
-        0x01, 0x40, 0x01, 2, 'c', 0,
-        0x02, 0x40, 0x01, 2, 'd', 'e', 0,
-        0x03, 0x40, 0x01, 2, 'f', 0,
-        0, 0, 0, 0, 0,
+        0x01, 0x80, 0x8C, 1, 'a',  'b',  0,    0x01, 0x40, 0x01, 2, 'c', 0, 0x02, 0x40, 0x01,
+        2,    'd',  'e',  0, 0x03, 0x40, 0x01, 2,    'f',  0,    0, 0,   0, 0,    0,
     };
     auto* toc = static_cast<uint8_t*>(malloc(sizeof records));
     memcpy(toc, records, sizeof records);

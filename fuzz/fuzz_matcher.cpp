@@ -29,7 +29,7 @@ bool Unfinished(const uint8_t* p, int n) {
 // Plain letters, their dagesh and combined forms, vowel signs, the bar, a code above 127, wildcards,
 // and the values of the records' own style and second bytes.
 const uint8_t kAlphabet[] = {0x61, 0x62, 0x45, 0x6D, 0x4F, 0x59, 0x6B, 0x10, 0x4D, 0x7A, 0x41, 0x16,
-                             0x1B, 0x7C, 0x80, ' ', '*', '?', 0x63, 0x64, 0x31, '@', '-'};
+                             0x1B, 0x7C, 0x80, ' ',  '*',  '?',  0x63, 0x64, 0x31, '@',  '-'};
 constexpr uint8_t kSeparator = 0xFF;
 
 uint8_t Map(uint8_t b) { return b % 25 < sizeof kAlphabet ? kAlphabet[b % 25] : kSeparator; }
@@ -68,7 +68,7 @@ int32_t PlainMatch(const uint8_t* text, int32_t lower, const uint8_t* p, int n, 
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (chapter[end]) ++end;
         if (end < start) continue;
         const int32_t lower = s + 2;
-        expected = PlainMatch(chapter, lower, AppState.SearchPattern, int(n), start < lower ? end - 1 : start, &expectedLength);
+        expected = PlainMatch(chapter, lower, AppState.SearchPattern, int(n), start < lower ? end - 1 : start,
+                              &expectedLength);
         if (expected >= 0) break;
     }
     int32_t length = -1;
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (found != (expected < 0 ? 0 : expected) || (expected >= 0 && length != expectedLength)) abort();
     // The same when told the buffer's size, as a tour of the book is.
     length = -1;
-    if (FindInChapterText(chapter, uint32_t(text.size()), start, &length) != found || length != (found ? expectedLength : -1))
+    if (FindInChapterText(chapter, uint32_t(text.size()), start, &length) != found ||
+        length != (found ? expectedLength : -1))
         abort();
 
     // Every match from the start, each search going on just below the one before, as find-next tours.
@@ -128,12 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             from = e - l;
         }
     }
-    FindEveryMatch(AppState.SearchPattern, chapter, uint32_t(text.size()),
-                   [](void* list, uint16_t e, int32_t l) {
-                       static_cast<std::vector<std::pair<int32_t, int32_t>>*>(list)->push_back({e, l});
-                       return true;
-                   },
-                   &every);
+    FindEveryMatch(
+        AppState.SearchPattern, chapter, uint32_t(text.size()),
+        [](void* list, uint16_t e, int32_t l) {
+            static_cast<std::vector<std::pair<int32_t, int32_t>>*>(list)->push_back({e, l});
+            return true;
+        },
+        &every);
     if (every != plainAll) abort();
 
     // One record through MatchPattern directly.

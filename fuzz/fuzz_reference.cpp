@@ -11,15 +11,16 @@
 namespace {
 
 const char16_t kAlphabet[] = {
-    u'G', u'e', u'n', u'x', u'o', u'd', u'u', u's', u'L', u'v', u'N', u'm', u'b', u'D', u't', u'.', u' ', u':', u'0',
-    u'1', u'2', u'3', u'5', u'9', u'\'', u'"', 0x05F3, 0x05F4, 0x200F, 0x05BC, 0x05B0, 0x05C1, 0x05D0, 0x05D1, 0x05D2,
-    0x05D4, 0x05D5, 0x05D8, 0x05D9, 0x05DB, 0x05DC, 0x05DE, 0x05E4, 0x05E7, 0x05E8, 0x05E9, 0x05EA, 0x05D6, 0xFFFD,
+    u'G',   u'e',   u'n',   u'x',   u'o',   u'd',   u'u',   u's',   u'L',   u'v',   u'N',   u'm',   u'b',
+    u'D',   u't',   u'.',   u' ',   u':',   u'0',   u'1',   u'2',   u'3',   u'5',   u'9',   u'\'',  u'"',
+    0x05F3, 0x05F4, 0x200F, 0x05BC, 0x05B0, 0x05C1, 0x05D0, 0x05D1, 0x05D2, 0x05D4, 0x05D5, 0x05D8, 0x05D9,
+    0x05DB, 0x05DC, 0x05DE, 0x05E4, 0x05E7, 0x05E8, 0x05E9, 0x05EA, 0x05D6, 0xFFFD,
 };
 
 BookIndex g_index;
 bool g_loaded = false;
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!g_loaded) {

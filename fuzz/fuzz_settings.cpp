@@ -20,7 +20,8 @@ std::string g_dir, g_path;
 void EmptyFolder() {
     if (DIR* d = opendir(g_dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.' || strncmp(e->d_name, ".registry", 9) == 0) unlink((g_dir + "/" + e->d_name).c_str());
+            if (e->d_name[0] != '.' || strncmp(e->d_name, ".registry", 9) == 0)
+                unlink((g_dir + "/" + e->d_name).c_str());
         closedir(d);
     }
 }
@@ -73,7 +74,7 @@ const char16_t* const kKeys[] = {u"Software\\Korrivel\\Vellora", u"software\\KOR
 const char16_t* const kNames[] = {u"Flags", u"flags", u"FontName", u"", u"Bookmarks", u"\u05D0\u05D1", u"Quote\"d\\"};
 const DWORD kTypes[] = {REG_SZ, REG_DWORD, REG_BINARY, 7, REG_SZ, REG_DWORD};
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = Prepare();

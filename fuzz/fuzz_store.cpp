@@ -36,13 +36,14 @@ bool PlainExpand(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out) {
             uint32_t w = uint32_t(t) << 8 | in[i++];
             size_t d = (w & 0x3FFF) >> 3;
             if (d == 0 || d > out.size()) return false;
-            for (uint32_t k = 0; k < (w & 7) + 3 && out.size() < out.capacity(); ++k) out.push_back(out[out.size() - d]);
+            for (uint32_t k = 0; k < (w & 7) + 3 && out.size() < out.capacity(); ++k)
+                out.push_back(out[out.size() - d]);
         }
     }
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const DriverHooks hooks{nullptr, CountBox, nullptr, nullptr, nullptr};

@@ -131,7 +131,8 @@ void DropParts(HWND window) {
         it = g_parts.erase(it);
         if (QAccessible::accessibleInterface(id)) QAccessible::deleteAccessibleInterface(id);
     }
-    for (auto it = g_lastText.begin(); it != g_lastText.end();) it = it->first.first == window ? g_lastText.erase(it) : std::next(it);
+    for (auto it = g_lastText.begin(); it != g_lastText.end();)
+        it = it->first.first == window ? g_lastText.erase(it) : std::next(it);
 }
 
 // The text interface over an element read afresh at every question. Setting the caret or the selection from
@@ -238,7 +239,8 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
         const HWND w = Window();
-        if (t == QAccessible::TextInterface && w && Query(w).self.hasText) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::TextInterface && w && Query(w).self.hasText)
+            return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
     QStringList actionNames() const override {
@@ -356,7 +358,8 @@ public:
         ACCELEMENT e;
         if (!Read(&e)) return nullptr;
         if (t == QAccessible::TextInterface && e.hasText) return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::ActionInterface && IsPressable(e.role)) return static_cast<QAccessibleActionInterface*>(this);
+        if (t == QAccessible::ActionInterface && IsPressable(e.role))
+            return static_cast<QAccessibleActionInterface*>(this);
         return nullptr;
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -408,9 +411,12 @@ public:
     bool isValid() const override { return owner_ && action_; }
     QObject* object() const override { return action_; }
     QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return owner_ ? QAccessible::queryAccessibleInterface(owner_) : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_) : nullptr;
+    }
     QAccessibleInterface* child(int index) const override {
-        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+        return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu())
+                                                        : nullptr;
     }
     int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
     int indexOfChild(const QAccessibleInterface* child) const override {
@@ -491,7 +497,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return new WindowAccessible(static_cast<QWidget*>(object));
 }
 
-}  // namespace
+}   // namespace
 
 void PlatformInstallAccessibility() { QAccessible::installFactory(Factory); }
 
@@ -574,7 +580,6 @@ void NotifyWinEvent(DWORD event, HWND window, LONG object, LONG child) {
         QAccessible::updateAccessibility(&reorder);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

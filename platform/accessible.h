@@ -42,13 +42,13 @@ constexpr DWORD STATE_SYSTEM_SELECTABLE = 0x00200000;
 
 // One thing a screen reader sees: a window, or a part of one.
 struct ACCELEMENT {
-    DWORD role = 0;             // 0 for the window itself: what its kind makes it
+    DWORD role = 0;   // 0 for the window itself: what its kind makes it
     DWORD state = 0;
-    std::u16string name;        // empty for a control: the label before it names it
+    std::u16string name;   // empty for a control: the label before it names it
     std::u16string description;
-    RECT rect{};                // a part's place in the window's client area; a tap at its centre is its action
-    int parent = -1;            // a part inside another part (an outline's items): its index; -1: the window
-    int level = 0;              // an outline item's depth, 1 at the top
+    RECT rect{};       // a part's place in the window's client area; a tap at its centre is its action
+    int parent = -1;   // a part inside another part (an outline's items): its index; -1: the window
+    int level = 0;     // an outline item's depth, 1 at the top
     // Text roles: the text in reading order, and the caret and the selection as offsets in it (UTF-16
     // units); a selection that is empty is none.
     bool hasText = false;
@@ -64,14 +64,14 @@ struct ACCINFO {
 };
 
 // Events. `child` is CHILDID_SELF for the window itself, else the part's index + 1.
-constexpr DWORD EVENT_OBJECT_CREATE = 0x8000;           // a part came (a section opened)
-constexpr DWORD EVENT_OBJECT_REORDER = 0x8004;          // parts went or moved (a section closed)
+constexpr DWORD EVENT_OBJECT_CREATE = 0x8000;    // a part came (a section opened)
+constexpr DWORD EVENT_OBJECT_REORDER = 0x8004;   // parts went or moved (a section closed)
 constexpr DWORD EVENT_OBJECT_FOCUS = 0x8005;
 constexpr DWORD EVENT_OBJECT_SELECTION = 0x8006;
-constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;        // checked or not
+constexpr DWORD EVENT_OBJECT_STATECHANGE = 0x800A;      // checked or not
 constexpr DWORD EVENT_OBJECT_LOCATIONCHANGE = 0x800B;   // with OBJID_CARET: the caret moved
 constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;
-constexpr DWORD EVENT_OBJECT_VALUECHANGE = 0x800E;      // the text changed
+constexpr DWORD EVENT_OBJECT_VALUECHANGE = 0x800E;   // the text changed
 constexpr DWORD EVENT_OBJECT_TEXTSELECTIONCHANGED = 0x8014;
 constexpr LONG OBJID_CLIENT = -4;
 constexpr LONG OBJID_CARET = -8;

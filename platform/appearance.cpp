@@ -52,7 +52,7 @@ void AskPortal() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void PortalWatcher::SettingChanged(const QString& space, const QString& key, const QDBusVariant& value) {
     if (g_simulated || space != QLatin1String(kAppearance) || key != QLatin1String(kColourScheme)) return;

@@ -16,14 +16,14 @@
 namespace {
 
 constexpr int kDefaultLimit = 30000;
-constexpr int kMargin = 2;                          // between the border and the text
+constexpr int kMargin = 2;   // between the border and the text
 constexpr qreal kUnbounded = 1e6;
 
 struct BidiEditRec {
     int limit = kDefaultLimit;
-    int anchor = 0;      // the fixed end of the selection
-    int caret = 0;       // the moving end, where the caret stands
-    int scroll = 0;      // pixels of a text wider than the box scrolled out at the left
+    int anchor = 0;   // the fixed end of the selection
+    int caret = 0;    // the moving end, where the caret stands
+    int scroll = 0;   // pixels of a text wider than the box scrolled out at the left
     bool dragging = false;
 };
 
@@ -31,7 +31,7 @@ struct BidiEditRec {
 struct BoxLine {
     std::unique_ptr<QTextLayout> layout;
     QTextLine line;
-    qreal left = 0;    // client x of the line's left end
+    qreal left = 0;   // client x of the line's left end
     qreal top = 0;
 };
 
@@ -57,7 +57,8 @@ QFont FontOf(HWND w) {
     if (font && font->font.raw.isValid()) {
         f = QFont(font->font.raw.familyName());
         f.setPixelSize(std::max(1, font->font.pixelSize));
-        f.setWeight(QFont::Weight(std::clamp<int>(font->font.lf.lfWeight ? font->font.lf.lfWeight : FW_NORMAL, 1, 1000)));
+        f.setWeight(
+            QFont::Weight(std::clamp<int>(font->font.lf.lfWeight ? font->font.lf.lfWeight : FW_NORMAL, 1, 1000)));
     }
     return f;
 }
@@ -68,7 +69,8 @@ Qt::LayoutDirection DirectionOf(const std::u16string& text) {
     for (char16_t u : text) {
         switch (QChar(u).direction()) {
         case QChar::DirL: return Qt::LeftToRight;
-        case QChar::DirR: case QChar::DirAL: return Qt::RightToLeft;
+        case QChar::DirR:
+        case QChar::DirAL: return Qt::RightToLeft;
         default: break;
         }
     }
@@ -189,8 +191,10 @@ void KeyDown(HWND w, UINT key) {
             const bool toLeft = key == VK_LEFT;
             MoveCaret(w, toLeft == startIsLeft ? SelectionStart(e) : SelectionEnd(e), false);
         } else {
-            MoveCaret(w, key == VK_LEFT ? box.layout->leftCursorPosition(e->caret) : box.layout->rightCursorPosition(e->caret),
-                      shift);
+            MoveCaret(
+                w,
+                key == VK_LEFT ? box.layout->leftCursorPosition(e->caret) : box.layout->rightCursorPosition(e->caret),
+                shift);
         }
         break;
     }
@@ -268,7 +272,8 @@ void Paint(HWND w) {
             box.layout->draw(&p, QPointF(box.left, box.top), selection);
             if (GetFocus() == w) {
                 const qreal x = box.left + box.line.cursorToX(e->caret);
-                p.fillRect(QRectF(std::floor(x), box.top, 1, box.line.height()), PlatformColour(GetSysColor(COLOR_WINDOWTEXT)));
+                p.fillRect(QRectF(std::floor(x), box.top, 1, box.line.height()),
+                           PlatformColour(GetSysColor(COLOR_WINDOWTEXT)));
             }
         }
         p.setClipping(false);
@@ -284,9 +289,7 @@ void Paint(HWND w) {
 LRESULT HandleBidiEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     BidiEditRec* e = Rec(w);
     switch (message) {
-    case WM_CREATE:
-        PlatformWindow(w)->data = new BidiEditRec;
-        return 0;
+    case WM_CREATE: PlatformWindow(w)->data = new BidiEditRec; return 0;
     case WM_DESTROY:
         delete e;
         PlatformWindow(w)->data = nullptr;
@@ -320,9 +323,7 @@ LRESULT HandleBidiEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return n;
     }
     case WM_GETTEXTLENGTH: return LRESULT(Text(w).size());
-    case EM_LIMITTEXT:
-        e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, INT32_MAX));
-        return 0;
+    case EM_LIMITTEXT: e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, INT32_MAX)); return 0;
     case EM_GETSEL: {
         Clamp(w, e);
         const DWORD start = DWORD(SelectionStart(e)), end = DWORD(SelectionEnd(e));
@@ -405,11 +406,12 @@ LRESULT BidiEditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!(e = Rec(w))) return result;
     if (Text(w) != text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, w, OBJID_CLIENT, CHILDID_SELF);
     if (e->caret != caret || Text(w) != text) NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
-    if (e->anchor != anchor || e->caret != caret) NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
+    if (e->anchor != anchor || e->caret != caret)
+        NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
     return result;
 }
 
-}  // namespace
+}   // namespace
 
 void RegisterBidiEditClass() {
     if (PlatformFindClass(kBidiEditClass)) return;

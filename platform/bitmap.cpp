@@ -16,7 +16,7 @@ HBITMAP LoadImageResource(HINSTANCE instance, LPCWSTR name, uintptr_t type) {
     return o;
 }
 
-}  // namespace
+}   // namespace
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) { return LoadImageResource(instance, name, RT_BITMAP); }
 

@@ -60,14 +60,14 @@ int32_t Field(UCalendar* calendar, UCalendarDateFields field) {
     return U_SUCCESS(status) ? value : -1;
 }
 
-}  // namespace
+}   // namespace
 
 void GetLocalTime(SYSTEMTIME* time) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     *time = SYSTEMTIME{WORD(local.tm_year + 1900), WORD(local.tm_mon + 1), WORD(local.tm_wday), WORD(local.tm_mday),
-                       WORD(local.tm_hour), WORD(local.tm_min), WORD(local.tm_sec), 0};
+                       WORD(local.tm_hour),        WORD(local.tm_min),     WORD(local.tm_sec),  0};
 }
 
 bool DayOfGregorianDate(int year, int month, int day, DayNumber* out) {

@@ -36,9 +36,9 @@ constexpr int HebrewAv = 11;
 constexpr int HebrewElul = 12;
 
 struct HebrewDate {
-    int32_t Year;   // anno mundi, 5785 ...
-    int32_t Month;  // HebrewTishri .. HebrewElul
-    int32_t Day;    // 1..30
+    int32_t Year;    // anno mundi, 5785 ...
+    int32_t Month;   // HebrewTishri .. HebrewElul
+    int32_t Day;     // 1..30
 };
 
 // The day of a Gregorian date (month 1..12); false when the calendar cannot give it.

@@ -26,7 +26,7 @@ int GetText(LPWSTR buf, int max, QClipboard::Mode mode) {
     return int(text.size());
 }
 
-}  // namespace
+}   // namespace
 
 BOOL SetClipboardText(LPCWSTR text) { return SetText(text, QClipboard::Clipboard); }
 int GetClipboardText(LPWSTR buf, int max) { return GetText(buf, max, QClipboard::Clipboard); }

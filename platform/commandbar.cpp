@@ -22,10 +22,10 @@ struct BarData {
     HWND parent = nullptr;
     QWidget* strip = nullptr;
     QHBoxLayout* layout = nullptr;
-    int nextSlot = 0;                  // where the next menu bar or button goes in the layout
+    int nextSlot = 0;   // where the next menu bar or button goes in the layout
     MenuRec* menu = nullptr;
     std::vector<QImage> images;
-    std::vector<std::u16string> tips;  // tips[0] belongs to the menu bar, the rest to the buttons in order
+    std::vector<std::u16string> tips;   // tips[0] belongs to the menu bar, the rest to the buttons in order
     std::vector<QToolButton*> buttons;
 };
 
@@ -107,7 +107,7 @@ MenuItemRec* FindItem(HMENU menu, UINT command) {
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id) {
     WindowRec* p = PlatformWindow(parent);
@@ -206,7 +206,8 @@ int CommandBar_AddBitmap(HWND bar, HINSTANCE instance, int bitmapId, int imageCo
     HBITMAP strip = LoadBitmapW(instance, MAKEINTRESOURCEW(uintptr_t(bitmapId)));
     if (!strip) return -1;
     int first = int(d->images.size());
-    for (int i = 0; i < imageCount; ++i) d->images.push_back(strip->image.copy(i * imageWidth, 0, imageWidth, imageHeight));
+    for (int i = 0; i < imageCount; ++i)
+        d->images.push_back(strip->image.copy(i * imageWidth, 0, imageWidth, imageHeight));
     DeleteObject(strip);
     return first;
 }

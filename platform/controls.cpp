@@ -26,7 +26,8 @@ UINT ReadingOrder(const WindowRec* w) { return Mirrored(w) ? DT_RTLREADING : 0; 
 // A colour part of the way from `from` to `to` (0..100), for shades the system colours do not name.
 COLORREF Blend(COLORREF from, COLORREF to, int percent) {
     auto mix = [percent](int a, int b) { return BYTE(a + (b - a) * percent / 100); };
-    return RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)), mix(GetBValue(from), GetBValue(to)));
+    return RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+               mix(GetBValue(from), GetBValue(to)));
 }
 // A push button stands a little off the dialog's face towards its text, in light colours and at night;
 // pressed, it leans towards the highlight.
@@ -115,8 +116,13 @@ int PageRows(WindowRec* w, const ListBoxRec* lb) {
 
 void UpdateListScroll(WindowRec* w, ListBoxRec* lb) {
     if (!(w->style & WS_VSCROLL)) return;
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(lb) - 1),
-                  UINT(PageRows(w, lb)), lb->top, 0};
+    SCROLLINFO si{sizeof(SCROLLINFO),
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  std::max(0, Count(lb) - 1),
+                  UINT(PageRows(w, lb)),
+                  lb->top,
+                  0};
     SetScrollInfo(w, SB_VERT, &si, TRUE);
 }
 
@@ -183,7 +189,8 @@ void DrawListItem(WindowRec* w, const ListBoxRec* lb, HDC dc, int index, const R
     item.CtlID = UINT(w->id);
     item.itemID = UINT(index);
     item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = (index == lb->selected ? ODS_SELECTED : 0) | (GetFocus() == w && index == lb->selected ? ODS_FOCUS : 0);
+    item.itemState =
+        (index == lb->selected ? ODS_SELECTED : 0) | (GetFocus() == w && index == lb->selected ? ODS_FOCUS : 0);
     item.hwndItem = w;
     item.hDC = dc;
     item.rcItem = row;
@@ -251,7 +258,8 @@ void ListScroll(WindowRec* w, ListBoxRec* lb, WPARAM wp) {
     case SB_LINEDOWN: SetTop(w, lb, lb->top + 1); break;
     case SB_PAGEUP: SetTop(w, lb, lb->top - page); break;
     case SB_PAGEDOWN: SetTop(w, lb, lb->top + page); break;
-    case SB_THUMBPOSITION: case SB_THUMBTRACK: SetTop(w, lb, SHORT(HIWORD(wp))); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: SetTop(w, lb, SHORT(HIWORD(wp))); break;
     case SB_TOP: SetTop(w, lb, 0); break;
     case SB_BOTTOM: SetTop(w, lb, Count(lb)); break;
     default: break;
@@ -302,11 +310,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         lb->itemHeight = CellHeight(w);
         SetTop(w, lb, lb->top);
         return 0;
-    case WM_SIZE:
-        SetTop(w, lb, lb->top);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_SIZE: SetTop(w, lb, lb->top); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -322,17 +327,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (msg == WM_LBUTTONDBLCLK && index >= 0 && (w->style & LBS_NOTIFY)) Notify(hwnd, LBN_DBLCLK);
         return 0;
     }
-    case WM_KEYDOWN:
-        return ListKey(w, lb, wp);
-    case WM_CHAR:
-        ListChar(w, lb, wp);
-        return 0;
-    case WM_VSCROLL:
-        ListScroll(w, lb, wp);
-        return 0;
-    case WM_MOUSEWHEEL:
-        SetTop(w, lb, lb->top - SHORT(HIWORD(wp)) / 120 * kWheelLines);
-        return 0;
+    case WM_KEYDOWN: return ListKey(w, lb, wp);
+    case WM_CHAR: ListChar(w, lb, wp); return 0;
+    case WM_VSCROLL: ListScroll(w, lb, wp); return 0;
+    case WM_MOUSEWHEEL: SetTop(w, lb, lb->top - SHORT(HIWORD(wp)) / 120 * kWheelLines); return 0;
     case WM_SETFOCUS:
         InvalidateRect(hwnd, nullptr, FALSE);
         Notify(hwnd, LBN_SETFOCUS);
@@ -341,17 +339,15 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(hwnd, nullptr, FALSE);
         Notify(hwnd, LBN_KILLFOCUS);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_GETOBJECT:
-        DescribeList(w, lb, reinterpret_cast<ACCINFO*>(lp));
-        return TRUE;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETOBJECT: DescribeList(w, lb, reinterpret_cast<ACCINFO*>(lp)); return TRUE;
     case LB_ADDSTRING: {
         ListItem added{Units(reinterpret_cast<LPCWSTR>(lp)), 0};
         auto at = lb->items.end();
         if (w->style & LBS_SORT)
-            at = std::upper_bound(lb->items.begin(), lb->items.end(), added,
-                                  [](const ListItem& a, const ListItem& b) { return CompareNoCase(a.text, b.text) < 0; });
+            at = std::upper_bound(lb->items.begin(), lb->items.end(), added, [](const ListItem& a, const ListItem& b) {
+                return CompareNoCase(a.text, b.text) < 0;
+            });
         int index = int(at - lb->items.begin());
         lb->items.insert(at, added);
         if (lb->selected >= index) ++lb->selected;
@@ -375,8 +371,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Select(w, lb, index, false);
         return index;
     }
-    case LB_GETCURSEL:
-        return lb->selected >= 0 ? lb->selected : LB_ERR;
+    case LB_GETCURSEL: return lb->selected >= 0 ? lb->selected : LB_ERR;
     case LB_GETTEXT:
     case LB_GETTEXTLEN: {
         auto index = int(intptr_t(wp));
@@ -390,8 +385,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         return LRESULT(text.size());
     }
-    case LB_GETCOUNT:
-        return Count(lb);
+    case LB_GETCOUNT: return Count(lb);
     case LB_GETITEMDATA:
     case LB_SETITEMDATA: {
         auto index = int(intptr_t(wp));
@@ -406,10 +400,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (found >= 0) Select(w, lb, found, false);
         return found;
     }
-    case LB_FINDSTRINGEXACT:
-        return FindItem(lb, wp, reinterpret_cast<LPCWSTR>(lp), true);
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+    case LB_FINDSTRINGEXACT: return FindItem(lb, wp, reinterpret_cast<LPCWSTR>(lp), true);
+    default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -474,7 +466,8 @@ void PaintRadio(WindowRec* w, const ButtonRec* b, HDC dc, const RECT& client) {
     }
     // Mirrored: the circle at the right, the text to its left.
     const bool mirrored = Mirrored(w);
-    RECT text = mirrored ? RECT{0, 0, client.right - d - 5, client.bottom} : RECT{d + 5, 0, client.right, client.bottom};
+    RECT text =
+        mirrored ? RECT{0, 0, client.right - d - 5, client.bottom} : RECT{d + 5, 0, client.right, client.bottom};
     const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (mirrored ? DT_RIGHT | DT_RTLREADING : 0);
     DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &text, format);
     if (GetFocus() == w && !w->caption.empty()) {
@@ -546,11 +539,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         delete b;
         w->data = nullptr;
         return 0;
-    case WM_SETFONT:
-        SetControlFont(w, wp, lp);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_SETFONT: SetControlFont(w, wp, lp); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -578,23 +568,18 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == VK_SPACE) Click(w);
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+    case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_GETOBJECT: {
         ACCELEMENT& self = reinterpret_cast<ACCINFO*>(lp)->self;
         self.role = TypeOf(w) == BS_AUTORADIOBUTTON ? ROLE_SYSTEM_RADIOBUTTON : ROLE_SYSTEM_PUSHBUTTON;
         self.name = w->caption;
-        self.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == w ? STATE_SYSTEM_FOCUSED : 0) | (b->checked ? STATE_SYSTEM_CHECKED : 0);
+        self.state = STATE_SYSTEM_FOCUSABLE | (GetFocus() == w ? STATE_SYSTEM_FOCUSED : 0) |
+                     (b->checked ? STATE_SYSTEM_CHECKED : 0);
         return TRUE;
     }
-    case BM_GETCHECK:
-        return b->checked ? BST_CHECKED : BST_UNCHECKED;
-    case BM_SETCHECK:
-        SetCheck(w, wp == BST_CHECKED);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+    case BM_GETCHECK: return b->checked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_SETCHECK: SetCheck(w, wp == BST_CHECKED); return 0;
+    default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
@@ -638,7 +623,8 @@ void PaintStatic(WindowRec* w, const StaticRec* s, HDC dc) {
     UINT align = kind == SS_CENTER ? DT_CENTER : (kind == SS_RIGHT) != Mirrored(w) ? DT_RIGHT : 0;
     int oldMode = SetBkMode(dc, TRANSPARENT);
     COLORREF oldColour = SetTextColor(dc, TextColour());
-    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &client, DT_SINGLELINE | DT_NOPREFIX | align | ReadingOrder(w));
+    DrawTextW(dc, w->caption.c_str(), int(w->caption.size()), &client,
+              DT_SINGLELINE | DT_NOPREFIX | align | ReadingOrder(w));
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
@@ -669,9 +655,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         delete s;
         w->data = nullptr;
         return 0;
-    case WM_SETFONT:
-        SetControlFont(w, wp, lp);
-        return 0;
+    case WM_SETFONT: SetControlFont(w, wp, lp); return 0;
     case WM_GETOBJECT: {
         // A label, or a picture named by its text. The text of one its dialog draws is the dialog's data
         // (a preview's letters in stored order), not words to read.
@@ -681,8 +665,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (type != SS_OWNERDRAW) self.name = w->caption;
         return TRUE;
     }
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -690,12 +673,11 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hwnd, &ps);
         return 0;
     }
-    default:
-        return DefWindowProcW(hwnd, msg, wp, lp);
+    default: return DefWindowProcW(hwnd, msg, wp, lp);
     }
 }
 
-}  // namespace
+}   // namespace
 
 void RegisterStandardControls() {
     RegisterControlClass(u"LISTBOX", ListBoxProc, CS_DBLCLKS);

@@ -21,9 +21,9 @@ struct DialogRec {
     bool initialised = false;   // WM_INITDIALOG was sent: from then on the procedure sees every message
     bool ended = false;
     INT_PTR result = 0;
-    HFONT font = nullptr;       // the template's font, given to every control
+    HFONT font = nullptr;   // the template's font, given to every control
     bool ownsFont = false;
-    int baseX = 1;              // dialog base units of that font
+    int baseX = 1;   // dialog base units of that font
     int baseY = 1;
     HWND lastFocus = nullptr;   // the control that had the focus; the dialog gives it back when it gets it
     WPARAM swallowChar = 0;     // the character of a key the dialog handled, dropped if it comes next
@@ -43,12 +43,22 @@ HWND OpenDialogOf(const DialogTemplate* t) {
 
 bool IsInputMessage(UINT msg) {
     switch (msg) {
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_SYSCHAR:
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_MOUSEWHEEL:
-    case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
-        return true;
-    default:
-        return false;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: return true;
+    default: return false;
     }
 }
 
@@ -83,7 +93,8 @@ HWND TopLevelOf(HWND w) {
 }
 
 bool CanTakeFocus(WindowRec* c) {
-    return c->alive && (c->style & WS_TABSTOP) && !(c->style & WS_DISABLED) && c->widget && c->widget->isVisibleTo(c->widget->parentWidget());
+    return c->alive && (c->style & WS_TABSTOP) && !(c->style & WS_DISABLED) && c->widget &&
+           c->widget->isVisibleTo(c->widget->parentWidget());
 }
 
 // The first control with WS_TABSTOP after `from` in creation order, wrapping; the first one when `from`
@@ -132,7 +143,8 @@ HFONT TemplateFont(const DialogTemplate* t, bool* owned) {
 }
 
 void Command(HWND dialog, int id) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), WORD(BN_CLICKED)), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(WORD(id), WORD(BN_CLICKED)),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // Return presses the focused push button, else the default push button, else IDOK.
@@ -189,8 +201,7 @@ bool HandleDialogKey(WindowRec* dialog, DialogRec* rec, MSG& m) {
         rec->swallowChar = 9;
         if (HWND next = NextTabStop(dialog, m.hwnd)) FocusByDialog(next);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -256,21 +267,15 @@ void MakeButtonRow(WindowRec* w) {
 // What a dialog does with a message its procedure left alone.
 LRESULT DefDialogHandling(WindowRec* w, DialogRec* rec, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_CLOSE:
-        Command(w, IDCANCEL);
-        return 0;
+    case WM_CLOSE: Command(w, IDCANCEL); return 0;
     case WM_SETFOCUS:
         // A click on the dialog's background or on a picture gives the dialog the focus: the control that
         // had it gets it back, so typing still goes where it went.
         if (rec && PlatformWindow(rec->lastFocus) && IsInside(w, rec->lastFocus)) SetFocus(rec->lastFocus);
         return 0;
-    case WM_SETFONT:
-        w->font = reinterpret_cast<HFONT>(wp);
-        return 0;
-    case WM_GETDLGCODE:
-        return 0;
-    default:
-        return DefWindowProcW(w, msg, wp, lp);
+    case WM_SETFONT: w->font = reinterpret_cast<HFONT>(wp); return 0;
+    case WM_GETDLGCODE: return 0;
+    default: return DefWindowProcW(w, msg, wp, lp);
     }
 }
 
@@ -310,7 +315,8 @@ void RegisterDialogClass() {
 bool CreateItems(HINSTANCE instance, const DialogTemplate* t, HWND dialog, const DialogRec& rec) {
     for (int i = 0; i < t->itemCount; ++i) {
         const DialogItemTemplate& item = t->items[i];
-        bool picture = PlatformFindClass(item.className) == PlatformFindClass(u"STATIC") && (item.style & 0x1F) == SS_BITMAP;
+        bool picture =
+            PlatformFindClass(item.className) == PlatformFindClass(u"STATIC") && (item.style & 0x1F) == SS_BITMAP;
         LPCWSTR text = picture || IS_INTRESOURCE(item.text) ? nullptr : item.text;
         void* param = picture ? const_cast<WCHAR*>(item.text) : nullptr;
         HWND c = CreateWindowExW(0, item.className, text, WS_CHILD | WS_VISIBLE | item.style, item.x * rec.baseX / 4,
@@ -342,7 +348,7 @@ std::u16string CaptionOf(HWND w) {
     return r ? r->caption : std::u16string();
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM param) {
     if (!t || !proc) return -1;

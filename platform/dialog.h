@@ -8,8 +8,8 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 // Coordinates are dialog units. className is one of u"EDIT", u"LISTBOX", u"BUTTON", u"STATIC".
 struct DialogItemTemplate {
     LPCWSTR className;
-    LPCWSTR text;        // for an SS_BITMAP static: the bitmap's resource id as MAKEINTRESOURCEW
-    int id;              // -1 for none
+    LPCWSTR text;   // for an SS_BITMAP static: the bitmap's resource id as MAKEINTRESOURCEW
+    int id;         // -1 for none
     DWORD style;
     short x, y, cx, cy;
 };
@@ -18,7 +18,7 @@ struct DialogTemplate {
     DWORD exStyle;
     short x, y, cx, cy;
     LPCWSTR caption;
-    LPCWSTR fontFace;    // with DS_SETFONT
+    LPCWSTR fontFace;   // with DS_SETFONT
     short fontPoints;
     int itemCount;
     const DialogItemTemplate* items;
@@ -70,7 +70,7 @@ constexpr UINT ODS_FOCUS = 0x0010;
 
 // Menus: a menu bar of popups, items addressed by command.
 struct MenuItemTemplate {
-    LPCWSTR text;        // nullptr for a separator
+    LPCWSTR text;   // nullptr for a separator
     UINT command;
 };
 struct MenuPopupTemplate {

@@ -8,7 +8,7 @@
 namespace {
 DriverHooks g_hooks{};
 bool g_hooksSet = false;
-}  // namespace
+}   // namespace
 
 void SetDriverHooks(const DriverHooks* hooks) {
     g_hooksSet = hooks != nullptr;
@@ -68,18 +68,19 @@ void TypeText(LPCWSTR text) {
 void PressKey(UINT vk, DWORD modifiers, const WCHAR* chars) {
     HWND target = GetActiveWindowForDriver();
     if (!target) return;
-    PlatformPostKey(target, vk, int(modifiers & (MK_SHIFT | MK_CONTROL | MK_ALT)), chars ? std::u16string(chars) : std::u16string());
+    PlatformPostKey(target, vk, int(modifiers & (MK_SHIFT | MK_CONTROL | MK_ALT)),
+                    chars ? std::u16string(chars) : std::u16string());
 }
 
 namespace {
 LPARAM At(int x, int y) { return MAKELPARAM(WORD(SHORT(x)), WORD(SHORT(y))); }
 int Keys(DWORD modifiers) { return int(modifiers & (MK_SHIFT | MK_CONTROL | MK_ALT)); }
-}  // namespace
+}   // namespace
 
 void TurnWheel(HWND w, int delta, int x, int y, DWORD modifiers) {
     if (!PlatformWindow(w)) return;
-    PlatformPostInput(w, WM_MOUSEWHEEL, MAKEWPARAM(WORD(modifiers & (MK_SHIFT | MK_CONTROL)), WORD(SHORT(delta))), At(x, y),
-                      Keys(modifiers));
+    PlatformPostInput(w, WM_MOUSEWHEEL, MAKEWPARAM(WORD(modifiers & (MK_SHIFT | MK_CONTROL)), WORD(SHORT(delta))),
+                      At(x, y), Keys(modifiers));
 }
 
 void ClickAt(HWND w, int x, int y, DWORD modifiers) {

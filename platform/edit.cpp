@@ -13,14 +13,14 @@
 namespace {
 
 constexpr int kDefaultLimit = 30000;
-constexpr int kMargin = 2;                    // between the border and the text
+constexpr int kMargin = 2;   // between the border and the text
 
 struct EditRec {
     int limit = kDefaultLimit;
-    int anchor = 0;        // selection: the fixed end
-    int caret = 0;         // selection: the moving end, where the caret stands
-    int scrollX = 0;       // one line: pixels of the text scrolled out at the left
-    int firstLine = 0;     // several lines: the first line shown
+    int anchor = 0;      // selection: the fixed end
+    int caret = 0;       // selection: the moving end, where the caret stands
+    int scrollX = 0;     // one line: pixels of the text scrolled out at the left
+    int firstLine = 0;   // several lines: the first line shown
     bool dragging = false;
 };
 
@@ -218,8 +218,10 @@ int ReplaceSelection(HWND w, const char16_t* units, int n) {
 // Text scrolled past the sides is not clipped by the drawing: the margins are painted over it, then the border.
 void PaintFrame(HWND w, HDC dc, const RECT& client, const RECT& inside) {
     HBRUSH white = GetSysColorBrush(COLOR_WINDOW);
-    const RECT strips[] = {{0, 0, client.right, inside.top}, {0, inside.bottom, client.right, client.bottom},
-                           {0, 0, inside.left, client.bottom}, {inside.right, 0, client.right, client.bottom}};
+    const RECT strips[] = {{0, 0, client.right, inside.top},
+                           {0, inside.bottom, client.right, client.bottom},
+                           {0, 0, inside.left, client.bottom},
+                           {inside.right, 0, client.right, client.bottom}};
     for (const RECT& strip : strips) FillRect(dc, &strip, white);
     if (!(PlatformWindow(w)->style & WS_BORDER)) return;
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -350,62 +352,60 @@ void KeyDown(HWND w, UINT key) {
     const bool readOnly = PlatformWindow(w)->style & ES_READONLY;
     const bool selected = e->anchor != e->caret;
     switch (key) {
-        case VK_LEFT:
-            MoveCaret(w, selected && !shift ? SelectionStart(e) : e->caret - 1, shift);
-            break;
-        case VK_RIGHT:
-            MoveCaret(w, selected && !shift ? SelectionEnd(e) : e->caret + 1, shift);
-            break;
-        case VK_HOME:   // the start in reading order: the right end of the line
-            MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->caret)].end; }), shift);
-            break;
-        case VK_END:
-            MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->caret)].begin; }), shift);
-            break;
-        case VK_UP:
-        case VK_DOWN:
-            if (!Multiline(w)) break;
-            MoveCaret(w, WithLayout(w, [&](const EditLayout& l) {
-                const int line = LineOf(l, e->caret) + (key == VK_UP ? -1 : 1);
-                if (line < 0 || line >= int(l.lines.size())) return e->caret;
-                return PositionAtX(l.lines[line], CaretX(l, e->caret));
-            }), shift);
-            break;
-        case VK_BACK:
-        case VK_DELETE: {
-            if (readOnly) break;
-            if (!selected) {
-                // Backspace takes the unit typed last, right of the caret; Delete the one to its left.
-                const int at = key == VK_BACK ? e->caret : e->caret - 1;
-                if (at < 0 || at >= int(Text(w).size())) break;
-                e->anchor = at;
-                e->caret = at + 1;
-            }
-            DeleteSelection(w);
-            break;
+    case VK_LEFT: MoveCaret(w, selected && !shift ? SelectionStart(e) : e->caret - 1, shift); break;
+    case VK_RIGHT: MoveCaret(w, selected && !shift ? SelectionEnd(e) : e->caret + 1, shift); break;
+    case VK_HOME:   // the start in reading order: the right end of the line
+        MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->caret)].end; }), shift);
+        break;
+    case VK_END:
+        MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->caret)].begin; }), shift);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (!Multiline(w)) break;
+        MoveCaret(w,
+                  WithLayout(w,
+                             [&](const EditLayout& l) {
+                                 const int line = LineOf(l, e->caret) + (key == VK_UP ? -1 : 1);
+                                 if (line < 0 || line >= int(l.lines.size())) return e->caret;
+                                 return PositionAtX(l.lines[line], CaretX(l, e->caret));
+                             }),
+                  shift);
+        break;
+    case VK_BACK:
+    case VK_DELETE: {
+        if (readOnly) break;
+        if (!selected) {
+            // Backspace takes the unit typed last, right of the caret; Delete the one to its left.
+            const int at = key == VK_BACK ? e->caret : e->caret - 1;
+            if (at < 0 || at >= int(Text(w).size())) break;
+            e->anchor = at;
+            e->caret = at + 1;
         }
-        default:
-            break;
+        DeleteSelection(w);
+        break;
+    }
+    default: break;
     }
 }
 
 // Ctrl with a letter arrives as its control character.
 void Character(HWND w, WCHAR unit) {
     switch (unit) {
-        case 0x01: {   // Ctrl+A: all, the caret at the left end where reading ends
-            EditRec* e = Edit(w);
-            e->anchor = int(Text(w).size());
-            e->caret = 0;
-            ShowCaret(w);
-            return;
-        }
-        case 0x03: SendMessageW(w, WM_COPY, 0, 0); return;
-        case 0x16: SendMessageW(w, WM_PASTE, 0, 0); return;
-        case 0x18: SendMessageW(w, WM_CUT, 0, 0); return;
-        default: {
-            const char16_t one = unit;
-            TypeUnits(w, &one, 1);
-        }
+    case 0x01: {   // Ctrl+A: all, the caret at the left end where reading ends
+        EditRec* e = Edit(w);
+        e->anchor = int(Text(w).size());
+        e->caret = 0;
+        ShowCaret(w);
+        return;
+    }
+    case 0x03: SendMessageW(w, WM_COPY, 0, 0); return;
+    case 0x16: SendMessageW(w, WM_PASTE, 0, 0); return;
+    case 0x18: SendMessageW(w, WM_CUT, 0, 0); return;
+    default: {
+        const char16_t one = unit;
+        TypeUnits(w, &one, 1);
+    }
     }
 }
 
@@ -424,129 +424,102 @@ int PositionAtPoint(HWND w, int x, int y) {
 LRESULT HandleEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     EditRec* e = Edit(w);
     switch (message) {
-        case WM_CREATE:
-            PlatformWindow(w)->data = new EditRec;
-            return 0;
-        case WM_DESTROY:
-            delete e;
-            PlatformWindow(w)->data = nullptr;
-            return 0;
-        default:
-            break;
+    case WM_CREATE: PlatformWindow(w)->data = new EditRec; return 0;
+    case WM_DESTROY:
+        delete e;
+        PlatformWindow(w)->data = nullptr;
+        return 0;
+    default: break;
     }
     if (!e) return DefWindowProcW(w, message, wParam, lParam);
     switch (message) {
-        case WM_PAINT:
-            Paint(w);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_SIZE:
-            ShowCaret(w);
-            return 0;
-        case WM_SETFONT:
-            PlatformWindow(w)->font = HFONT(wParam);
-            ShowCaret(w);
-            if (lParam) InvalidateRect(w, nullptr, FALSE);
-            return 0;
-        case WM_GETFONT:
-            return LRESULT(PlatformWindow(w)->font);
-        case WM_SETTEXT: {
-            const auto* units = reinterpret_cast<const char16_t*>(lParam);
-            Text(w) = units ? units : u"";
-            e->anchor = e->caret = 0;
-            e->scrollX = 0;
-            e->firstLine = 0;
-            ShowCaret(w);
-            return TRUE;
+    case WM_PAINT: Paint(w); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SIZE: ShowCaret(w); return 0;
+    case WM_SETFONT:
+        PlatformWindow(w)->font = HFONT(wParam);
+        ShowCaret(w);
+        if (lParam) InvalidateRect(w, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT: return LRESULT(PlatformWindow(w)->font);
+    case WM_SETTEXT: {
+        const auto* units = reinterpret_cast<const char16_t*>(lParam);
+        Text(w) = units ? units : u"";
+        e->anchor = e->caret = 0;
+        e->scrollX = 0;
+        e->firstLine = 0;
+        ShowCaret(w);
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        const std::u16string& text = Text(w);
+        const int room = int(wParam);
+        auto* out = reinterpret_cast<char16_t*>(lParam);
+        if (room <= 0 || !out) return 0;
+        const int n = std::min(room - 1, int(text.size()));
+        std::copy_n(text.data(), n, out);
+        out[n] = 0;
+        return n;
+    }
+    case WM_GETTEXTLENGTH: return LRESULT(Text(w).size());
+    case EM_LIMITTEXT: e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, INT32_MAX)); return 0;
+    case EM_GETSEL: {
+        ClampSelection(w, e);
+        const DWORD start = DWORD(SelectionStart(e));
+        const DWORD end = DWORD(SelectionEnd(e));
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+        return LRESULT(MAKELPARAM(WORD(std::min<DWORD>(start, 0xFFFF)), WORD(std::min<DWORD>(end, 0xFFFF))));
+    }
+    case EM_SETSEL: {
+        const int length = int(Text(w).size());
+        const int start = int(int32_t(wParam));
+        const int end = int(int32_t(lParam));
+        if (start == -1) {
+            e->anchor = e->caret;   // no selection, the caret stays
+        } else {
+            e->anchor = std::clamp(start, 0, length);
+            e->caret = end < 0 ? length : std::clamp(end, 0, length);
         }
-        case WM_GETTEXT: {
-            const std::u16string& text = Text(w);
-            const int room = int(wParam);
-            auto* out = reinterpret_cast<char16_t*>(lParam);
-            if (room <= 0 || !out) return 0;
-            const int n = std::min(room - 1, int(text.size()));
-            std::copy_n(text.data(), n, out);
-            out[n] = 0;
-            return n;
-        }
-        case WM_GETTEXTLENGTH:
-            return LRESULT(Text(w).size());
-        case EM_LIMITTEXT:
-            e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, INT32_MAX));
-            return 0;
-        case EM_GETSEL: {
-            ClampSelection(w, e);
-            const DWORD start = DWORD(SelectionStart(e));
-            const DWORD end = DWORD(SelectionEnd(e));
-            if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
-            if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
-            return LRESULT(MAKELPARAM(WORD(std::min<DWORD>(start, 0xFFFF)), WORD(std::min<DWORD>(end, 0xFFFF))));
-        }
-        case EM_SETSEL: {
-            const int length = int(Text(w).size());
-            const int start = int(int32_t(wParam));
-            const int end = int(int32_t(lParam));
-            if (start == -1) {
-                e->anchor = e->caret;   // no selection, the caret stays
-            } else {
-                e->anchor = std::clamp(start, 0, length);
-                e->caret = end < 0 ? length : std::clamp(end, 0, length);
-            }
-            ShowCaret(w);
-            return 0;
-        }
-        case EM_REPLACESEL: {
-            const auto* units = reinterpret_cast<const char16_t*>(lParam);
-            const std::u16string insert = units ? units : u"";
-            if (ReplaceSelection(w, insert.data(), int(insert.size())) > 0 || !insert.empty()) Notify(w, EN_CHANGE);
-            ShowCaret(w);
-            return 0;
-        }
-        case WM_COPY:
-            Copy(w);
-            return 0;
-        case WM_CUT:
-            Copy(w);
-            DeleteSelection(w);
-            return 0;
-        case WM_CLEAR:
-            DeleteSelection(w);
-            return 0;
-        case WM_PASTE:
-            Paste(w);
-            return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            InvalidateRect(w, nullptr, FALSE);
-            return 0;
-        case WM_KEYDOWN:
-            KeyDown(w, UINT(wParam));
-            return 0;
-        case WM_CHAR:
-            Character(w, WCHAR(wParam));
-            return 0;
-        case WM_LBUTTONDOWN: {
-            SetFocus(w);
-            const bool shift = GetKeyState(VK_SHIFT) < 0;
-            MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), shift);
-            e->dragging = true;
-            return 0;
-        }
-        case WM_MBUTTONDOWN:   // the X habit: the primary selection is typed in where the middle button clicks
-            SetFocus(w);
-            if (PlatformWindow(w)->style & ES_READONLY) return 0;
-            MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), false);
-            Paste(w, true);
-            return 0;
-        case WM_MOUSEMOVE:
-            if (e->dragging) MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), true);
-            return 0;
-        case WM_LBUTTONUP:
-            e->dragging = false;
-            return 0;
-        default:
-            return DefWindowProcW(w, message, wParam, lParam);
+        ShowCaret(w);
+        return 0;
+    }
+    case EM_REPLACESEL: {
+        const auto* units = reinterpret_cast<const char16_t*>(lParam);
+        const std::u16string insert = units ? units : u"";
+        if (ReplaceSelection(w, insert.data(), int(insert.size())) > 0 || !insert.empty()) Notify(w, EN_CHANGE);
+        ShowCaret(w);
+        return 0;
+    }
+    case WM_COPY: Copy(w); return 0;
+    case WM_CUT:
+        Copy(w);
+        DeleteSelection(w);
+        return 0;
+    case WM_CLEAR: DeleteSelection(w); return 0;
+    case WM_PASTE: Paste(w); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_KEYDOWN: KeyDown(w, UINT(wParam)); return 0;
+    case WM_CHAR: Character(w, WCHAR(wParam)); return 0;
+    case WM_LBUTTONDOWN: {
+        SetFocus(w);
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), shift);
+        e->dragging = true;
+        return 0;
+    }
+    case WM_MBUTTONDOWN:   // the X habit: the primary selection is typed in where the middle button clicks
+        SetFocus(w);
+        if (PlatformWindow(w)->style & ES_READONLY) return 0;
+        MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), false);
+        Paste(w, true);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (e->dragging) MoveCaret(w, PositionAtPoint(w, SHORT(LOWORD(lParam)), SHORT(HIWORD(lParam))), true);
+        return 0;
+    case WM_LBUTTONUP: e->dragging = false; return 0;
+    default: return DefWindowProcW(w, message, wParam, lParam);
     }
 }
 
@@ -580,11 +553,12 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!(e = Edit(w))) return result;
     if (Text(w) != text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, w, OBJID_CLIENT, CHILDID_SELF);
     if (e->caret != caret || Text(w) != text) NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
-    if (e->anchor != anchor || e->caret != caret) NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
+    if (e->anchor != anchor || e->caret != caret)
+        NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
     return result;
 }
 
-}  // namespace
+}   // namespace
 
 void RegisterEditClass() {
     if (PlatformFindClass(u"EDIT")) return;

@@ -37,8 +37,12 @@ GdiObjectRec* StockBitmap() {
     return g_stockBitmap;
 }
 
-void Hold(GdiObjectRec* o) { if (o) ++o->selections; }
-void Drop(GdiObjectRec* o) { if (o && o->selections > 0) --o->selections; }
+void Hold(GdiObjectRec* o) {
+    if (o) ++o->selections;
+}
+void Drop(GdiObjectRec* o) {
+    if (o && o->selections > 0) --o->selections;
+}
 
 HDC NewDc(HWND window, HBITMAP bitmap) {
     auto* dc = new DcRec;
@@ -108,7 +112,7 @@ OpenDrawing& DrawingOn(QImage* image) {
     return d;
 }
 
-}  // namespace
+}   // namespace
 
 QPainter& PlatformPainter(QImage* image) {
     OpenDrawing& d = DrawingOn(image);

@@ -12,7 +12,7 @@ constexpr BYTE SYMBOL_CHARSET = 2;
 constexpr BYTE HEBREW_CHARSET = 177;
 
 struct LOGFONTW {
-    LONG lfHeight;      // >0 cell height, <0 em height, 0 default size
+    LONG lfHeight;   // >0 cell height, <0 em height, 0 default size
     LONG lfWidth;
     LONG lfEscapement;
     LONG lfOrientation;
@@ -85,11 +85,11 @@ DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 BOOL SetSysColors(int count, const int* elements, const COLORREF* values);
 
-HDC GetDC(HWND w);                 // draws into the window's backing image
+HDC GetDC(HWND w);   // draws into the window's backing image
 int ReleaseDC(HWND w, HDC dc);
 HDC BeginPaint(HWND w, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND w, const PAINTSTRUCT* ps);
-HDC CreateCompatibleDC(HDC dc);    // memory DC; select a bitmap into it to draw
+HDC CreateCompatibleDC(HDC dc);   // memory DC; select a bitmap into it to draw
 BOOL DeleteDC(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 
@@ -98,7 +98,7 @@ BOOL DeleteObject(HGDIOBJ obj);
 HGDIOBJ GetStockObject(int which);
 HPEN CreatePen(int style, int width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
-HBITMAP CreateBitmap(int width, int height);   // white, 32-bit
+HBITMAP CreateBitmap(int width, int height);        // white, 32-bit
 int GetObjectW(HGDIOBJ obj, int size, void* out);   // LOGFONTW of a font; for a bitmap, int[2] width,height
 
 COLORREF SetTextColor(HDC dc, COLORREF c);

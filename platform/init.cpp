@@ -8,7 +8,9 @@
 #include "platform/bridge.h"
 #include "platform/signals.h"
 
-struct ModuleRec { int unused; };
+struct ModuleRec {
+    int unused;
+};
 static ModuleRec g_module;
 static bool g_startedOffscreen = false;
 

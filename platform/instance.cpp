@@ -44,20 +44,19 @@
 
 namespace {
 
-constexpr size_t kMaxLine = 1024;            // an answer line (client side)
-constexpr size_t kMaxRequest = 4096;         // a request line, with what is buffered after it
-constexpr size_t kMaxConnections = 8;        // more than a few second starts at once is no real use
-constexpr int kIdleMs = 2000;                // a connection that says nothing for this long is closed
-constexpr int kKeepAliveMs = 1000;           // WAIT lines while a handler runs
-constexpr int kSilenceMs = 5000;             // the asker gives up on a peer silent this long
+constexpr size_t kMaxLine = 1024;       // an answer line (client side)
+constexpr size_t kMaxRequest = 4096;    // a request line, with what is buffered after it
+constexpr size_t kMaxConnections = 8;   // more than a few second starts at once is no real use
+constexpr int kIdleMs = 2000;           // a connection that says nothing for this long is closed
+constexpr int kKeepAliveMs = 1000;      // WAIT lines while a handler runs
+constexpr int kSilenceMs = 5000;        // the asker gives up on a peer silent this long
 
 // ---------------------------------------------------------------------------------------------------
 // The socket folder and names
 
 bool IsPrivateFolder(const std::string& path) {
     struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-           (st.st_mode & 0777) == 0700;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700;
 }
 
 // $XDG_RUNTIME_DIR/vellora when the runtime folder is the user's, else vellora-<uid> in the temp folder.
@@ -115,7 +114,7 @@ bool IsStaleSocket(const std::string& path, const sockaddr_un& addr) {
 }
 
 bool PeerIsUser(int fd) {
-    ucred cred {};
+    ucred cred{};
     socklen_t len = sizeof cred;
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
 }
@@ -258,9 +257,9 @@ struct ConnectionRec {
     ServerRec* server;   // none once the server stopped
     std::string input;
     QSocketNotifier* notifier;
-    QTimer* idle;        // closes the connection when it has been quiet too long
-    QTimer* alive;       // WAIT lines while a handler runs
-    bool busy;           // a request is being handled (a handler may run nested loops)
+    QTimer* idle;    // closes the connection when it has been quiet too long
+    QTimer* alive;   // WAIT lines while a handler runs
+    bool busy;       // a request is being handled (a handler may run nested loops)
     bool closed;
 };
 
@@ -510,7 +509,7 @@ bool Ask(const std::string& request, std::vector<std::string>* answer) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void InstanceServerStart(HWND window, LPCWSTR className, LPCWSTR caption) {
     std::u16string cls = FromWide(className), text = FromWide(caption);
@@ -577,7 +576,7 @@ struct ClaimRec {
 std::vector<ClaimRec> g_claims;
 std::string g_claimFailure;
 
-}  // namespace
+}   // namespace
 
 InstanceClaim ClaimInstanceName(LPCWSTR className, LPCWSTR caption) {
     g_claimFailure.clear();
@@ -694,9 +693,10 @@ LRESULT RemoteSendMessage(HWND proxy, UINT msg, WPARAM wp, LPARAM lp) {
     ProxyRec* p = LiveProxy(proxy);
     std::vector<std::string> answer;
     long long result = 0;
-    if (!p || !Ask("SEND " + std::to_string(p->id) + " " + std::to_string(msg) + " " + std::to_string(wp) + " " +
-                       std::to_string(static_cast<long long>(lp)),
-                   &answer) ||
+    if (!p ||
+        !Ask("SEND " + std::to_string(p->id) + " " + std::to_string(msg) + " " + std::to_string(wp) + " " +
+                 std::to_string(static_cast<long long>(lp)),
+             &answer) ||
         answer.size() != 1 || !ParseSigned(answer[0], &result))
         return 0;
     return LRESULT(result);

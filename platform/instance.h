@@ -18,8 +18,8 @@ void InstanceServerStop(HWND window);
 // Client side. A proxy handle stands for a window of the other process.
 bool IsRemoteWindow(HWND w);
 HWND RemoteFindWindow(LPCWSTR className, LPCWSTR caption);   // the running instance's window, or nullptr
-HWND RemoteForegroundWindow();        // the proxy of the running instance's active window (main or owned), or nullptr
-HWND RemoteParent(HWND proxy);        // an owned window's owner proxy, nullptr for the main window
+HWND RemoteForegroundWindow();   // the proxy of the running instance's active window (main or owned), or nullptr
+HWND RemoteParent(HWND proxy);   // an owned window's owner proxy, nullptr for the main window
 LRESULT RemoteSendMessage(HWND proxy, UINT msg, WPARAM wp, LPARAM lp);   // returns after the peer handled it
 BOOL RemoteSetForeground(HWND proxy);
 

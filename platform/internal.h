@@ -20,36 +20,36 @@ class QAction;
 
 struct ClassRec {
     std::u16string name;
-    WNDCLASSW wc;          // lpszClassName points into name
+    WNDCLASSW wc;   // lpszClassName points into name
 };
 
 // One window. HWND is a pointer to this record. Records are kept (marked dead) after DestroyWindow,
 // so a stale handle is recognised by IsWindow instead of pointing at freed memory.
 struct WindowRec {
     const ClassRec* cls = nullptr;
-    WNDPROC proc = nullptr;    // the class procedure; a dialog manager may replace it after creation
-    HWND parent = nullptr;     // WS_CHILD windows: the window they sit in
-    HWND owner = nullptr;      // top-level windows: the owner (dialogs: the main window)
+    WNDPROC proc = nullptr;       // the class procedure; a dialog manager may replace it after creation
+    HWND parent = nullptr;        // WS_CHILD windows: the window they sit in
+    HWND owner = nullptr;         // top-level windows: the owner (dialogs: the main window)
     std::vector<HWND> children;   // in creation order
-    std::u16string caption;    // the window text (WM_SETTEXT/WM_GETTEXT of DefWindowProcW)
+    std::u16string caption;       // the window text (WM_SETTEXT/WM_GETTEXT of DefWindowProcW)
     DWORD style = 0;
     DWORD exStyle = 0;
-    int id = 0;                // child control identifier (the menu argument of CreateWindowExW)
+    int id = 0;   // child control identifier (the menu argument of CreateWindowExW)
     bool alive = true;
     bool destroying = false;   // DestroyWindow is under way (WM_DESTROY may call it again)
 
-    QWidget* widget = nullptr;      // the window's surface: input, and shows `backing`
-    QScrollBar* vscroll = nullptr;  // WS_VSCROLL: sits at the right edge, outside the client area
-    SCROLLINFO scroll{};            // what SetScrollInfo set (nMin, nMax, nPage, nPos)
-    bool tracking = false;          // the scroll box is being dragged
+    QWidget* widget = nullptr;       // the window's surface: input, and shows `backing`
+    QScrollBar* vscroll = nullptr;   // WS_VSCROLL: sits at the right edge, outside the client area
+    SCROLLINFO scroll{};             // what SetScrollInfo set (nMin, nMax, nPage, nPos)
+    bool tracking = false;           // the scroll box is being dragged
 
-    QImage backing;            // client area at the device pixel ratio; every GDI call on a window DC lands here
-    int clientW = -1;          // client size last reported with WM_SIZE
+    QImage backing;     // client area at the device pixel ratio; every GDI call on a window DC lands here
+    int clientW = -1;   // client size last reported with WM_SIZE
     int clientH = -1;
-    bool needsPaint = true;    // WM_PAINT is due (InvalidateRect, first show, growth)
-    bool needsErase = true;    // BeginPaint sends WM_ERASEBKGND first
-    bool inPaint = false;      // inside the widget's paint event (it shows the backing image afterwards)
-    bool presented = false;    // the widget has shown its backing image at least once
+    bool needsPaint = true;   // WM_PAINT is due (InvalidateRect, first show, growth)
+    bool needsErase = true;   // BeginPaint sends WM_ERASEBKGND first
+    bool inPaint = false;     // inside the widget's paint event (it shows the backing image afterwards)
+    bool presented = false;   // the widget has shown its backing image at least once
 
     bool serverStarted = false;   // registered with the single-instance channel
     bool modal = false;           // on the modal stack (PlatformBeginModal)
@@ -77,15 +77,15 @@ struct UnitGlyphs {
 };
 
 struct FontData {
-    LOGFONTW lf{};             // as created (GetObjectW returns it)
-    bool fixedTest = false;    // the test face of gdi.h: advances and ink from SetFixedTestFontMetrics
-    QRawFont raw;              // the face at its chosen pixel size (logical pixels)
+    LOGFONTW lf{};            // as created (GetObjectW returns it)
+    bool fixedTest = false;   // the test face of gdi.h: advances and ink from SetFixedTestFontMetrics
+    QRawFont raw;             // the face at its chosen pixel size (logical pixels)
     int pixelSize = 0;
-    int ascent = 0;            // rounded: tmAscent
-    int descent = 0;           // rounded: tmDescent
+    int ascent = 0;    // rounded: tmAscent
+    int descent = 0;   // rounded: tmDescent
     int maxCharWidth = 0;
     int aveCharWidth = 0;
-    bool hebrew = false;       // the face has the Hebrew letters
+    bool hebrew = false;   // the face has the Hebrew letters
     // Ink boxes of glyphs already measured, shared by the copies of this record: each one costs an
     // outline load with hinting, and the view asks for the same marks on every paint.
     std::shared_ptr<QHash<quint32, QRectF>> inks = std::make_shared<QHash<quint32, QRectF>>();
@@ -94,28 +94,28 @@ struct FontData {
 
 struct GdiObjectRec {
     GdiKind kind = GdiKind::Brush;
-    bool stock = false;        // never deleted
-    int selections = 0;        // DCs holding it selected; DeleteObject refuses while above 0
-    COLORREF colour = 0;       // pen or brush colour
-    int width = 1;             // pen width in pixels (0 means 1)
-    bool empty = false;        // NULL_BRUSH / NULL_PEN: draws nothing
-    QImage image;              // bitmaps and icons (device pixel ratio 1)
+    bool stock = false;    // never deleted
+    int selections = 0;    // DCs holding it selected; DeleteObject refuses while above 0
+    COLORREF colour = 0;   // pen or brush colour
+    int width = 1;         // pen width in pixels (0 means 1)
+    bool empty = false;    // NULL_BRUSH / NULL_PEN: draws nothing
+    QImage image;          // bitmaps and icons (device pixel ratio 1)
     FontData font;
 };
 
 struct DcRec {
-    HWND window = nullptr;     // window DC: draws into window->backing
-    HBITMAP bitmap = nullptr;  // memory DC: the selected bitmap is the surface
+    HWND window = nullptr;      // window DC: draws into window->backing
+    HBITMAP bitmap = nullptr;   // memory DC: the selected bitmap is the surface
     HFONT font = nullptr;
     HPEN pen = nullptr;
     HBRUSH brush = nullptr;
     COLORREF textColour = 0x000000;
     COLORREF bkColour = 0xFFFFFF;
-    int bkMode = 2;            // OPAQUE
+    int bkMode = 2;   // OPAQUE
 };
 
 struct MenuItemRec {
-    std::u16string text;       // with the "&" of the mnemonic
+    std::u16string text;   // with the "&" of the mnemonic
     UINT command = 0;
     bool separator = false;
     bool checked = false;

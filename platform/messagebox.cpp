@@ -47,7 +47,7 @@ size_t DefaultChoice(UINT type, const std::vector<Choice>& choices) {
     return (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
 }
 
-}  // namespace
+}   // namespace
 
 int MessageBoxEscapeResult(UINT type) {
     const std::vector<Choice> choices = ChoicesOf(type);

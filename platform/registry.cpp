@@ -57,11 +57,19 @@ bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
         auto c = static_cast<unsigned char>(in[i]);
         char32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else return false;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else return false;
         if (i + extra >= in.size()) return false;
         for (int k = 1; k <= extra; ++k) {
             auto d = static_cast<unsigned char>(in[i + k]);
@@ -180,11 +188,11 @@ enum class ItemKind { Text, Section, Value };
 
 struct RegItem {
     ItemKind kind = ItemKind::Text;
-    std::string text;                     // the item's lines as in the file, joined by '\n'
-    bool userKey = false;                 // Section: a key under HKEY_CURRENT_USER
-    std::vector<std::u16string> path;     // Section: its components below the root
-    std::u16string name;                  // Value: empty for the default value (@)
-    bool deleted = false;                 // Value: "name"=-
+    std::string text;                   // the item's lines as in the file, joined by '\n'
+    bool userKey = false;               // Section: a key under HKEY_CURRENT_USER
+    std::vector<std::u16string> path;   // Section: its components below the root
+    std::u16string name;                // Value: empty for the default value (@)
+    bool deleted = false;               // Value: "name"=-
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
 };
@@ -218,7 +226,8 @@ bool ParseHexBytes(const std::string& list, std::vector<BYTE>* out) {
     size_t start = 0;
     while (true) {
         size_t end = t.find(',', start);
-        std::string token = TrimLeft(TrimRight(t.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        std::string token =
+            TrimLeft(TrimRight(t.substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (token.size() != 2) return false;   // the export format always writes two digits
         int value = 0;
         for (char c : token) {
@@ -425,7 +434,8 @@ std::string FormatValue(const std::u16string& name, DWORD type, const std::vecto
     if (type == REG_SZ && AsPlainText(data, &text)) return out + QuoteText(text);
     char buf[32];
     if (type == REG_DWORD && data.size() == 4) {
-        uint32_t v = uint32_t(data[0]) | (uint32_t(data[1]) << 8) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 24);
+        uint32_t v =
+            uint32_t(data[0]) | (uint32_t(data[1]) << 8) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 24);
         snprintf(buf, sizeof buf, "dword:%08x", v);
         return out + buf;
     }
@@ -596,9 +606,7 @@ struct FileVersion {
     timespec mtime{};
 };
 
-FileVersion VersionOf(const struct stat& st) {
-    return FileVersion{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
+FileVersion VersionOf(const struct stat& st) { return FileVersion{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
 bool SameVersion(const FileVersion& a, const FileVersion& b) {
     if (a.exists != b.exists) return false;
@@ -674,9 +682,7 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-std::string TempPrefix(const std::string& path) {
-    return "." + BaseName(path) + ".tmp-";
-}
+std::string TempPrefix(const std::string& path) { return "." + BaseName(path) + ".tmp-"; }
 
 // Writers hold the lock while their temporary file exists, so under the lock any such file is left
 // over from a writer that died.
@@ -783,14 +789,14 @@ struct Change {
 
 struct Store {
     bool loaded = false;
-    std::string path;          // the path it was read for (RegistryFilePath)
+    std::string path;   // the path it was read for (RegistryFilePath)
     RegDoc doc;
-    FileVersion version;       // the file as last read or written
-    bool keepOff = false;      // the file was refused, or damaged without a copy: never written over
+    FileVersion version;    // the file as last read or written
+    bool keepOff = false;   // the file was refused, or damaged without a copy: never written over
     std::vector<Change> pending;
     int batchDepth = 0;
-    bool failing = false;      // the last save failed and the user has been told
-    std::vector<int> reserve;  // descriptors held back for the next save
+    bool failing = false;       // the last save failed and the user has been told
+    std::vector<int> reserve;   // descriptors held back for the next save
 };
 
 Store g_store;
@@ -842,9 +848,11 @@ bool ReadDocument(const std::string& shown, const std::string& target, RegDoc* d
         *reason = "some of its lines cannot be read, and no copy of it could be kept beside it";
         return false;
     }
-    Notify("Some lines of the settings file " + shown + " could not be read. Every setting that could be read "
+    Notify("Some lines of the settings file " + shown +
+           " could not be read. Every setting that could be read "
            "was kept; the unreadable lines will be gone from the file when the settings are next saved. "
-           "The file as it was is kept in " + copy + ".");
+           "The file as it was is kept in " +
+           copy + ".");
     return true;
 }
 
@@ -858,7 +866,8 @@ void Load(const std::string& path) {
         !ReadDocument(path, target, &g_store.doc, &g_store.version, &reason)) {
         g_store.keepOff = true;
         g_store.doc.items.clear();
-        Notify("The settings file " + path + " was not read: " + reason + ". The reader starts with its "
+        Notify("The settings file " + path + " was not read: " + reason +
+               ". The reader starts with its "
                "default settings, leaves that file as it is, and keeps this run's settings only while it runs.");
     }
     HoldReserve();
@@ -919,7 +928,8 @@ LSTATUS Save() {
         return ERROR_SUCCESS;
     }
     if (!g_store.failing) {
-        Notify("The settings could not be saved in " + g_store.path + ": " + reason + ". The reader keeps them "
+        Notify("The settings could not be saved in " + g_store.path + ": " + reason +
+               ". The reader keeps them "
                "while it runs and tries again at the next save.");
     }
     g_store.failing = true;
@@ -940,7 +950,7 @@ bool JoinPath(HKEY parent, LPCWSTR subKey, std::vector<std::u16string>* path) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 const char* RegistryFilePath() {
     const char* chosen = getenv("VELLORA_REGISTRY");

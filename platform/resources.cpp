@@ -38,10 +38,11 @@ std::string_view LanguagePart(std::string_view locale) {
 }
 
 LANGID LanguageNamed(std::string_view name) {
-    return name == "he" || name == "iw" ? MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT) : MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT);
+    return name == "he" || name == "iw" ? MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT)
+                                        : MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT);
 }
 
-}  // namespace
+}   // namespace
 
 LANGID GetUserDefaultUILanguage() {
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {

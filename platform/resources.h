@@ -3,7 +3,7 @@
 #include "platform/types.h"
 
 struct ResourceEntry {
-    uint16_t type;          // RT_RCDATA, RT_DIALOG (data is a DialogTemplate), RT_MENU (a MenuTemplate), ...
+    uint16_t type;   // RT_RCDATA, RT_DIALOG (data is a DialogTemplate), RT_MENU (a MenuTemplate), ...
     uint16_t id;
     const void* data;
     uint32_t size;
@@ -12,7 +12,7 @@ struct ResourceEntry {
 struct ResourceTable {
     const ResourceEntry* entries;
     size_t count;
-    uint16_t language;      // a LANGID, 0 for neutral
+    uint16_t language;   // a LANGID, 0 for neutral
 };
 
 // Languages, as LANGIDs: the primary language in the low ten bits, the sublanguage above them.

@@ -14,7 +14,8 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFOW* info) {
     QString address = QString::fromUtf16(info->lpFile);
     // An empty address opens nothing; one starting with "-" would read as an option of the opener.
     if (address.isEmpty() || address.startsWith(QLatin1Char('-'))) return FALSE;
-    if (const DriverHooks* hooks = PlatformDriverHooks(); hooks && hooks->onOpenAddress && hooks->onOpenAddress(info->lpFile))
+    if (const DriverHooks* hooks = PlatformDriverHooks();
+        hooks && hooks->onOpenAddress && hooks->onOpenAddress(info->lpFile))
         return TRUE;
     return QProcess::startDetached(QString::fromLocal8Bit(ShellOpenerProgram()), QStringList{address}) ? TRUE : FALSE;
 }

@@ -79,7 +79,7 @@ void Uninstall() {
     for (int sig : kSignals) signal(sig, SIG_DFL);
 }
 
-}  // namespace
+}   // namespace
 
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     if (!handler) return FALSE;

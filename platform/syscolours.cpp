@@ -65,7 +65,7 @@ void ApplyToQt() {
     QApplication::setPalette(p);
 }
 
-}  // namespace
+}   // namespace
 
 DWORD GetSysColor(int index) {
     Defaults();

@@ -25,17 +25,11 @@ GdiObjectRec* g_defaultFont = nullptr;
 
 QString FromUnits(const WCHAR* s) { return s ? QString::fromUtf16(s) : QString(); }
 
-bool IsFixedTestFace(const LOGFONTW& lf) {
-    return std::u16string(lf.lfFaceName) == std::u16string(kFixedTestFace);
-}
+bool IsFixedTestFace(const LOGFONTW& lf) { return std::u16string(lf.lfFaceName) == std::u16string(kFixedTestFace); }
 
-bool HasHebrew(const QString& family) {
-    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Hebrew);
-}
+bool HasHebrew(const QString& family) { return QFontDatabase::writingSystems(family).contains(QFontDatabase::Hebrew); }
 
-bool IsInstalled(const QString& family) {
-    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
-}
+bool IsInstalled(const QString& family) { return QFontDatabase::families().contains(family, Qt::CaseInsensitive); }
 
 // The face an empty name stands for: the desktop's own face when it has Hebrew, else a Hebrew one.
 QString DefaultFamily() {
@@ -61,7 +55,8 @@ int DefaultPixelSize() {
 // whole run (never freed: a font engine must not outlive the application object).
 QRawFont RawAt(const QFont& base, int px) {
     static auto* faces = new QHash<QString, QRawFont>;
-    const QString key = base.family() + QLatin1Char('/') + QString::number(base.weight()) + QLatin1String(base.italic() ? "/i" : "");
+    const QString key =
+        base.family() + QLatin1Char('/') + QString::number(base.weight()) + QLatin1String(base.italic() ? "/i" : "");
     px = std::max(1, px);
     if (auto it = faces->constFind(key); it != faces->constEnd()) {
         QRawFont raw(*it);
@@ -241,7 +236,8 @@ void PaintRun(QImage* image, const FontData& f, const Run& run, qreal x, int top
     if (f.lf.lfUnderline && run.width > 0) {
         int thickness = f.fixedTest ? 1 : std::max(1, qRound(f.raw.lineThickness()));
         int under = f.fixedTest ? 1 : std::max(1, qRound(f.raw.underlinePosition()));
-        PlatformPainter(image).fillRect(QRectF(x, top + f.ascent + under, run.width, thickness), PlatformColour(colour));
+        PlatformPainter(image).fillRect(QRectF(x, top + f.ascent + under, run.width, thickness),
+                                        PlatformColour(colour));
     }
 }
 
@@ -253,7 +249,7 @@ int UnitCount(LPCWSTR units, int n) {
     return len;
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Fonts --------------------------------------------------------------------------------------------
 

@@ -14,7 +14,7 @@ using LONG = int32_t;
 using ULONG = uint32_t;
 using SHORT = int16_t;
 using USHORT = uint16_t;
-using WCHAR = char16_t;                // one UTF-16 unit
+using WCHAR = char16_t;   // one UTF-16 unit
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 using WPARAM = uintptr_t;
@@ -22,7 +22,7 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using INT_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
-using COLORREF = DWORD;                // 0x00BBGGRR
+using COLORREF = DWORD;   // 0x00BBGGRR
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -47,9 +47,15 @@ using HINSTANCE = ModuleRec*;
 using HRSRC = const ResourceEntry*;
 using HGLOBAL = const void*;
 
-struct POINT { LONG x, y; };
-struct SIZE { LONG cx, cy; };
-struct RECT { LONG left, top, right, bottom; };
+struct POINT {
+    LONG x, y;
+};
+struct SIZE {
+    LONG cx, cy;
+};
+struct RECT {
+    LONG left, top, right, bottom;
+};
 
 inline constexpr WORD LOWORD(uintptr_t v) { return WORD(v & 0xFFFF); }
 inline constexpr WORD HIWORD(uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
@@ -217,7 +223,15 @@ constexpr UINT SB_ENDSCROLL = 8;
 constexpr UINT SIF_RANGE = 0x0001;
 constexpr UINT SIF_PAGE = 0x0002;
 constexpr UINT SIF_POS = 0x0004;
-struct SCROLLINFO { UINT cbSize; UINT fMask; int nMin; int nMax; UINT nPage; int nPos; int nTrackPos; };
+struct SCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
 
 // Virtual keys.
 constexpr UINT VK_BACK = 0x08;
@@ -242,8 +256,8 @@ constexpr UINT VK_SUBTRACT = 0x6D;   // keypad minus
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F3 = 0x72;
 constexpr UINT VK_F11 = 0x7A;
-constexpr UINT VK_OEM_PLUS = 0xBB;   // the "=" and "+" key
-constexpr UINT VK_OEM_MINUS = 0xBD;  // the "-" key
+constexpr UINT VK_OEM_PLUS = 0xBB;    // the "=" and "+" key
+constexpr UINT VK_OEM_MINUS = 0xBD;   // the "-" key
 // Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9').
 
 // Dialog and message box results and styles.
@@ -270,7 +284,12 @@ constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
-struct WINDOWPOS { HWND hwnd; HWND hwndInsertAfter; int x, y, cx, cy; UINT flags; };
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x, y, cx, cy;
+    UINT flags;
+};
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
@@ -285,10 +304,10 @@ constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;   // minimised from maximised: c
 struct WINDOWPLACEMENT {
     UINT length;
     UINT flags;
-    UINT showCmd;             // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
-    POINT ptMinPosition;      // not used
-    POINT ptMaxPosition;      // not used
-    RECT rcNormalPosition;    // the window's own area when neither maximised nor minimised, on the desktop
+    UINT showCmd;            // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
+    POINT ptMinPosition;     // not used
+    POINT ptMaxPosition;     // not used
+    RECT rcNormalPosition;   // the window's own area when neither maximised nor minimised, on the desktop
 };
 
 // System metrics.

@@ -69,7 +69,8 @@ bool SameName(const std::u16string& a, LPCWSTR b) { return SameNameIgnoringCase(
 
 UINT VirtualKey(int key, bool keypad) {
     switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_PageUp: return VK_PRIOR;
     case Qt::Key_PageDown: return VK_NEXT;
     case Qt::Key_Up: return VK_UP;
@@ -81,7 +82,8 @@ UINT VirtualKey(int key, bool keypad) {
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Space: return VK_SPACE;
     case Qt::Key_F1: return VK_F1;
     case Qt::Key_F3: return VK_F3;
@@ -109,7 +111,10 @@ UINT HebrewLayoutKey(int key) {
 UINT LetterOfKeyCode(quint32 code) {
     static const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return 0;
-    static constexpr struct { quint32 first; const char* letters; } kRows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+    static constexpr struct {
+        quint32 first;
+        const char* letters;
+    } kRows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
     for (const auto& row : kRows) {
         const quint32 n = quint32(std::strlen(row.letters));
         if (code >= row.first && code < row.first + n) return UINT(row.letters[code - row.first]);
@@ -147,9 +152,7 @@ QSize ClientSize(const WindowRec* w) {
     return QSize(std::max(0, s.width() - bar), std::max(0, s.height() - w->frameBottom));
 }
 
-void SendScroll(WindowRec* w, UINT code, int pos) {
-    SendMessageW(w, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), 0);
-}
+void SendScroll(WindowRec* w, UINT code, int pos) { SendMessageW(w, WM_VSCROLL, MAKEWPARAM(WORD(code), WORD(pos)), 0); }
 
 void ShowScrollPosition(WindowRec* w) {
     if (!w->vscroll || w->tracking) return;
@@ -166,7 +169,8 @@ void ShowScrollPosition(WindowRec* w) {
 void PostWheel(WindowRec* w, QWheelEvent* e) {
     QPoint at = e->globalPosition().toPoint() - ScreenOrigin();
     const int keys = KeyStateOf(e->modifiers());
-    PlatformPostInput(w, WM_MOUSEWHEEL, MAKEWPARAM(WORD(keys & (MK_SHIFT | MK_CONTROL)), WORD(SHORT(e->angleDelta().y()))),
+    PlatformPostInput(w, WM_MOUSEWHEEL,
+                      MAKEWPARAM(WORD(keys & (MK_SHIFT | MK_CONTROL)), WORD(SHORT(e->angleDelta().y()))),
                       MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))), keys);
 }
 
@@ -224,13 +228,15 @@ protected:
         if (!rec_) return;
         const bool alt = e->modifiers() & Qt::AltModifier;
         if (UINT vk = VirtualKeyOf(e))
-            PlatformPostInput(rec_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, alt ? kAltContext : 1, KeyStateOf(e->modifiers()));
+            PlatformPostInput(rec_, alt ? WM_SYSKEYUP : WM_KEYUP, vk, alt ? kAltContext : 1,
+                              KeyStateOf(e->modifiers()));
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONDOWN, e);
         if (rec_ && e->button() == Qt::RightButton) PostMouse(WM_RBUTTONDOWN, e);
         if (rec_ && e->button() == Qt::MiddleButton) PostMouse(WM_MBUTTONDOWN, e);
-        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONDOWN, e);
+        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton))
+            PostSideButton(WM_XBUTTONDOWN, e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (!rec_ || e->button() != Qt::LeftButton) return;
@@ -240,7 +246,8 @@ protected:
         if (rec_ && e->button() == Qt::LeftButton) PostMouse(WM_LBUTTONUP, e);
         if (rec_ && e->button() == Qt::RightButton) PostMouse(WM_RBUTTONUP, e);
         if (rec_ && e->button() == Qt::MiddleButton) PostMouse(WM_MBUTTONUP, e);
-        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton)) PostSideButton(WM_XBUTTONUP, e);
+        if (rec_ && (e->button() == Qt::BackButton || e->button() == Qt::ForwardButton))
+            PostSideButton(WM_XBUTTONUP, e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (rec_ && (e->buttons() & Qt::LeftButton)) PostMouse(WM_MOUSEMOVE, e);
@@ -313,7 +320,10 @@ void CreateScrollBar(WindowRec* w) {
         case QAbstractSlider::SliderToMinimum: SendScroll(w, SB_TOP, 0); break;
         case QAbstractSlider::SliderToMaximum: SendScroll(w, SB_BOTTOM, 0); break;
         case QAbstractSlider::SliderMove:
-            if (w->tracking) { SendScroll(w, SB_THUMBTRACK, bar->sliderPosition()); return; }
+            if (w->tracking) {
+                SendScroll(w, SB_THUMBTRACK, bar->sliderPosition());
+                return;
+            }
             break;
         default: break;
         }
@@ -338,7 +348,10 @@ void EnsureBacking(WindowRec* w) {
     if (w->backing.size() == pixels && w->backing.devicePixelRatio() == dpr) return;
     PlatformEndDrawingOn(&w->backing);
     QImage next(pixels, QImage::Format_RGB32);
-    if (next.isNull()) { w->backing = QImage(); return; }
+    if (next.isNull()) {
+        w->backing = QImage();
+        return;
+    }
     next.setDevicePixelRatio(dpr);
     next.fill(PlatformColour(GetSysColor(COLOR_WINDOW)));
     if (!w->backing.isNull()) {
@@ -391,7 +404,7 @@ void DropFromParent(WindowRec* w) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void PlatformRecordPaints(void (*painted)(HWND window)) { g_painted = painted; }
 
@@ -659,9 +672,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_CLOSE:
-        DestroyWindow(w);
-        return 0;
+    case WM_CLOSE: DestroyWindow(w); return 0;
     case WM_ERASEBKGND: {
         HBRUSH brush = w->cls ? w->cls->wc.hbrBackground : nullptr;
         if (!brush) return 0;
@@ -691,22 +702,19 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         buf[n] = 0;
         return n;
     }
-    case WM_GETTEXTLENGTH:
-        return LRESULT(w->caption.size());
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(w->font);
+    case WM_GETTEXTLENGTH: return LRESULT(w->caption.size());
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
     case WM_HELP:   // a control passes it to the window it sits in
         return w->parent ? SendMessageW(w->parent, msg, wp, lp) : 0;
     case WM_RBUTTONUP: {
         // The context menu is asked for at the point, in screen coordinates.
         QPoint at = w->widget ? w->widget->mapToGlobal(QPoint(SHORT(LOWORD(lp)), SHORT(HIWORD(lp)))) - ScreenOrigin()
                               : QPoint(0, 0);
-        return SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
+        return SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w),
+                            MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
     }
-    case WM_CONTEXTMENU:
-        return w->parent ? SendMessageW(w->parent, msg, wp, lp) : 0;
-    default:
-        return 0;
+    case WM_CONTEXTMENU: return w->parent ? SendMessageW(w->parent, msg, wp, lp) : 0;
+    default: return 0;
     }
 }
 
@@ -752,7 +760,10 @@ BOOL PostMessageW(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 void PostQuitMessage(int code) { PlatformPost(nullptr, WM_QUIT, WPARAM(code), 0); }
 
 SHORT GetKeyState(int vk) {
-    int bit = vk == int(VK_SHIFT) ? int(MK_SHIFT) : vk == int(VK_CONTROL) ? int(MK_CONTROL) : vk == int(VK_MENU) ? int(MK_ALT) : 0;
+    int bit = vk == int(VK_SHIFT)     ? int(MK_SHIFT)
+              : vk == int(VK_CONTROL) ? int(MK_CONTROL)
+              : vk == int(VK_MENU)    ? int(MK_ALT)
+                                      : 0;
     return (g_keyState & bit) ? SHORT(0x8000) : SHORT(0);
 }
 
@@ -833,7 +844,7 @@ bool AwaitingFirstFrame() {
     return waiting.elapsed() < 2000;
 }
 
-}  // namespace
+}   // namespace
 
 UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (!PlatformWindow(w)) return 0;
@@ -852,12 +863,14 @@ UINT_PTR SetTimer(HWND w, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND w, UINT_PTR id) {
-    auto it = std::find_if(g_timers.begin(), g_timers.end(), [&](const TimerRec& t) { return t.window == w && t.id == id; });
+    auto it =
+        std::find_if(g_timers.begin(), g_timers.end(), [&](const TimerRec& t) { return t.window == w && t.id == id; });
     if (it == g_timers.end()) return FALSE;
     g_timers.erase(it);
     // A WM_TIMER already queued for it is dropped too.
-    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
-                                 [&](const QueuedMsg& q) { return q.m.hwnd == w && q.m.message == WM_TIMER && q.m.wParam == id; }),
+    g_queue.erase(std::remove_if(
+                      g_queue.begin(), g_queue.end(),
+                      [&](const QueuedMsg& q) { return q.m.hwnd == w && q.m.message == WM_TIMER && q.m.wParam == id; }),
                   g_queue.end());
     ArmWake();
     return TRUE;
@@ -1018,8 +1031,14 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         p.setX(MirrorX(PlatformWindow(w->parent), p.x(), w->widget->width()));
         r = RECT{p.x(), p.y(), p.x() + w->widget->width(), p.y() + w->widget->height()};
     }
-    if (flags & SWP_NOMOVE) { x = r.left; y = r.top; }
-    if (flags & SWP_NOSIZE) { cx = r.right - r.left; cy = r.bottom - r.top; }
+    if (flags & SWP_NOMOVE) {
+        x = r.left;
+        y = r.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        cx = r.right - r.left;
+        cy = r.bottom - r.top;
+    }
     MoveWindow(w, x, y, cx, cy, FALSE);
     if (flags & SWP_SHOWWINDOW) ShowWindow(w, SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(w, SW_HIDE);
@@ -1060,7 +1079,7 @@ QWidget* TopLevelWidget(HWND hwnd) {
     return w && w->widget && w->widget->isWindow() ? w->widget : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     QWidget* widget = TopLevelWidget(hwnd);
@@ -1075,8 +1094,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     placement->length = sizeof *placement;
     placement->flags = minimised && maximised ? WPF_RESTORETOMAXIMIZED : 0;
     placement->showCmd = minimised ? SW_SHOWMINIMIZED : maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
-                                       normal.top() + normal.height()};
+    placement->rcNormalPosition =
+        RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
     return TRUE;
 }
 
@@ -1087,7 +1106,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     const QRect wanted(QPoint(n.left, n.top), QSize(n.right - n.left, n.bottom - n.top));
     if (wanted.width() <= 0 || wanted.height() <= 0) return FALSE;
     // The normal rectangle is set in the normal state; the state follows.
-    Qt::WindowStates state = widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    Qt::WindowStates state =
+        widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     if (widget->windowState() != state) widget->setWindowState(state);
     if (CanPlaceWindows()) {
         widget->setGeometry(WithinScreens(wanted, FrameOf(widget)));
@@ -1156,7 +1176,10 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !si || bar != SB_VERT) return 0;
     SCROLLINFO& s = w->scroll;
-    if (si->fMask & SIF_RANGE) { s.nMin = si->nMin; s.nMax = si->nMax; }
+    if (si->fMask & SIF_RANGE) {
+        s.nMin = si->nMin;
+        s.nMax = si->nMax;
+    }
     if (si->fMask & SIF_PAGE) s.nPage = si->nPage;
     if (si->fMask & SIF_POS) s.nPos = si->nPos;
     int top = s.nPage > 0 ? std::max(s.nMin, s.nMax - int(s.nPage) + 1) : std::max(s.nMin, s.nMax);
@@ -1169,7 +1192,10 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si) {
     WindowRec* w = PlatformWindow(hwnd);
     if (!w || !si || bar != SB_VERT || !(w->style & WS_VSCROLL)) return FALSE;   // no scroll bar, nothing to read
     const SCROLLINFO& s = w->scroll;
-    if (si->fMask & SIF_RANGE) { si->nMin = s.nMin; si->nMax = s.nMax; }
+    if (si->fMask & SIF_RANGE) {
+        si->nMin = s.nMin;
+        si->nMax = s.nMax;
+    }
     if (si->fMask & SIF_PAGE) si->nPage = s.nPage;
     if (si->fMask & SIF_POS) si->nPos = s.nPos;
     si->nTrackPos = (w->tracking && w->vscroll) ? w->vscroll->sliderPosition() : s.nPos;
@@ -1179,9 +1205,12 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si) {
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXVSCROLL: return ScrollBarWidth();
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
-    case SM_CXDRAG: case SM_CYDRAG: return std::max(1, QApplication::startDragDistance());
-    case SM_CXSCREEN: case SM_CYSCREEN: {
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CXDRAG:
+    case SM_CYDRAG: return std::max(1, QApplication::startDragDistance());
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
         QSize s;
         if (WindowRec* m = PlatformWindow(g_main); m && m->widget) s = m->widget->size();
         else if (QScreen* screen = QGuiApplication::primaryScreen()) s = screen->availableGeometry().size();

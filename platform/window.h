@@ -99,7 +99,7 @@ HWND SetFocus(HWND w);
 HWND GetFocus();
 
 BOOL GetClientRect(HWND w, RECT* r);
-BOOL GetWindowRect(HWND w, RECT* r);      // relative to the main window's top-left corner
+BOOL GetWindowRect(HWND w, RECT* r);   // relative to the main window's top-left corner
 BOOL MoveWindow(HWND w, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND w, HWND after, int x, int y, int cx, int cy, UINT flags);
 // A top-level window's state and its normal rectangle in desktop coordinates (logical pixels, the window's

@@ -26,8 +26,8 @@ const DialogItemTemplate kFontItems[] = {
 };
 
 const DialogTemplate kFontTemplate = {
-    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"Choose Font", u"System", 8,
-    int(std::size(kFontItems)), kFontItems,
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"Choose Font", u"System", 8, int(std::size(kFontItems)),
+    kFontItems,
 };
 
 // Go To: a label and the reference box, which shows Hebrew and digits in reading order.
@@ -37,8 +37,7 @@ const DialogItemTemplate kGoToItems[] = {
 };
 
 const DialogTemplate kGoToTemplate = {
-    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"Go To", u"System", 8,
-    int(std::size(kGoToItems)), kGoToItems,
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"Go To", u"System", 8, int(std::size(kGoToItems)), kGoToItems,
 };
 
 // The link shows the home page as a person reads it: without its scheme and closing slash.
@@ -70,7 +69,7 @@ const DialogItemTemplate kAboutItems[] = {
 
 // One button: OK. Without a system menu the platform adds no Cancel that would do the same.
 const DialogTemplate kAboutTemplate = {
-    kDialogStyle & ~WS_SYSMENU, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"Vellora", u"System", 8,
+    kDialogStyle & ~WS_SYSMENU,  WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"Vellora", u"System", 8,
     int(std::size(kAboutItems)), kAboutItems,
 };
 
@@ -86,8 +85,8 @@ const DialogItemTemplate kHebrewFontItems[] = {
 };
 
 const DialogTemplate kHebrewFontTemplate = {
-    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"בחירת גופן", u"System", 8,
-    int(std::size(kHebrewFontItems)), kHebrewFontItems,
+    kDialogStyle,     WS_EX_CAPTIONOKBTN, 0, 0, 152, 167, u"בחירת גופן", u"System", 8, int(std::size(kHebrewFontItems)),
+    kHebrewFontItems,
 };
 
 const DialogItemTemplate kHebrewGoToItems[] = {
@@ -96,8 +95,8 @@ const DialogItemTemplate kHebrewGoToItems[] = {
 };
 
 const DialogTemplate kHebrewGoToTemplate = {
-    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"מעבר אל", u"System", 8,
-    int(std::size(kHebrewGoToItems)), kHebrewGoToItems,
+    kDialogStyle,     WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"מעבר אל", u"System", 8, int(std::size(kHebrewGoToItems)),
+    kHebrewGoToItems,
 };
 
 const DialogItemTemplate kHebrewAboutItems[] = {
@@ -109,7 +108,7 @@ const DialogItemTemplate kHebrewAboutItems[] = {
 };
 
 const DialogTemplate kHebrewAboutTemplate = {
-    kDialogStyle & ~WS_SYSMENU, WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"אודות Vellora", u"System", 8,
+    kDialogStyle & ~WS_SYSMENU,        WS_EX_CAPTIONOKBTN, 0, 0, 130, 85, u"אודות Vellora", u"System", 8,
     int(std::size(kHebrewAboutItems)), kHebrewAboutItems,
 };
 
@@ -141,7 +140,7 @@ const char* const kLogoXpm[] = {
     ".............................",
 };
 
-}  // namespace
+}   // namespace
 
 const ResourceEntry kDialogResources[] = {
     {uint16_t(RT_DIALOG), uint16_t(AboutDialogTemplate), &kAboutTemplate, sizeof kAboutTemplate},
@@ -162,5 +161,6 @@ void RegisterDialogResources() {
     if (registered) return;
     registered = true;
     RegisterResourceTable(kDialogResources, kDialogResourceCount);
-    RegisterResourceTable(kHebrewDialogResources, std::size(kHebrewDialogResources), MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT));
+    RegisterResourceTable(kHebrewDialogResources, std::size(kHebrewDialogResources),
+                          MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT));
 }

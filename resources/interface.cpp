@@ -62,14 +62,9 @@ const MenuTemplate kMenuBar = {int(std::size(kPopups)), kPopups};
 
 // The same menu in Hebrew. Keys keep the names printed on the keyboard.
 const MenuItemTemplate kHebrewFileItems[] = {
-    {u"אודות\tF1", 40004},
-    {u"בדיקת עדכונים", 129},
-    {u"בחירת פרק", 119},
-    {nullptr, 0},
-    {u"גופן", 40006},
-    {u"היפוך לגופנים משמאל לימין", 122},
-    {nullptr, 0},
-    {u"יציאה\tCtrl+Q", 40005},
+    {u"אודות\tF1", 40004}, {u"בדיקת עדכונים", 129},   {u"בחירת פרק", 119},
+    {nullptr, 0},          {u"גופן", 40006},          {u"היפוך לגופנים משמאל לימין", 122},
+    {nullptr, 0},          {u"יציאה\tCtrl+Q", 40005},
 };
 
 const MenuItemTemplate kHebrewGoItems[] = {
@@ -177,7 +172,7 @@ static const char* const kIconXpm[] = {
     "................................",
 };
 
-}  // namespace
+}   // namespace
 
 const ResourceEntry kInterfaceResources[] = {
     {uint16_t(RT_MENU), 102, &kMenuBar, sizeof kMenuBar},
@@ -193,7 +188,8 @@ static const ResourceEntry kHebrewInterfaceResources[] = {
 void RegisterProgramResources() {
     RegisterResourceTable(kBookResources, kBookResourceCount);
     RegisterResourceTable(kInterfaceResources, kInterfaceResourceCount);
-    RegisterResourceTable(kHebrewInterfaceResources, std::size(kHebrewInterfaceResources), MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT));
+    RegisterResourceTable(kHebrewInterfaceResources, std::size(kHebrewInterfaceResources),
+                          MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT));
     RegisterStringResources();
     RegisterDialogResources();
     RegisterOutlineResources();

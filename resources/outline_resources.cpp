@@ -5,49 +5,19 @@
 
 // 9 x 9, one bit per pixel, as XPM images.
 static const char* const kCollapsedIcon[] = {
-    "9 9 2 1",
-    "# c #000000",
-    ". c #FFFFFF",
-    "#########",
-    "#.......#",
-    "#...#...#",
-    "#...#...#",
-    "#.#####.#",
-    "#...#...#",
-    "#...#...#",
-    "#.......#",
-    "#########",
+    "9 9 2 1",   "# c #000000", ". c #FFFFFF", "#########", "#.......#", "#...#...#",
+    "#...#...#", "#.#####.#",   "#...#...#",   "#...#...#", "#.......#", "#########",
 };
 
 static const char* const kExpandedIcon[] = {
-    "9 9 2 1",
-    "# c #000000",
-    ". c #FFFFFF",
-    "#########",
-    "#.......#",
-    "#.......#",
-    "#.......#",
-    "#.#####.#",
-    "#.......#",
-    "#.......#",
-    "#.......#",
-    "#########",
+    "9 9 2 1",   "# c #000000", ". c #FFFFFF", "#########", "#.......#", "#.......#",
+    "#.......#", "#.#####.#",   "#.......#",   "#.......#", "#.......#", "#########",
 };
 
 // A page with its top right corner folded over.
 static const char* const kEntryIcon[] = {
-    "9 9 2 1",
-    "# c #000000",
-    ". c #FFFFFF",
-    "#####....",
-    "#...##...",
-    "#...#.#..",
-    "#...####.",
-    "#......#.",
-    "#......#.",
-    "#......#.",
-    "#......#.",
-    "########.",
+    "9 9 2 1",   "# c #000000", ". c #FFFFFF", "#####....", "#...##...", "#...#.#..",
+    "#...####.", "#......#.",   "#......#.",   "#......#.", "#......#.", "########.",
 };
 
 // No controls: the outline is drawn on the client area and scrolled with the dialog's own scroll bar,
@@ -55,19 +25,29 @@ static const char* const kEntryIcon[] = {
 static const DialogTemplate kChooseArticleTemplate = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 160, 160,
+    0,
+    0,
+    160,
+    160,
     u"Choose Article",
-    u"System", 8,
-    0, nullptr,
+    u"System",
+    8,
+    0,
+    nullptr,
 };
 
 static const DialogTemplate kHebrewChooseArticleTemplate = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_VSCROLL | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 160, 160,
+    0,
+    0,
+    160,
+    160,
     u"בחירת פרק",
-    u"System", 8,
-    0, nullptr,
+    u"System",
+    8,
+    0,
+    nullptr,
 };
 
 static const ResourceEntry kHebrewOutlineResources[] = {

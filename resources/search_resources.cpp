@@ -13,28 +13,34 @@ constexpr int kKeyboardBitmapId = 119;
 
 const DialogItemTemplate kSearchItems[] = {
     {u"STATIC", u"Search", -1, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 7, 7, 112, 8},
-    {u"EDIT", u"", kSearchBoxId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
-     7, 21, 112, 43},
-    {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), kKeyboardPictureId, WS_CHILD | WS_VISIBLE | SS_BITMAP, kKeyboardDialogX,
-     kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
+    {u"EDIT", u"", kSearchBoxId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL, 7, 21, 112,
+     43},
+    {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), kKeyboardPictureId, WS_CHILD | WS_VISIBLE | SS_BITMAP,
+     kKeyboardDialogX, kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
     // Below the keyboard: every verse of the pattern in the list beside the text.
-    {u"BUTTON", kFindAllButtonText, kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112, 13},
+    {u"BUTTON", kFindAllButtonText, kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112,
+     13},
 };
 
 // OK is the caption's button, Cancel the platform's cancel key; the one push button is Find All.
 const DialogTemplate kSearchDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 126, 153,
+    0,
+    0,
+    126,
+    153,
     u"Vellora",
-    u"System", 8,
-    int(std::size(kSearchItems)), kSearchItems,
+    u"System",
+    8,
+    int(std::size(kSearchItems)),
+    kSearchItems,
 };
 
 const DialogItemTemplate kHebrewSearchItems[] = {
     {u"STATIC", u"חיפוש", -1, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 7, 7, 112, 8},
-    {u"EDIT", u"", kSearchBoxId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
-     7, 21, 112, 43},
+    {u"EDIT", u"", kSearchBoxId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL, 7, 21, 112,
+     43},
     {u"STATIC", MAKEINTRESOURCEW(kKeyboardBitmapId), kKeyboardPictureId, WS_CHILD | WS_VISIBLE | SS_BITMAP,
      kKeyboardDialogX, kKeyboardDialogY, kKeyboardWidth, kKeyboardHeight},
     {u"BUTTON", u"חיפוש הכול", kFindAllButtonId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 7, 135, 112, 13},
@@ -43,10 +49,15 @@ const DialogItemTemplate kHebrewSearchItems[] = {
 const DialogTemplate kHebrewSearchDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
     WS_EX_CAPTIONOKBTN,
-    0, 0, 126, 153,
+    0,
+    0,
+    126,
+    153,
     u"Vellora",
-    u"System", 8,
-    int(std::size(kHebrewSearchItems)), kHebrewSearchItems,
+    u"System",
+    8,
+    int(std::size(kHebrewSearchItems)),
+    kHebrewSearchItems,
 };
 
 // The letters of the keys, one picture per BookCode letter 0x61..0x7B, placed at column 3 and row 6 of
@@ -56,7 +67,8 @@ constexpr int kGlyphHeight = 17;
 constexpr int kGlyphLeft = 3;
 constexpr int kGlyphTop = 6;
 constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
-    {  // 0x61 alef
+    {
+        // 0x61 alef
         "............",
         "............",
         "............",
@@ -75,7 +87,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x62 bet
+    {
+        // 0x62 bet
         "............",
         "............",
         "............",
@@ -94,7 +107,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x63 gimel
+    {
+        // 0x63 gimel
         "............",
         "............",
         "............",
@@ -113,7 +127,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x64 dalet
+    {
+        // 0x64 dalet
         "............",
         "............",
         "............",
@@ -132,7 +147,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x65 he
+    {
+        // 0x65 he
         "............",
         "............",
         "............",
@@ -151,7 +167,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x66 vav
+    {
+        // 0x66 vav
         "............",
         "............",
         "............",
@@ -170,7 +187,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x67 zayin
+    {
+        // 0x67 zayin
         "............",
         "............",
         "............",
@@ -189,7 +207,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x68 het
+    {
+        // 0x68 het
         "............",
         "............",
         "............",
@@ -208,7 +227,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x69 tet
+    {
+        // 0x69 tet
         "............",
         "............",
         "............",
@@ -227,7 +247,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x6A yod
+    {
+        // 0x6A yod
         "............",
         "............",
         "............",
@@ -246,7 +267,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x6B final kaf
+    {
+        // 0x6B final kaf
         "............",
         "............",
         "............",
@@ -265,7 +287,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         ".......##...",
         ".......##...",
     },
-    {  // 0x6C kaf
+    {
+        // 0x6C kaf
         "............",
         "............",
         "............",
@@ -284,7 +307,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x6D lamed
+    {
+        // 0x6D lamed
         ".##.........",
         ".##.........",
         ".##.........",
@@ -303,7 +327,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x6E final mem
+    {
+        // 0x6E final mem
         "............",
         "............",
         "............",
@@ -322,7 +347,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x6F mem
+    {
+        // 0x6F mem
         "............",
         "............",
         "............",
@@ -341,7 +367,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x70 final nun
+    {
+        // 0x70 final nun
         "............",
         "............",
         "............",
@@ -360,7 +387,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         ".....##.....",
         ".....##.....",
     },
-    {  // 0x71 nun
+    {
+        // 0x71 nun
         "............",
         "............",
         "............",
@@ -379,7 +407,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x72 samekh
+    {
+        // 0x72 samekh
         "............",
         "............",
         "............",
@@ -398,7 +427,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x73 ayin
+    {
+        // 0x73 ayin
         "............",
         "............",
         "............",
@@ -417,7 +447,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x74 final pe
+    {
+        // 0x74 final pe
         "............",
         "............",
         "............",
@@ -436,7 +467,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "........##..",
         "........##..",
     },
-    {  // 0x75 pe
+    {
+        // 0x75 pe
         "............",
         "............",
         "............",
@@ -455,7 +487,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x76 final tsadi
+    {
+        // 0x76 final tsadi
         "............",
         "............",
         "............",
@@ -474,7 +507,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         ".....##.....",
         ".....##.....",
     },
-    {  // 0x77 tsadi
+    {
+        // 0x77 tsadi
         "............",
         "............",
         "............",
@@ -493,7 +527,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x78 qof
+    {
+        // 0x78 qof
         "............",
         "............",
         "............",
@@ -512,7 +547,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         ".##.........",
         ".##.........",
     },
-    {  // 0x79 resh
+    {
+        // 0x79 resh
         "............",
         "............",
         "............",
@@ -531,7 +567,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x7A shin
+    {
+        // 0x7A shin
         "............",
         "............",
         "............",
@@ -550,7 +587,8 @@ constexpr const char* kLetterArt[kKeyPositions][kGlyphHeight] = {
         "............",
         "............",
     },
-    {  // 0x7B tav
+    {
+        // 0x7B tav
         "............",
         "............",
         "............",
@@ -577,18 +615,22 @@ struct FourthRowArt {
     const char* rows[kGlyphHeight];
 };
 constexpr FourthRowArt kFourthRowArt[] = {
-    {kEraseKey, {"............", "............", "............", "............", "..#####.....", "..######....",
-                 "..##..###...", "..##...###..", "..##....###.", "..##...###..", "..##..###...", "..######....",
-                 "..#####.....", "............", "............", "............", "............"}},
-    {kMaqafKey, {"............", "............", "............", "............", "............", "............",
-                 "............", ".#########..", ".#########..", "............", "............", "............",
-                 "............", "............", "............", "............", "............"}},
-    {kAnyOneKey, {"............", "............", "............", "...#####....", "..##...##...", "........##..",
-                  ".......##...", ".....###....", "....##......", "....##......", "............", "....##......",
-                  "....##......", "............", "............", "............", "............"}},
-    {kAnyRunKey, {"............", "............", "............", "............", ".....##.....", ".##..##..##.",
-                  "..########..", "....####....", "..########..", ".##..##..##.", ".....##.....", "............",
-                  "............", "............", "............", "............", "............"}},
+    {kEraseKey,
+     {"............", "............", "............", "............", "..#####.....", "..######....", "..##..###...",
+      "..##...###..", "..##....###.", "..##...###..", "..##..###...", "..######....", "..#####.....", "............",
+      "............", "............", "............"}},
+    {kMaqafKey,
+     {"............", "............", "............", "............", "............", "............", "............",
+      ".#########..", ".#########..", "............", "............", "............", "............", "............",
+      "............", "............", "............"}},
+    {kAnyOneKey,
+     {"............", "............", "............", "...#####....", "..##...##...", "........##..", ".......##...",
+      ".....###....", "....##......", "....##......", "............", "....##......", "....##......", "............",
+      "............", "............", "............"}},
+    {kAnyRunKey,
+     {"............", "............", "............", "............", ".....##.....", ".##..##..##.", "..########..",
+      "....####....", "..########..", ".##..##..##.", ".....##.....", "............", "............", "............",
+      "............", "............", "............"}},
 };
 
 struct KeyboardPixels {
@@ -665,7 +707,7 @@ const ResourceEntry kSearchResources[] = {
     {uint16_t(RT_BITMAP), kKeyboardBitmapId, kKeyboardXpm.data(), 0},
 };
 
-}  // namespace
+}   // namespace
 
 void RegisterSearchResources() {
     static const ResourceEntry hebrew[] = {

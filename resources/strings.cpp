@@ -34,7 +34,8 @@ const ResourceEntry kEnglishStrings[] = {
     Text(IdsSettingsCaption, u"Settings"),
     Text(IdsCopy, u"&Copy\tCtrl+C"),
     Text(IdsSelectAll, u"Select &All\tCtrl+A"),
-    Text(IdsNoPointGlyphs, u"%1 has no glyphs for the vowel points, so they stay hidden. Choose another font to show them."),
+    Text(IdsNoPointGlyphs,
+         u"%1 has no glyphs for the vowel points, so they stay hidden. Choose another font to show them."),
     Text(IdsGoToCaption, u"Go To"),
     Text(IdsRefEmpty, u"Type a book, a chapter and a verse, such as \"Genesis 3:5\"."),
     Text(IdsRefNoBook, u"No book named \"%1\"."),
@@ -60,17 +61,21 @@ const ResourceEntry kEnglishStrings[] = {
     Text(IdsEncodingLatin, u"letters in the places of a to z"),
     Text(IdsEncodingUnicode, u"Unicode letters"),
     Text(IdsDefaultFace, u"the default face"),
-    Text(IdsFontRefused, u"The font \u201C%1\u201D cannot show the Hebrew text%2\n\nThe reading font stays \u201C%3\u201D."),
+    Text(IdsFontRefused,
+         u"The font \u201C%1\u201D cannot show the Hebrew text%2\n\nThe reading font stays \u201C%3\u201D."),
     Text(IdsFontLacksHebrew, u": it lacks glyphs for the Hebrew letters or vowel points."),
     Text(IdsFontLacksCodes, u" with %1: it has no glyphs at those codes."),
-    Text(IdsFontLegacyAsk, u"The font \u201C%1\u201D has real Hebrew letters. With %2 it shows other characters in their "
-                           u"place, and no vowel points.\n\nUse %2 all the same?"),
-    Text(IdsNoHebrewFont, u"No installed font has the Hebrew letters and vowel points, so the text cannot be shown.\n\n"
-                          u"Install one of the Debian packages fonts-sil-ezra, culmus or fonts-freefont-ttf "
-                          u"(for example: sudo apt install fonts-sil-ezra), then choose the font here."),
+    Text(IdsFontLegacyAsk,
+         u"The font \u201C%1\u201D has real Hebrew letters. With %2 it shows other characters in their "
+         u"place, and no vowel points.\n\nUse %2 all the same?"),
+    Text(IdsNoHebrewFont,
+         u"No installed font has the Hebrew letters and vowel points, so the text cannot be shown.\n\n"
+         u"Install one of the Debian packages fonts-sil-ezra, culmus or fonts-freefont-ttf "
+         u"(for example: sudo apt install fonts-sil-ezra), then choose the font here."),
     Text(IdsNoHebrewMark, u"  (no Hebrew)"),
-    Text(IdsOpenerMissing, u"No program to open web addresses could be started (xdg-open, from the Debian package "
-                           u"xdg-utils). Open this address in a web browser:\n\n%1"),
+    Text(IdsOpenerMissing,
+         u"No program to open web addresses could be started (xdg-open, from the Debian package "
+         u"xdg-utils). Open this address in a web browser:\n\n%1"),
     Text(IdsTipPrevious, u"Previous Article"),
     Text(IdsTipChooseArticle, u"Choose Article"),
     Text(IdsTipNext, u"Next Article"),
@@ -140,14 +145,17 @@ const ResourceEntry kHebrewStrings[] = {
     Text(IdsFontRefused, u"הגופן \"%1\" אינו יכול להציג את הטקסט העברי%2\n\nגופן הקריאה נשאר \"%3\"."),
     Text(IdsFontLacksHebrew, u": חסרים בו סימנים לאותיות העבריות או לניקוד."),
     Text(IdsFontLacksCodes, u" ב%1: אין בו סימנים בקודים האלה."),
-    Text(IdsFontLegacyAsk, u"בגופן \"%1\" יש אותיות עבריות של ממש. ב%2 יוצגו במקומן תווים אחרים, "
-                           u"וללא ניקוד.\n\nלהשתמש בכל זאת ב%2?"),
-    Text(IdsNoHebrewFont, u"אין גופן מותקן שיש בו האותיות העבריות והניקוד, ולכן אי אפשר להציג את הטקסט.\n\n"
-                          u"יש להתקין אחת מחבילות דביאן fonts-sil-ezra,‏ culmus או fonts-freefont-ttf "
-                          u"(למשל: sudo apt install fonts-sil-ezra), ואז לבחור כאן את הגופן."),
+    Text(IdsFontLegacyAsk,
+         u"בגופן \"%1\" יש אותיות עבריות של ממש. ב%2 יוצגו במקומן תווים אחרים, "
+         u"וללא ניקוד.\n\nלהשתמש בכל זאת ב%2?"),
+    Text(IdsNoHebrewFont,
+         u"אין גופן מותקן שיש בו האותיות העבריות והניקוד, ולכן אי אפשר להציג את הטקסט.\n\n"
+         u"יש להתקין אחת מחבילות דביאן fonts-sil-ezra,‏ culmus או fonts-freefont-ttf "
+         u"(למשל: sudo apt install fonts-sil-ezra), ואז לבחור כאן את הגופן."),
     Text(IdsNoHebrewMark, u"  (ללא עברית)"),
-    Text(IdsOpenerMissing, u"לא ניתן היה להפעיל תוכנה לפתיחת כתובות אינטרנט (xdg-open, מחבילת דביאן "
-                           u"xdg-utils). אפשר לפתוח את הכתובת הזאת בדפדפן:\n\n%1"),
+    Text(IdsOpenerMissing,
+         u"לא ניתן היה להפעיל תוכנה לפתיחת כתובות אינטרנט (xdg-open, מחבילת דביאן "
+         u"xdg-utils). אפשר לפתוח את הכתובת הזאת בדפדפן:\n\n%1"),
     Text(IdsTipPrevious, u"הפרק הקודם"),
     Text(IdsTipChooseArticle, u"בחירת פרק"),
     Text(IdsTipNext, u"הפרק הבא"),
@@ -163,7 +171,7 @@ const ResourceEntry kHebrewStrings[] = {
     Text(IdsNoVerseMatches, u"אין פסוק מתאים"),
 };
 
-}  // namespace
+}   // namespace
 
 void RegisterStringResources() {
     RegisterResourceTable(kEnglishStrings, std::size(kEnglishStrings));

@@ -80,8 +80,10 @@ void FindAllFromDialog(HWND dialog) {
 
 // A key of the picture: its rectangle in the picture's pixels.
 RECT KeyRect(int row, int column) {
-    if (row < kKeyRows) return RECT{column * kKeyWidth + 1, row * kKeyHeight + 1, (column + 1) * kKeyWidth, (row + 1) * kKeyHeight};
-    return RECT{kSpaceFirstColumn * kKeyWidth + 1, row * kKeyHeight + 1, (kSpaceLastColumn + 1) * kKeyWidth, kKeyboardHeight};
+    if (row < kKeyRows)
+        return RECT{column * kKeyWidth + 1, row * kKeyHeight + 1, (column + 1) * kKeyWidth, (row + 1) * kKeyHeight};
+    return RECT{kSpaceFirstColumn * kKeyWidth + 1, row * kKeyHeight + 1, (kSpaceLastColumn + 1) * kKeyWidth,
+                kKeyboardHeight};
 }
 
 // For a screen reader the keyboard is a group of buttons, each named by the letter it types, in the
@@ -108,7 +110,8 @@ void DescribeKeyboard(HWND dialog, const SearchDialogStateRec& state, ACCINFO* i
                 ACCELEMENT button;
                 button.role = ROLE_SYSTEM_PUSHBUTTON;
                 button.parent = 0;
-                button.name = key == 0 ? std::u16string(UiText(IdsNameSpace)) : std::u16string(1, char16_t(0x05D0 + (KeyCode(key) - 'a')));
+                button.name = key == 0 ? std::u16string(UiText(IdsNameSpace))
+                                       : std::u16string(1, char16_t(0x05D0 + (KeyCode(key) - 'a')));
                 button.rect = RECT{left + r.left, top + r.top, left + r.right, top + r.bottom};
                 info->parts.push_back(button);
             }
@@ -117,18 +120,21 @@ void DescribeKeyboard(HWND dialog, const SearchDialogStateRec& state, ACCINFO* i
     for (int column = kKeyColumns - 1; column >= 0; --column) {
         const int key = FourthRowKey(column);
         if (key < 0) continue;
-        const RECT r{column * kKeyWidth + 1, kKeyRows * kKeyHeight + 1, (column + 1) * kKeyWidth, (kKeyRows + 1) * kKeyHeight};
+        const RECT r{column * kKeyWidth + 1, kKeyRows * kKeyHeight + 1, (column + 1) * kKeyWidth,
+                     (kKeyRows + 1) * kKeyHeight};
         ACCELEMENT button;
         button.role = ROLE_SYSTEM_PUSHBUTTON;
         button.parent = 0;
-        button.name = UiText(key == kEraseKey ? IdsNameErase : key == kMaqafKey ? IdsNameMaqaf
-                             : key == kAnyOneKey ? IdsNameAnyLetter : IdsNameAnyLetters);
+        button.name = UiText(key == kEraseKey    ? IdsNameErase
+                             : key == kMaqafKey  ? IdsNameMaqaf
+                             : key == kAnyOneKey ? IdsNameAnyLetter
+                                                 : IdsNameAnyLetters);
         button.rect = RECT{left + r.left, top + r.top, left + r.right, top + r.bottom};
         info->parts.push_back(button);
     }
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR ShowSearchDialog(HWND owner) {
     SearchDialogStateRec state{};
@@ -137,46 +143,44 @@ INT_PTR ShowSearchDialog(HWND owner) {
 
 INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
-            OpenSearchDialog(dialog);
+    case WM_INITDIALOG:
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+        OpenSearchDialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            AcceptSearch(dialog);
             return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                AcceptSearch(dialog);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == kFindAllButtonId) {
-                FindAllFromDialog(dialog);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE && HitListIsOpen()) {
-                uint8_t pattern[kPatternBytes] = {};   // an open list follows the typing
-                TypedPattern(dialog, pattern);
-                SetHitListPattern(pattern);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_LBUTTONDOWN:
-            return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
-        case WM_GETOBJECT:
-            if (const SearchDialogStateRec* state = StateOf(dialog)) {
-                DescribeKeyboard(dialog, *state, reinterpret_cast<ACCINFO*>(lParam));
-                return TRUE;
-            }
-            return FALSE;
-        case WM_DESTROY:
-            if (SearchDialogStateRec* state = StateOf(dialog); state && state->SearchEditFont) {
-                DeleteObject(state->SearchEditFont);
-                state->SearchEditFont = nullptr;
-            }
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
             return TRUE;
-        default:
-            return FALSE;
+        }
+        if (LOWORD(wParam) == kFindAllButtonId) {
+            FindAllFromDialog(dialog);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE && HitListIsOpen()) {
+            uint8_t pattern[kPatternBytes] = {};   // an open list follows the typing
+            TypedPattern(dialog, pattern);
+            SetHitListPattern(pattern);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_LBUTTONDOWN: return HitKeyboard(dialog, LOWORD(lParam), HIWORD(lParam));
+    case WM_GETOBJECT:
+        if (const SearchDialogStateRec* state = StateOf(dialog)) {
+            DescribeKeyboard(dialog, *state, reinterpret_cast<ACCINFO*>(lParam));
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        if (SearchDialogStateRec* state = StateOf(dialog); state && state->SearchEditFont) {
+            DeleteObject(state->SearchEditFont);
+            state->SearchEditFont = nullptr;
+        }
+        return TRUE;
+    default: return FALSE;
     }
 }
 

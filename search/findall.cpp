@@ -19,11 +19,11 @@ struct ChapterWalk {
     FindAllResult* Result;
     const uint8_t* Text;
     uint16_t Chapter;
-    const uint8_t* Record;     // the record the last match lay in, or the first
-    uint16_t TextEnd;          // its terminating zero
-    uint16_t WordsEnd;         // the end of its words (before the spaces and the verse number)
-    uint16_t Verse;            // 0: titles or another record without a verse number
-    bool Listed;               // its verse has been added to the result
+    const uint8_t* Record;   // the record the last match lay in, or the first
+    uint16_t TextEnd;        // its terminating zero
+    uint16_t WordsEnd;       // the end of its words (before the spaces and the verse number)
+    uint16_t Verse;          // 0: titles or another record without a verse number
+    bool Listed;             // its verse has been added to the result
 };
 
 void EnterRecord(ChapterWalk* walk, const uint8_t* record) {
@@ -67,7 +67,7 @@ bool TakeMatch(void* context, uint16_t end, int32_t length) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void FreeExpandedBook(ExpandedBook* book) {
     for (uint8_t*& text : book->Texts) {

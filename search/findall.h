@@ -18,7 +18,7 @@ struct FoundMatch {
 
 // A verse with at least one match in its words (the verse number and the titles are left out).
 struct FoundVerse {
-    uint16_t Chapter;       // the reader's chapter, 1..187
+    uint16_t Chapter;   // the reader's chapter, 1..187
     uint16_t Verse;
     uint16_t WordsOffset;   // where the verse's words begin in the expanded chapter
     uint32_t Words;         // index of the words in FindAllResult.Pool (BookCode, stored order)
@@ -53,8 +53,8 @@ bool FindAll(const uint8_t* pattern, FindAllResult* result, ExpandedBook* book =
 enum GroupLevel : uint8_t { GroupBook = 1, GroupPortion = 2 };
 struct FoundGroup {
     GroupLevel Level;
-    int Id;                 // a book: its index in the BookIndex (-1: a chapter in no book); a portion: its number
-    uint32_t FirstVerse;    // index into FindAllResult.Verses
+    int Id;                // a book: its index in the BookIndex (-1: a chapter in no book); a portion: its number
+    uint32_t FirstVerse;   // index into FindAllResult.Verses
     uint32_t VerseCount;
     uint32_t MatchCount;
 };

@@ -56,7 +56,7 @@ void ShowMatch(ReadingView* view, uint16_t end, int32_t length) {
     ShowTitleBox(view);
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t SearchStartOffset() {
     const ReadingView* view = AppState.View;
@@ -155,8 +155,8 @@ constexpr WCHAR kMaqaf = 0x05BE, kSofPasuq = 0x05C3, kNunHafukha = 0x05C6;
 // points and accents, paseq and the "|" the book shows for it, geresh and gershayim, and the invisible
 // joiners and direction marks. Left out, they do not stop a word from finding its places.
 bool IsLeftOutOfPattern(WCHAR u) {
-    return (u >= 0x0591 && u <= 0x05BD) || u == 0x05BF || u == 0x05C0 || u == 0x05C1 || u == 0x05C2 ||
-           u == 0x05C4 || u == 0x05C5 || u == 0x05C7 || u == 0x05F3 || u == 0x05F4 || u == u'|' || u == 0x034F ||
+    return (u >= 0x0591 && u <= 0x05BD) || u == 0x05BF || u == 0x05C0 || u == 0x05C1 || u == 0x05C2 || u == 0x05C4 ||
+           u == 0x05C5 || u == 0x05C7 || u == 0x05F3 || u == 0x05F4 || u == u'|' || u == 0x034F ||
            (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 
@@ -175,7 +175,7 @@ uint8_t PatternCode(WCHAR u, int32_t base) {
     return u < 0x100 ? uint8_t(u) : kMatchesNothing;
 }
 
-}  // namespace
+}   // namespace
 
 void ToBookCode(const WCHAR* units) { MakePattern(units, AppState.Font.FontAsciiBase, AppState.SearchPattern); }
 

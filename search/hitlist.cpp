@@ -24,16 +24,16 @@ namespace {
 
 constexpr const WCHAR* kHitListClass = u"VelloraHitList";
 constexpr int kMargin = 4;
-constexpr int kGap = 8;                     // between a row's reference and its words
+constexpr int kGap = 8;   // between a row's reference and its words
 constexpr int kWheelRows = 3;
 
 enum RowKind : uint8_t { RowVerse, RowBook, RowPortion };
 
 struct HitRow {
     RowKind Kind;
-    uint32_t Verse;     // verse rows: index into Found.Verses
-    int Group;          // headers: the book's index
-    uint32_t Verses;    // headers: the group's counts
+    uint32_t Verse;    // verse rows: index into Found.Verses
+    int Group;         // headers: the book's index
+    uint32_t Verses;   // headers: the group's counts
     uint32_t Matches;
 };
 
@@ -43,9 +43,9 @@ struct HitListRec {
     uint8_t Pattern[kPatternBytes];
     FindAllResult Found;
     std::vector<HitRow> Rows;
-    int Top;            // first row shown
-    int Chosen;         // row index of the chosen verse, -1 for none
-    int Anchor;         // the other end of a selection made with Shift
+    int Top;      // first row shown
+    int Chosen;   // row index of the chosen verse, -1 for none
+    int Anchor;   // the other end of a selection made with Shift
     // The fonts as last made, and what they were made from.
     HFONT Reading;
     HFONT Interface;
@@ -94,13 +94,15 @@ int CodesWidth(const uint8_t* codes, int n) {
 FontSettings CurrentReadingFont() { return AppState.View ? AppState.View->Font : AppState.Font; }
 
 void LayOutBox() {
-    if (HitList.Box) MoveWindow(HitList.Box, kMargin, kMargin, std::max(0, ClientWidth() - 2 * kMargin), BoxHeight(), TRUE);
+    if (HitList.Box)
+        MoveWindow(HitList.Box, kMargin, kMargin, std::max(0, ClientWidth() - 2 * kMargin), BoxHeight(), TRUE);
 }
 
 void MakeFonts() {
     FontSettings font = CurrentReadingFont();
     font.FontAsciiBase = AppState.Font.FontAsciiBase;   // the widths follow AppState's, as conversions do
-    if (HitList.Reading && memcmp(&font, &HitList.ReadingFrom, sizeof font) == 0 && HitList.PointsHiddenFrom == AppState.HidePoints)
+    if (HitList.Reading && memcmp(&font, &HitList.ReadingFrom, sizeof font) == 0 &&
+        HitList.PointsHiddenFrom == AppState.HidePoints)
         return;
     HitList.ReadingFrom = font;
     HitList.PointsHiddenFrom = AppState.HidePoints;   // hidden points change the widths
@@ -132,7 +134,9 @@ void MakeFonts() {
     LayOutBox();
 }
 
-bool IsVerseRow(int row) { return row >= 0 && row < int(HitList.Rows.size()) && HitList.Rows[size_t(row)].Kind == RowVerse; }
+bool IsVerseRow(int row) {
+    return row >= 0 && row < int(HitList.Rows.size()) && HitList.Rows[size_t(row)].Kind == RowVerse;
+}
 
 void UpdateListScrollBar() {
     SCROLLINFO si{};
@@ -158,8 +162,8 @@ void BuildRows() {
     size_t g = 0;
     for (uint32_t i = 0; i < found.Verses.size(); ++i) {
         for (; g < groups.size() && groups[g].FirstVerse == i; ++g)
-            HitList.Rows.push_back({groups[g].Level == GroupBook ? RowBook : RowPortion, i, groups[g].Id, groups[g].VerseCount,
-                                    groups[g].MatchCount});
+            HitList.Rows.push_back({groups[g].Level == GroupBook ? RowBook : RowPortion, i, groups[g].Id,
+                                    groups[g].VerseCount, groups[g].MatchCount});
         HitList.Rows.push_back({RowVerse, i, -1, 0, 0});
     }
 }
@@ -244,7 +248,8 @@ void PaintVerseRow(HDC dc, const HitRow& row, int y, int width) {
     const std::vector<uint8_t> reference =
         DisplayCodes(VerseReference(HitList.HasBooks ? &HitList.Books : nullptr, verse.Chapter, verse.Verse));
     const int right = width - kMargin;
-    const int referenceWidth = DrawCodesRightAligned(dc, reference.data(), int(reference.size()), right, textY, Colours().Title);
+    const int referenceWidth =
+        DrawCodesRightAligned(dc, reference.data(), int(reference.size()), right, textY, Colours().Title);
 
     const uint8_t* words = VerseWords(found, verse);
     const FoundMatch& first = found.Matches[verse.FirstMatch];
@@ -274,7 +279,8 @@ void PaintVerseRow(HDC dc, const HitRow& row, int y, int width) {
 }
 
 void PaintHeaderRow(HDC dc, const HitRow& row, int y, int width) {
-    FillColour(dc, RECT{0, y, width, y + RowHeight()}, row.Kind == RowBook ? Colours().HitBookBack : Colours().HitPortionBack);
+    FillColour(dc, RECT{0, y, width, y + RowHeight()},
+               row.Kind == RowBook ? Colours().HitBookBack : Colours().HitPortionBack);
     const int textY = y + (RowHeight() - HitList.ReadingHeight) / 2;
     std::u16string name;
     if (row.Kind == RowBook && HitList.HasBooks && row.Group >= 0) name = HitList.Books.Books[row.Group].Name;
@@ -304,7 +310,8 @@ void PaintHitList(HDC dc) {
     if (HitList.Found.Unfinished) counts = UnfinishedPatternText();
     else if (HitList.Found.Verses.empty()) counts = NothingFoundText();
     else counts = CountsText(uint32_t(HitList.Found.Verses.size()), uint32_t(HitList.Found.Matches.size()));
-    DrawInterfaceText(dc, counts, RECT{kMargin, CountsTop(), client.right - kMargin, CountsTop() + HitList.InterfaceHeight},
+    DrawInterfaceText(dc, counts,
+                      RECT{kMargin, CountsTop(), client.right - kMargin, CountsTop() + HitList.InterfaceHeight},
                       InterfaceRightToLeft() ? DT_RIGHT : 0);
 
     const bool focused = GetFocus() == HitList.Window;
@@ -316,7 +323,8 @@ void PaintHitList(HDC dc) {
             continue;
         }
         if (IsSelected(i))
-            FillColour(dc, RECT{0, y, client.right, y + RowHeight()}, focused ? Colours().HitChosenBack : Colours().HitChosenUnfocusedBack);
+            FillColour(dc, RECT{0, y, client.right, y + RowHeight()},
+                       focused ? Colours().HitChosenBack : Colours().HitChosenUnfocusedBack);
         PaintVerseRow(dc, row, y, client.right);
     }
     SetBkMode(dc, oldMode);
@@ -326,7 +334,8 @@ void PaintHitList(HDC dc) {
 // ---- Keys and the mouse -----------------------------------------------------------------------------
 
 void ShowChosen() {
-    if (HitList.Chosen < HitList.Top) ScrollTo(HitList.Chosen > 0 && !IsVerseRow(HitList.Chosen - 1) ? HitList.Chosen - 1 : HitList.Chosen);
+    if (HitList.Chosen < HitList.Top)
+        ScrollTo(HitList.Chosen > 0 && !IsVerseRow(HitList.Chosen - 1) ? HitList.Chosen - 1 : HitList.Chosen);
     else if (HitList.Chosen >= HitList.Top + VisibleRows()) ScrollTo(HitList.Chosen - VisibleRows() + 1);
     InvalidateRect(HitList.Window, nullptr, FALSE);
 }
@@ -371,16 +380,17 @@ void OpenChosen() { SendMessageW(GetParent(HitList.Window), WM_COMMAND, CmdOpenH
 LRESULT OnKey(HWND window, WPARAM key, LPARAM lp) {
     const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
     switch (key) {
-    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
         if (GetFocus() != window) SetFocus(window);
         break;
-    case VK_TAB:
-        SetFocus(GetFocus() == window ? HitList.Box : window);
-        return 0;
+    case VK_TAB: SetFocus(GetFocus() == window ? HitList.Box : window); return 0;
     case VK_BACK:
-    case VK_DELETE:
-        SetFocus(HitList.Box);
-        return SendMessageW(HitList.Box, WM_KEYDOWN, key, lp);
+    case VK_DELETE: SetFocus(HitList.Box); return SendMessageW(HitList.Box, WM_KEYDOWN, key, lp);
     }
     const int n = int(HitList.Rows.size());
     const int page = std::max(1, VisibleRows() - 1);
@@ -463,8 +473,9 @@ LRESULT HitListProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_CREATE:
         HitList.Window = window;
         HitList.HasBooks = LoadBookIndex(&HitList.Books);
-        HitList.Box = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
-                                      0, 0, 10, 10, window, reinterpret_cast<HMENU>(intptr_t(kHitListBoxId)), nullptr, nullptr);
+        HitList.Box =
+            CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
+                            0, 0, 10, 10, window, reinterpret_cast<HMENU>(intptr_t(kHitListBoxId)), nullptr, nullptr);
         SendMessageW(HitList.Box, EM_LIMITTEXT, kPatternBytes - 1, 0);
         MakeFonts();
         return 0;
@@ -521,7 +532,7 @@ bool IsInside(HWND outer, HWND w) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 void OpenHitList(HWND mainWindow, const uint8_t* pattern) {
     if (!HitList.Window) {
@@ -531,8 +542,8 @@ void OpenHitList(HWND mainWindow, const uint8_t* pattern) {
         wc.lpszClassName = kHitListClass;
         RegisterClassW(&wc);   // once; later calls find it registered
         RegisterStandardControls();
-        if (!CreateWindowExW(0, kHitListClass, u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 10, 10, mainWindow, nullptr,
-                             AppState.Instance, nullptr))
+        if (!CreateWindowExW(0, kHitListClass, u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 10, 10, mainWindow,
+                             nullptr, AppState.Instance, nullptr))
             return;
         ArrangeMainWindow(mainWindow);
         if (!pattern) pattern = HitList.Pattern;
@@ -600,21 +611,27 @@ void RouteToHitList(MSG* msg) {
         // keys, Ctrl with anything but the editing letters) through the rows to the main window.
         const WPARAM k = msg->wParam;
         const bool control = GetKeyState(VK_CONTROL) < 0;
-        const bool editing = k == 'A' || k == 'C' || k == 'V' || k == 'X' || k == VK_LEFT || k == VK_RIGHT || k == VK_HOME ||
-                             k == VK_END || k == VK_BACK || k == VK_DELETE;
+        const bool editing = k == 'A' || k == 'C' || k == 'V' || k == 'X' || k == VK_LEFT || k == VK_RIGHT ||
+                             k == VK_HOME || k == VK_END || k == VK_BACK || k == VK_DELETE;
         switch (k) {
-        case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_RETURN: case VK_ESCAPE: case VK_TAB:
-            msg->hwnd = list;
-            break;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_RETURN:
+        case VK_ESCAPE:
+        case VK_TAB: msg->hwnd = list; break;
         default:
             if ((k >= VK_F1 && k < VK_F1 + 12) || (control && !editing)) msg->hwnd = list;
             break;
         }
     }
     // Alt's keys (Back, Forward, the menus) are the main window's wherever the focus is.
-    if ((m == WM_SYSKEYDOWN || m == WM_SYSCHAR) && (msg->hwnd == list || msg->hwnd == HitList.Box)) msg->hwnd = mainWindow;
+    if ((m == WM_SYSKEYDOWN || m == WM_SYSCHAR) && (msg->hwnd == list || msg->hwnd == HitList.Box))
+        msg->hwnd = mainWindow;
     // A click in the pane's area given to the main window (the driver's taps) lands on the pane.
-    if ((m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL) && msg->hwnd == mainWindow) {
+    if ((m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_MOUSEWHEEL) &&
+        msg->hwnd == mainWindow) {
         RECT r{};
         GetWindowRect(list, &r);
         RECT main{};

@@ -33,9 +33,9 @@ struct HitListSummary {
     bool Open;
     uint32_t Verses;
     uint32_t Matches;
-    uint32_t Rows;          // headers included
-    int Chosen;             // row index, -1 for none
-    uint16_t ChosenChapter; // of the chosen verse row, 0 for none
+    uint32_t Rows;            // headers included
+    int Chosen;               // row index, -1 for none
+    uint16_t ChosenChapter;   // of the chosen verse row, 0 for none
     uint16_t ChosenVerse;
 };
 HitListSummary DescribeHitList();

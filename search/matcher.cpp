@@ -17,14 +17,22 @@
 // stepped over; so are the codes without an advance of their own (1..15, 128..255), which the text
 // never shows as letters, so they cannot be confused with the folded letters 0xE0..0xFA.
 const uint8_t FoldTable[256] = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 00: end of string; unused codes without advance
-    0xEA, 0xEA, 0xEA, 0xEA, 0xF8, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 10: vowel sign + final kaf, resh with dagesh, vowel signs
-    0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F,  // 20: space, punctuation, digits, "*"
-    0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,  // 30: digits, punctuation, "?"
-    0x40, 0xF9, 0xF9, 0xF9, 0xF9, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC,  // 40: "@", shin and sin, letters with dagesh or mapiq
-    0xEE, 0xF0, 0xF1, 0xF4, 0xF6, 0xF7, 0xF9, 0xFA, 0xE5, 0xEC, 0xEC, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,  // 50: letters with dagesh, vav/lamed with holam, punctuation
-    0x60, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE,  // 60: "`", plain letters alef..tsadi
-    0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0x00, 0x00, 0x00, 0x00,  // 70: plain letters qof..tav; vertical bar and the rest
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // 00: end of string; unused codes without advance
+    0xEA, 0xEA, 0xEA, 0xEA, 0xF8, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // 10: vowel sign + final kaf, resh with dagesh, vowel signs
+    0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27,
+    0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F,   // 20: space, punctuation, digits, "*"
+    0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37,
+    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,   // 30: digits, punctuation, "?"
+    0x40, 0xF9, 0xF9, 0xF9, 0xF9, 0xE1, 0xE2, 0xE3,
+    0xE4, 0xE5, 0xE6, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC,   // 40: "@", shin and sin, letters with dagesh or mapiq
+    0xEE, 0xF0, 0xF1, 0xF4, 0xF6, 0xF7, 0xF9, 0xFA,
+    0xE5, 0xEC, 0xEC, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,   // 50: letters with dagesh, vav/lamed with holam, punctuation
+    0x60, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6,
+    0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE,   // 60: "`", plain letters alef..tsadi
+    0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6,
+    0xF7, 0xF8, 0xF9, 0xFA, 0x00, 0x00, 0x00, 0x00,   // 70: plain letters qof..tav; vertical bar and the rest
     // 80..FF: all 0
 };
 
@@ -39,7 +47,8 @@ RecordSpan* BuildRecordSpans(const uint8_t* text, size_t* outCount) {
     auto* spans = static_cast<RecordSpan*>(SafeAlloc(capacity * sizeof(RecordSpan)));
     // Offsets are 16-bit: a walk never goes past the largest one, whatever the bytes say.
     for (uint32_t pos = 0; spans && pos <= 0xFFFD && text[pos] != 0;) {
-        const uint32_t end = pos + 2 + uint32_t(strnlen(reinterpret_cast<const char*>(text + pos + 2), 0xFFFF - (pos + 2)));
+        const uint32_t end =
+            pos + 2 + uint32_t(strnlen(reinterpret_cast<const char*>(text + pos + 2), 0xFFFF - (pos + 2)));
         if (count == capacity) {
             auto* larger = static_cast<RecordSpan*>(SafeAlloc(2 * capacity * sizeof(RecordSpan)));
             if (larger) memcpy(larger, spans, count * sizeof(RecordSpan));
@@ -88,7 +97,7 @@ EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* p
         --k;
         --p;
     }
-    if (k >= 0) return EndMatch::NotHere;   // the text ran out first
+    if (k >= 0) return EndMatch::NotHere;                    // the text ran out first
     while (p >= lowerBound && FoldCode(text[p]) == 0) --p;   // vowel signs below the lowest letter
     if (outLength) *outLength = end - p;
     return EndMatch::Found;
@@ -98,7 +107,7 @@ EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* p
 // last byte that folds to 0 would be stepped over like any other such byte: it anchors nothing.
 uint8_t AnchorOf(const uint8_t* pattern, int count) { return count > 0 ? FoldCode(pattern[count - 1]) : 0; }
 
-}  // namespace
+}   // namespace
 
 bool IsUnfinishedPattern(const uint8_t* pattern) {
     for (int i = 0; i < kPatternBytes && pattern[i]; ++i)
@@ -106,16 +115,16 @@ bool IsUnfinishedPattern(const uint8_t* pattern) {
     return true;
 }
 
-int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count,
-                     int32_t fromPosition, int32_t* outLength) {
+int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count, int32_t fromPosition,
+                     int32_t* outLength) {
     const uint8_t anchor = AnchorOf(pattern, count);
     if (anchor == 0) return -1;
     for (int32_t end = fromPosition; end >= lowerBound; --end) {
         if (!FoldMatches(anchor, FoldCode(text[end]))) continue;
         switch (MatchEndingAt(text, lowerBound, pattern, count, end, outLength)) {
-            case EndMatch::Found: return end;
-            case EndMatch::NoneBelow: return -1;
-            case EndMatch::NotHere: break;
+        case EndMatch::Found: return end;
+        case EndMatch::NoneBelow: return -1;
+        case EndMatch::NotHere: break;
         }
     }
     return -1;
@@ -232,10 +241,11 @@ void MarkCandidates(const uint8_t* text, uint32_t end, uint8_t mark, uint8_t wan
             // below position 0 nothing is ruled out.
             const uint8_t* below = text + base;
             const uint64_t nextBelow = base ? uint64_t(FoldMatches(want, FoldCode(below[-2]))) << 62 |
-                                                   uint64_t(FoldMatches(want, FoldCode(below[-1]))) << 63
+                                                  uint64_t(FoldMatches(want, FoldCode(below[-1]))) << 63
                                             : 0;
-            const uint64_t skipBelow = base ? uint64_t(MaybeSteppedOverCode(below[-2])) << 62 | uint64_t(MaybeSteppedOverCode(below[-1])) << 63
-                                            : ~uint64_t(0);
+            const uint64_t skipBelow =
+                base ? uint64_t(MaybeSteppedOverCode(below[-2])) << 62 | uint64_t(MaybeSteppedOverCode(below[-1])) << 63
+                     : ~uint64_t(0);
             const uint64_t next1 = next << 1 | nextBelow >> 63, next2 = next << 2 | nextBelow >> 62;
             const uint64_t skip1 = skip << 1 | skipBelow >> 63, skip2 = skip << 2 | skipBelow >> 62;
             hit &= next1 | (skip1 & (next2 | skip2));
@@ -319,7 +329,7 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
     const int32_t readable = int32_t(std::min<uint32_t>(size, 0xFFFF));
 
     const MarkPlan plan = PlanMarks(pattern, count);
-    const int above = count - 1 - plan.Index;   // pattern bytes above the marked one
+    const int above = count - 1 - plan.Index;               // pattern bytes above the marked one
     static uint64_t masks[kMaxChunks], zeros[kMaxChunks];   // one search at a time, on the one thread
     const int32_t chunks = (readable + kChunk - 1) / kChunk;
     MarkCandidates(text, uint32_t(readable), plan.Mark, plan.Want, masks, zeros);
@@ -349,17 +359,17 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
                 if (end < 0 || end > from || !FoldMatches(anchor, FoldCode(text[end]))) continue;
                 int32_t length = 0;
                 switch (MatchEndingAt(text, lower, pattern, count, end, &length)) {
-                    case EndMatch::Found:
-                        if (!found(uint16_t(end), length)) {
-                            stopped = true;
-                            return;
-                        }
-                        from = end - length;   // the byte below the match
-                        if (from < base) bits = 0;
-                        else bits &= (uint64_t(2) << (from - base)) - 1;
-                        break;
-                    case EndMatch::NoneBelow: return;
-                    case EndMatch::NotHere: break;
+                case EndMatch::Found:
+                    if (!found(uint16_t(end), length)) {
+                        stopped = true;
+                        return;
+                    }
+                    from = end - length;   // the byte below the match
+                    if (from < base) bits = 0;
+                    else bits &= (uint64_t(2) << (from - base)) - 1;
+                    break;
+                case EndMatch::NoneBelow: return;
+                case EndMatch::NotHere: break;
                 }
             }
         }
@@ -373,7 +383,7 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
             const int32_t zero = chunk * kChunk + std::countr_zero(bits);
             if (zero == start) return;
             if (zero == start + 1) continue;   // a second byte of 0
-            if (candidate <= zero) {   // the record holds the next marked position
+            if (candidate <= zero) {           // the record holds the next marked position
                 searchRecord(start, zero);
                 if (stopped) return;
                 candidate = NextMarked(masks, chunks, zero + 1);
@@ -385,7 +395,7 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
     if (candidate < readable && start + 2 <= readable) searchRecord(start, readable);
 }
 
-}  // namespace
+}   // namespace
 
 uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength) {
     uint16_t result = 0;

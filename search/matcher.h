@@ -29,8 +29,8 @@ void FreeRecordSpans(RecordSpan* list);
 // Searches one record's text from `fromPosition` down to `lowerBound` for the `count` bytes of
 // `pattern`. Returns the position of the match's highest byte, or -1; on a match writes its length in
 // bytes (lowest to highest byte, both included) to *outLength when given.
-int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count,
-                     int32_t fromPosition, int32_t* outLength);
+int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count, int32_t fromPosition,
+                     int32_t* outLength);
 
 // Searches AppState.SearchPattern from startOffset: that record downward, then the following records
 // whole. Returns the offset of the match's highest byte (0: not found) and its length in *outLength.

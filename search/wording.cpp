@@ -15,10 +15,11 @@ std::u16string Number(uint32_t n) {
 
 std::u16string Counted(uint32_t n, UINT one, UINT many) { return n == 1 ? UiText(one) : UiFormat(many, {Number(n)}); }
 
-}  // namespace
+}   // namespace
 
 std::u16string CountsText(uint32_t verses, uint32_t matches) {
-    return UiFormat(IdsCountsJoined, {Counted(verses, IdsOneVerse, IdsVerses), Counted(matches, IdsOneMatch, IdsMatches)});
+    return UiFormat(IdsCountsJoined,
+                    {Counted(verses, IdsOneVerse, IdsVerses), Counted(matches, IdsOneMatch, IdsMatches)});
 }
 
 std::u16string VerseCountText(uint32_t verses) { return Counted(verses, IdsOneVerse, IdsVerses); }

@@ -42,7 +42,8 @@ int OnMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     const bool second = type & MB_DEFBUTTON2;
     switch (type & 0x0F) {
     case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
-    case MB_YESNO: case MB_YESNOCANCEL: return second ? IDNO : IDYES;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return second ? IDNO : IDYES;
     default: return IDOK;
     }
 }
@@ -51,15 +52,16 @@ const DriverHooks kHooks = {OnIdle, OnMessageBox, OnOpen, OnClose, OnOpenAddress
 
 LRESULT TestMainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_KEYDOWN: case WM_CHAR: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_USER:
-        g_mainSeen.push_back(msg);
-        return 0;
-    default:
-        return DefWindowProcW(w, msg, wp, lp);
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_USER: g_mainSeen.push_back(msg); return 0;
+    default: return DefWindowProcW(w, msg, wp, lp);
     }
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR RunWithSteps(std::vector<DialogStep> steps, const std::function<INT_PTR()>& open) {
     g_steps.assign(steps.begin(), steps.end());
@@ -84,7 +86,8 @@ HWND MakeTestMainWindow(int width, int height) {
         RegisterClassW(&wc);
     }
     g_mainSeen.clear();
-    return CreateWindowExW(0, u"DialogTestMain", u"Main", WS_VISIBLE, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"DialogTestMain", u"Main", WS_VISIBLE, 0, 0, width, height, nullptr, nullptr, nullptr,
+                           nullptr);
 }
 
 const std::vector<UINT>& MainWindowMessages() { return g_mainSeen; }

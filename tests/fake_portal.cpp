@@ -25,7 +25,8 @@ public:
         if (m.interface() != kInterface || m.member() != QLatin1String("Read")) return false;
         const QList<QVariant> a = m.arguments();
         if (a.size() != 2 || a[0].toString() != kAppearance || a[1].toString() != kColourScheme) {
-            bus.send(m.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such setting")));
+            bus.send(m.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                        QStringLiteral("no such setting")));
             return true;
         }
         // The older portals' answer: the value wrapped in two variants.
@@ -47,7 +48,7 @@ private:
     bool announced_ = false;
 };
 
-}  // namespace
+}   // namespace
 
 int RunFakePortal(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -55,7 +56,8 @@ int RunFakePortal(int argc, char** argv) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return 3;
     FakeSettings settings(uint(std::atoi(argv[2])), uint(std::atoi(argv[3])));
-    if (!bus.registerVirtualObject(kPath, &settings) || !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")))
+    if (!bus.registerVirtualObject(kPath, &settings) ||
+        !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")))
         return 4;
     QFile ready(QString::fromLocal8Bit(argv[4]));
     if (!ready.open(QIODevice::WriteOnly)) return 5;

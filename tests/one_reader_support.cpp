@@ -76,7 +76,8 @@ std::string ReadChannelLine(int fd, int ms, bool skipWait) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::string line;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) return "";
         char c;

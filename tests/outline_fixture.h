@@ -9,7 +9,7 @@
 
 namespace outline_test {
 
-constexpr int kAdvance = 6;      // every glyph of the test face
+constexpr int kAdvance = 6;   // every glyph of the test face
 constexpr int kCellHeight = 10;
 
 struct TocBuilder {
@@ -112,4 +112,4 @@ inline int LineOf(const OutlineView* view, uint16_t word) {
     return -1;
 }
 
-}  // namespace outline_test
+}   // namespace outline_test

@@ -19,7 +19,7 @@ namespace {
 std::string g_root;
 pid_t g_rootOwner = 0;
 int g_nextDir = 0;
-}  // namespace
+}   // namespace
 
 void MakeTestRoot() {
     // A test process that the tests start again (a server for the instance channel) shares its
@@ -99,7 +99,8 @@ DriveResult RunDrive(const std::string& script, const std::string& registryPath,
     std::string scriptPath = runtimeDir + "/script.txt";
     WriteFile(scriptPath, script);
     std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir +
-                      "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_DRIVE_EXE + "' '" + scriptPath + "' 2>/dev/null";
+                      "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_DRIVE_EXE + "' '" + scriptPath +
+                      "' 2>/dev/null";
     return RunCommand(cmd);
 }
 
@@ -150,7 +151,8 @@ bool WaitForFileText(const std::string& path, const std::string& text, int ms) {
 DriveResult RunReader(const std::string& arguments, const std::string& registryPath, const std::string& runtimeDir,
                       const std::string& env) {
     std::string cmd = "VELLORA_REGISTRY='" + registryPath + "' XDG_RUNTIME_DIR='" + runtimeDir + "' TMPDIR='" +
-                      runtimeDir + "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_EXE + "' " + arguments + " 2>&1";
+                      runtimeDir + "' QT_QPA_PLATFORM=offscreen " + env + " '" + VELLORA_EXE + "' " + arguments +
+                      " 2>&1";
     return RunCommand(cmd);
 }
 
@@ -185,7 +187,8 @@ ViewHost::ViewHost(int width, int height, RECT area, int cellHeight, int (*advan
         registered = true;
     }
     SetFixedTestFontMetrics(cellHeight, advance);
-    window = CreateWindowExW(0, u"ViewHost", u"Host", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    window =
+        CreateWindowExW(0, u"ViewHost", u"Host", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
     dc = GetDC(window);
     FontSettings font{};
     std::u16string(kFixedTestFace).copy(font.FaceName, kFaceNameUnits - 1);

@@ -61,7 +61,9 @@ TEST_F(About, TheBoxShowsItsLinesWholeAndTheLinkInBlueUnderlinedExtraBold) {
                          texts.push_back(TextOf(c));
                          RECT r{};
                          GetClientRect(c, &r);
-                         if (!TextOf(c).empty()) { EXPECT_LE(TextWidth(c), r.right) << Utf8(TextOf(c)) << " is cut"; }
+                         if (!TextOf(c).empty()) {
+                             EXPECT_LE(TextWidth(c), r.right) << Utf8(TextOf(c)) << " is cut";
+                         }
                      }
                      ASSERT_EQ(texts.size(), 5u);
                      EXPECT_EQ(texts[0], u"Vellora");
@@ -120,9 +122,9 @@ std::set<QDialogButtonBox::StandardButton> ButtonRow(HWND dialog) {
 TEST_F(About, TheBoxHasOneButtonAndTheOtherDialogsKeepTwo) {
     std::set<QDialogButtonBox::StandardButton> about, goTo;
     RunWithSteps({[&](HWND d) {
-                      about = ButtonRow(d);
-                      PressKey(VK_ESCAPE, 0, u"\x1b");
-                  }},
+                     about = ButtonRow(d);
+                     PressKey(VK_ESCAPE, 0, u"\x1b");
+                 }},
                  [&] {
                      ShowAboutDialog(main_);
                      return 0;
@@ -132,9 +134,9 @@ TEST_F(About, TheBoxHasOneButtonAndTheOtherDialogsKeepTwo) {
 
     RegisterDialogResources();
     RunWithSteps({[&](HWND d) {
-                      goTo = ButtonRow(d);
-                      PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-                  }},
+                     goTo = ButtonRow(d);
+                     PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                 }},
                  [&] {
                      ReferenceRec reference{};
                      return ShowGoToDialog(main_, &reference);
@@ -160,8 +162,8 @@ TEST_F(About, TappingTheLinkOpensTheHomePageAndKeepsTheBoxOpen) {
                      return 0;
                  });
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Vellora", "address: " + Utf8(HomePageAddress),
-                                                        "closed: Vellora 1"}));
+    EXPECT_EQ(DialogEvents(),
+              (std::vector<std::string>{"open: Vellora", "address: " + Utf8(HomePageAddress), "closed: Vellora 1"}));
 }
 
 // A 10-point link font when the button's has no height (-13 at 96 pixels per inch), Tahoma when it has
@@ -189,7 +191,9 @@ TEST_F(About, TheLinkFontStartsFromTheButtonsFont) {
                          LOGFONTW lf{};
                          GetObjectW(made, sizeof lf, &lf);
                          EXPECT_EQ(lf.lfHeight, c.height ? c.height : -(dpi * 10 / 72));
-                         if (dpi == 96 && c.height == 0) { EXPECT_EQ(lf.lfHeight, -13); }
+                         if (dpi == 96 && c.height == 0) {
+                             EXPECT_EQ(lf.lfHeight, -13);
+                         }
                          EXPECT_EQ(std::u16string(lf.lfFaceName), c.wantFace);
                          EXPECT_EQ(lf.lfUnderline, 1);
                          EXPECT_EQ(lf.lfWeight, FW_EXTRABOLD);
@@ -253,8 +257,11 @@ TEST(Opener, AHostileAddressArrivesAsOneArgumentUnchanged) {
     {
         std::ofstream s(recorder);
         s << "#!/bin/sh\n"
-             "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '" << out << ".tmp'\n"
-             "mv '" << out << ".tmp' '" << out << "'\n";
+             "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '"
+          << out
+          << ".tmp'\n"
+             "mv '"
+          << out << ".tmp' '" << out << "'\n";
     }
     chmod(recorder.c_str(), 0700);
     unlink(out.c_str());
@@ -282,7 +289,8 @@ TEST(Opener, WhenNoOpenerCanRunAMessageGivesTheAddress) {
         return IDOK;
     };
     SetDriverHooks(&hooks);
-    const std::u16string address = u"https://vellora.example.org/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=" VELLORA_VERSION;
+    const std::u16string address =
+        u"https://vellora.example.org/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=" VELLORA_VERSION;
     setenv("VELLORA_OPENER", "/nonexistent/xdg-open", 1);
     OpenInBrowser(nullptr, address.c_str());
     ASSERT_EQ(boxes.size(), 1u);
@@ -295,4 +303,4 @@ TEST(Opener, WhenNoOpenerCanRunAMessageGivesTheAddress) {
     SetDriverHooks(nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -86,7 +86,8 @@ TEST_F(ReadingText, TheCaretIsWhereTheTopLineStartsOrAtTheMatch) {
         const LineEntry& row = *[&] {
             int d = 0;
             const LineEntry* r = v->view->Lines;
-            while (r->Style != 0 && d + ((r->Style & StyleExtraLine) ? 2 : 1) <= line) d += (r++->Style & StyleExtraLine) ? 2 : 1;
+            while (r->Style != 0 && d + ((r->Style & StyleExtraLine) ? 2 : 1) <= line)
+                d += (r++->Style & StyleExtraLine) ? 2 : 1;
             return r;
         }();
         if (row.Style != BodyStyle || row.Hang != 0) continue;   // rows after a verse's first
@@ -109,7 +110,11 @@ TEST_F(ReadingText, TheCaretIsWhereTheTopLineStartsOrAtTheMatch) {
 
 TEST_F(ReadingText, TheSelectionCoversTheSelectedWords) {
     const std::u16string text = Read().Text;
-    struct Case { int n1, k1, n2, k2; std::u16string want; const char* what; } cases[] = {
+    struct Case {
+        int n1, k1, n2, k2;
+        std::u16string want;
+        const char* what;
+    } cases[] = {
         {2, 2, 2, 3, H("bc"), "one word"},
         {3, 2, 3, 4, H("fg^"), "a word with its point"},
         {2, 2, 3, 4, H("bc de:\nb fg^"), "across a verse's end: the next verse's number and words"},
@@ -167,7 +172,8 @@ protected:
         wc.lpfnWndProc = PartsProc;
         wc.lpszClassName = u"AccessibleTestWindow";
         RegisterClassW(&wc);
-        window = CreateWindowExW(0, u"AccessibleTestWindow", u"Test", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExW(0, u"AccessibleTestWindow", u"Test", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         g_messages.clear();
         g_points.clear();
@@ -186,7 +192,7 @@ TEST_F(Accessible, EditBoxesGiveTheirTextInReadingOrderNamedByTheirLabel) {
     Child(u"STATIC", u"Reference", SS_LEFT, 3);
     HWND bidi = Child(kBidiEditClass, u"", WS_BORDER, 4);
     SetWindowTextW(edit, u"\u05D2\u05D1\u05D0");   // stored leftmost first: read, it is alef bet gimel
-    SendMessageW(edit, EM_SETSEL, 1, 2);             // the bet
+    SendMessageW(edit, EM_SETSEL, 1, 2);           // the bet
     SetWindowTextW(bidi, u"\u05D0\u05D1 3");
     SendMessageW(bidi, EM_SETSEL, 4, 4);
 
@@ -281,8 +287,14 @@ TEST(AccessibleMenus, ItemsAreNamedWithoutTheirKeyWhichIsTheirBinding) {
     QAction* plain = menu.addAction(QStringLiteral("Re&verse"));
     QAction* amp = menu.addAction(QStringLiteral("Salt && Pepper"));
     PlatformDescribeMenuItems(&menu);
-    struct Case { QAction* action; const char* name; const char* key; } cases[] = {
-        {about, "About", "F1"}, {plain, "Reverse", ""}, {amp, "Salt & Pepper", ""},
+    struct Case {
+        QAction* action;
+        const char* name;
+        const char* key;
+    } cases[] = {
+        {about, "About", "F1"},
+        {plain, "Reverse", ""},
+        {amp, "Salt & Pepper", ""},
     };
     QAccessibleInterface* m = QAccessible::queryAccessibleInterface(&menu);
     ASSERT_NE(m, nullptr);
@@ -294,7 +306,8 @@ TEST(AccessibleMenus, ItemsAreNamedWithoutTheirKeyWhichIsTheirBinding) {
         EXPECT_EQ(item->role(), QAccessible::MenuItem);
         EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(cases[i].name));
         EXPECT_EQ(item->text(QAccessible::Accelerator), QString::fromUtf8(cases[i].key));
-        const QStringList keys = item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        const QStringList keys =
+            item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(keys.join(u','), QString::fromUtf8(cases[i].key));
     }
     EXPECT_TRUE(about->shortcut().isEmpty()) << "no key is bound in the toolkit: it would act twice";
@@ -306,7 +319,8 @@ protected:
     void SetUp() override {
         const std::string dir = MakeTempDir();
         setenv("VELLORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-        WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n\"FontSize\"=dword:0000000a\n"));
+        WriteFile(dir + "/registry.reg",
+                  RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n\"FontSize\"=dword:0000000a\n"));
         SetFixedTestFontMetrics(10, [](WCHAR) { return 10; });
         static const DriverHooks hooks = {nullptr, RecordBox, nullptr, nullptr, nullptr, nullptr};
         SetDriverHooks(&hooks);
@@ -379,4 +393,4 @@ TEST_F(MainDocument, TheChapterAsCopyGivesItNamedByTheTitleAndFollowingTheReader
     EXPECT_EQ(t->cursorPosition(), 0);
 }
 
-}  // namespace
+}   // namespace

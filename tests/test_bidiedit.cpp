@@ -79,7 +79,7 @@ protected:
 
 const std::u16string kGenesis = u"\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA";
 
-}  // namespace
+}   // namespace
 
 TEST_F(BidiEdit, TypingKeepsReadingOrderAndTheEditingKeysWorkOnIt) {
     Type(kGenesis + u" 3:5");

@@ -34,13 +34,15 @@ std::u16string ToLogical(const uint8_t* codes) {
     AppState.Font = font;
     AppState.Flags = flags;
     static const std::map<char16_t, std::u16string> kSpelled = {
-        {0xFB2A, u"\u05E9\u05C1"}, {0xFB2B, u"\u05E9\u05C2"}, {0xFB2C, u"\u05E9\u05C1\u05BC"},
-        {0xFB2D, u"\u05E9\u05C2\u05BC"}, {0xFB31, u"\u05D1\u05BC"}, {0xFB32, u"\u05D2\u05BC"}, {0xFB33, u"\u05D3\u05BC"},
-        {0xFB34, u"\u05D4\u05BC"}, {0xFB35, u"\u05D5\u05BC"}, {0xFB36, u"\u05D6\u05BC"}, {0xFB38, u"\u05D8\u05BC"},
-        {0xFB39, u"\u05D9\u05BC"}, {0xFB3A, u"\u05DA\u05BC"}, {0xFB3B, u"\u05DB\u05BC"}, {0xFB3C, u"\u05DC\u05BC"},
-        {0xFB3E, u"\u05DE\u05BC"}, {0xFB40, u"\u05E0\u05BC"}, {0xFB41, u"\u05E1\u05BC"}, {0xFB44, u"\u05E4\u05BC"},
-        {0xFB46, u"\u05E6\u05BC"}, {0xFB47, u"\u05E7\u05BC"}, {0xFB48, u"\u05E8\u05BC"}, {0xFB49, u"\u05E9\u05BC"},
-        {0xFB4A, u"\u05EA\u05BC"}, {0xFB4B, u"\u05D5\u05B9"},
+        {0xFB2A, u"\u05E9\u05C1"},       {0xFB2B, u"\u05E9\u05C2"}, {0xFB2C, u"\u05E9\u05C1\u05BC"},
+        {0xFB2D, u"\u05E9\u05C2\u05BC"}, {0xFB31, u"\u05D1\u05BC"}, {0xFB32, u"\u05D2\u05BC"},
+        {0xFB33, u"\u05D3\u05BC"},       {0xFB34, u"\u05D4\u05BC"}, {0xFB35, u"\u05D5\u05BC"},
+        {0xFB36, u"\u05D6\u05BC"},       {0xFB38, u"\u05D8\u05BC"}, {0xFB39, u"\u05D9\u05BC"},
+        {0xFB3A, u"\u05DA\u05BC"},       {0xFB3B, u"\u05DB\u05BC"}, {0xFB3C, u"\u05DC\u05BC"},
+        {0xFB3E, u"\u05DE\u05BC"},       {0xFB40, u"\u05E0\u05BC"}, {0xFB41, u"\u05E1\u05BC"},
+        {0xFB44, u"\u05E4\u05BC"},       {0xFB46, u"\u05E6\u05BC"}, {0xFB47, u"\u05E7\u05BC"},
+        {0xFB48, u"\u05E8\u05BC"},       {0xFB49, u"\u05E9\u05BC"}, {0xFB4A, u"\u05EA\u05BC"},
+        {0xFB4B, u"\u05D5\u05B9"},
     };
     std::u16string out;
     for (const WCHAR* u = units; *u; ++u) {
@@ -71,13 +73,13 @@ std::u16string AsStored(const std::u16string& source) {
         char16_t c = source[i];
         if (c == 0x05BC && i > 0 && kNoDagesh.find(source[i - 1]) != std::u16string::npos) continue;
         switch (c) {
-            case 0x05BE: out += u'-'; break;
-            case 0x05C3: out += u':'; break;
-            case 0x05C0: out += u'|'; break;
-            case 0x05BA: out += u'\u05B9'; break;
-            case 0x05C7: out += u'\u05B8'; break;
-            case 0x05C6: out += u"[\u05E0]"; break;
-            default: out += c;
+        case 0x05BE: out += u'-'; break;
+        case 0x05C3: out += u':'; break;
+        case 0x05C0: out += u'|'; break;
+        case 0x05BA: out += u'\u05B9'; break;
+        case 0x05C7: out += u'\u05B8'; break;
+        case 0x05C6: out += u"[\u05E0]"; break;
+        default: out += c;
         }
     }
     return out;
@@ -131,7 +133,7 @@ std::vector<std::vector<std::string>> ReadTsv(const std::string& path) {
     return rows;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Book, EveryChapterIsTitlesThenVerses) {
     for (int chapter = 1; chapter <= 187; ++chapter) {

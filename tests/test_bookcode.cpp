@@ -42,7 +42,7 @@ struct ConversionCase {
     int32_t extra;
 };
 
-}  // namespace
+}   // namespace
 
 TEST(BookCode, ConvertsForEveryEncodingWithAndWithoutReverse) {
     const std::vector<ConversionCase> cases = {
@@ -55,7 +55,13 @@ TEST(BookCode, ConvertsForEveryEncodingWithAndWithoutReverse) {
         {"hiriq, from 128", 128, false, {0x15}, 1, u"\u00C4", 0},
         {"hiriq dropped from 224", 224, false, {0x15}, 1, u"", -1},
         {"hiriq dropped, Latin", 97, false, {0x15}, 1, u"", -1},
-        {"qamats+final kaf with dagesh from 128 uses the final kaf with dagesh", 128, false, {0x11}, 1, u"\u00C8\u00A8", 1},
+        {"qamats+final kaf with dagesh from 128 uses the final kaf with dagesh",
+         128,
+         false,
+         {0x11},
+         1,
+         u"\u00C8\u00A8",
+         1},
         {"sheva+final kaf from 128 uses the 128 final kaf", 128, false, {0x12}, 1, u"\u00C0\u008A", 1},
         {"holam+lamed from 128 uses the 128 lamed", 128, false, {0x5A}, 1, u"\u00C9\u008C", 1},
         {"letters and digits", 1488, false, {0x61, 0x7B, '7', ' '}, 4, u"\u05D0\u05EA7 ", 0},
@@ -114,10 +120,24 @@ TEST(BookCode, UnicodeTableHoldsEveryLetterWithItsMarks) {
         uint8_t code;
         std::u16string logical;
     } table[] = {
-        {0x10, u"\u05DA\u05B8"}, {0x11, u"\uFB3A\u05B8"}, {0x12, u"\u05DA\u05B0"}, {0x13, u"\uFB3A\u05B0"},
-        {0x14, u"\uFB48"}, {0x1F, u"\u05B9"}, {0x41, u"\uFB2A"}, {0x44, u"\uFB2D"}, {0x45, u"\uFB31"},
-        {0x4D, u"\uFB3A"}, {0x53, u"\uFB44"}, {0x57, u"\uFB4A"}, {0x58, u"\uFB4B"}, {0x59, u"\uFB3C\u05B9"},
-        {0x5A, u"\u05DC\u05B9"}, {0x5B, u"]"}, {0x60, u"`"}, {0x40, u"@"},
+        {0x10, u"\u05DA\u05B8"},
+        {0x11, u"\uFB3A\u05B8"},
+        {0x12, u"\u05DA\u05B0"},
+        {0x13, u"\uFB3A\u05B0"},
+        {0x14, u"\uFB48"},
+        {0x1F, u"\u05B9"},
+        {0x41, u"\uFB2A"},
+        {0x44, u"\uFB2D"},
+        {0x45, u"\uFB31"},
+        {0x4D, u"\uFB3A"},
+        {0x53, u"\uFB44"},
+        {0x57, u"\uFB4A"},
+        {0x58, u"\uFB4B"},
+        {0x59, u"\uFB3C\u05B9"},
+        {0x5A, u"\u05DC\u05B9"},
+        {0x5B, u"]"},
+        {0x60, u"`"},
+        {0x40, u"@"},
     };
     EncodingScope scope(1488, true);
     for (const Expect& e : table) EXPECT_EQ(Convert({e.code}, 1, nullptr), e.logical) << int(e.code);
@@ -145,7 +165,7 @@ struct FixedFaceDc {
         DeleteDC(dc);
     }
 };
-}  // namespace
+}   // namespace
 
 TEST(WidthTable, MeasuresEachCodesSpacingUnit) {
     FixedFaceDc canvas;
@@ -156,10 +176,10 @@ TEST(WidthTable, MeasuresEachCodesSpacingUnit) {
         WCHAR unit;   // whose advance the entry must hold
     } cases[] = {
         {1488, 0x10, 0x05DA}, {1488, 0x59, 0xFB3C}, {1488, 0x5A, 0x05DC}, {1488, 0x14, 0xFB48}, {1488, 0x61, 0x05D0},
-        {1488, 0x20, 0x0020}, {1488, 0x7C, 0x05C0}, {1488, 0x7F, 0x007F},
-        {128, 0x10, 0x008A}, {128, 0x59, 0x00AA}, {128, 0x45, 0x00A0}, {128, 0x7B, 0x009A}, {128, 0x7D, 0x007D},
-        {224, 0x10, 0x00EA}, {224, 0x59, 0x00EC}, {224, 0x41, 0x00F9}, {224, 0x7B, 0x00FA}, {224, 0x7E, 0x007E},
-        {97, 0x61, 0x00E0}, {97, 0x58, 0x00E5}, {97, 0x40, 0x0040},
+        {1488, 0x20, 0x0020}, {1488, 0x7C, 0x05C0}, {1488, 0x7F, 0x007F}, {128, 0x10, 0x008A},  {128, 0x59, 0x00AA},
+        {128, 0x45, 0x00A0},  {128, 0x7B, 0x009A},  {128, 0x7D, 0x007D},  {224, 0x10, 0x00EA},  {224, 0x59, 0x00EC},
+        {224, 0x41, 0x00F9},  {224, 0x7B, 0x00FA},  {224, 0x7E, 0x007E},  {97, 0x61, 0x00E0},   {97, 0x58, 0x00E5},
+        {97, 0x40, 0x0040},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "base " << c.base << " code " << int(c.code));
@@ -212,7 +232,7 @@ int WithoutHebrewMarks(WCHAR u) { return u == 0x05BE || u == 0x05C3 || u == 0x05
 int WithoutPaseq(WCHAR u) { return u == 0x05C0 ? -1 : KnownAdvance(u); }
 // A scribal face: letters and points, but none of the precomposed letters with dagesh or dots.
 int WithoutPrecomposed(WCHAR u) { return u >= 0xFB1D && u <= 0xFB4F ? -1 : KnownAdvance(u); }
-}  // namespace
+}   // namespace
 
 // Maqaf, sof pasuq and paseq are measured as the Hebrew marks under 1488 where the font has them, and as
 // the stored "-", ":" and "|" where it has not and in the other encodings.
@@ -256,13 +276,13 @@ TEST(BookCode, BareCodeIsTheLetterAlone) {
     } cases[] = {
         {0x10, 0x6B}, {0x11, 0x6B}, {0x12, 0x6B}, {0x13, 0x6B},   // point + final kaf: final kaf
         {0x14, 0x79},                                             // resh with dagesh
-        {0x15, 0}, {0x1E, 0}, {0x1F, 0},                          // the points go
+        {0x15, 0},    {0x1E, 0},    {0x1F, 0},                    // the points go
         {0x41, 0x7A}, {0x42, 0x7A}, {0x43, 0x7A}, {0x44, 0x7A},   // shin with its dots
         {0x45, 0x62}, {0x48, 0x65}, {0x4D, 0x6B}, {0x57, 0x7B},   // dagesh and mapiq
         {0x58, 0x66},                                             // vav with holam
         {0x59, 0x6D}, {0x5A, 0x6D},                               // holam + lamed
-        {0x61, 0x61}, {0x7B, 0x7B}, {'-', '-'}, {':', ':'}, {'|', '|'}, {' ', ' '}, {'7', '7'},
-        {0x05, 0x05}, {0x80, 0x80},
+        {0x61, 0x61}, {0x7B, 0x7B}, {'-', '-'},   {':', ':'},   {'|', '|'},
+        {' ', ' '},   {'7', '7'},   {0x05, 0x05}, {0x80, 0x80},
     };
     for (const Case& c : cases) EXPECT_EQ(BareCode(c.code), c.bare) << int(c.code);
     HiddenPointsScope shown(false);
@@ -289,9 +309,10 @@ TEST(BookCode, HiddenPointsMeasureTheLettersAlone) {
 
 namespace {
 bool IsInstalled(const WCHAR* face) {
-    return EnumFontsW(nullptr, face, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) { return 1; }, 0) == 1;
+    return EnumFontsW(
+               nullptr, face, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) { return 1; }, 0) == 1;
 }
-}  // namespace
+}   // namespace
 
 // A scribal font has the letters but not the dotted ones: it shows the text while the points are
 // hidden, and not while they are shown.

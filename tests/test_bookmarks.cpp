@@ -71,7 +71,7 @@ int AnswerBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 }
 const DriverHooks kBoxHooks{nullptr, AnswerBox, nullptr, nullptr, nullptr, nullptr};
 
-}  // namespace
+}   // namespace
 
 TEST_F(Bookmarks, AreKeptInOrderAndStoredLittleEndianWithAClosingZero) {
     SetDriverHooks(&kBoxHooks);
@@ -152,12 +152,12 @@ TEST_F(Bookmarks, DamagedStoredValuesAreReadWithinTheirBytes) {
         std::vector<uint16_t> list;
     } cases[] = {
         {{}, {}},
-        {{5}, {}},                                     // odd size, no whole element
-        {{5, 0, 7}, {5}},                              // odd size
-        {{5, 0, 7, 0}, {5, 7}},                        // no closing 0
-        {{5, 0, 0, 0, 7, 0, 0, 0}, {5}},               // a 0 before the end: the list ends there
-        {{188, 0, 0, 16, 0, 0}, {188, 4096}},          // outside 1..187: kept, harmless
-        {{5, 0, 5, 0, 0, 0}, {5, 5}},                  // twice
+        {{5}, {}},                              // odd size, no whole element
+        {{5, 0, 7}, {5}},                       // odd size
+        {{5, 0, 7, 0}, {5, 7}},                 // no closing 0
+        {{5, 0, 0, 0, 7, 0, 0, 0}, {5}},        // a 0 before the end: the list ends there
+        {{188, 0, 0, 16, 0, 0}, {188, 4096}},   // outside 1..187: kept, harmless
+        {{5, 0, 5, 0, 0, 0}, {5, 5}},           // twice
     };
     for (const Case& c : cases) {
         WriteBinarySetting(u"Bookmarks", c.value.data(), uint32_t(c.value.size()));

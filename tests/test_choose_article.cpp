@@ -86,7 +86,7 @@ Action Resize(int height) {
 // pixels left of the right edge (level 3).
 constexpr int kEntryText = 39 + 3;
 
-}  // namespace
+}   // namespace
 
 TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs) {
     EXPECT_EQ(Run(15, {Tap(kEntryText, 25)}), 15);
@@ -102,21 +102,31 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
 // chapters 11 to 20 (its header collapsed), entries 15 and 16, the four other books and the portions
 // tree's header, closed.
 TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
-    struct Case { std::vector<UINT> keys; uint16_t want; const char* what; } cases[] = {
+    struct Case {
+        std::vector<UINT> keys;
+        uint16_t want;
+        const char* what;
+    } cases[] = {
         {{VK_RETURN}, 15, "it opens with the current chapter chosen"},
         {{VK_DOWN, VK_RETURN}, 16, "Down"},
         {{VK_DOWN, VK_DOWN, VK_UP, VK_RETURN}, 16, "Up"},
         {{VK_UP, VK_RETURN, VK_DOWN, VK_RETURN}, 11, "Enter on the group's header opens it"},
         {{VK_UP, VK_LEFT, VK_DOWN, VK_RETURN}, 11, "Left opens a header"},
         {{VK_UP, VK_LEFT, VK_LEFT, VK_RETURN}, 11, "Left on an open header goes to its first child"},
-        {{VK_UP, VK_LEFT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 51,
+        {{VK_UP, VK_LEFT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN},
+         51,
          "Right closes it again: Down goes on to the second book"},
         {{VK_RIGHT, VK_RIGHT, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Right goes to the header above"},
         {{VK_HOME, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Home: the first book"},
-        {{VK_END, VK_UP, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "End: the portions; above it the last book"},
-        {{VK_NEXT, VK_UP, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 154, "Page Down, a page of records up to the last"},
+        {{VK_END, VK_UP, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN},
+         154,
+         "End: the portions; above it the last book"},
+        {{VK_NEXT, VK_UP, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN},
+         154,
+         "Page Down, a page of records up to the last"},
         {{VK_END, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_DOWN, VK_RETURN},
-         AliyahStart(PortionByNumber(1), 2).Chapter, "the portions tree: its first book, first portion, second aliyah"},
+         AliyahStart(PortionByNumber(1), 2).Chapter,
+         "the portions tree: its first book, first portion, second aliyah"},
         {{VK_PRIOR, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Page Up, back to the first"},
         {{VK_DOWN, VK_ESCAPE}, 0, "Escape still cancels"},
     };
@@ -146,19 +156,20 @@ TEST_F(ChooseArticle, TheChosenRecordIsInView) {
                            EXPECT_LE(ScrollBar(d).nPos, 2);
                            EXPECT_GT(ScrollBar(d).nPos + Fits(d), 2) << "entry 16, the third line, is shown";
                        },
-                       Key(VK_HOME), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 0); },
-                       Key(VK_END), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, ScrollBar(d).nMax); },
-                       Command(IDOK)}),
+                       Key(VK_HOME), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 0); }, Key(VK_END),
+                       [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, ScrollBar(d).nMax); }, Command(IDOK)}),
               16);
 }
 
 // The wheel scrolls the list: 40 units a line, smaller turns adding up.
 TEST_F(ChooseArticle, TheWheelScrolls) {
     AppState.ClientHeight = 60;
-    auto wheel = [](int delta) { return [=](HWND d) { SendMessageW(d, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(delta))), 0); }; };
-    Run(15, {Key(VK_HOME), wheel(-120), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
-             wheel(20), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
-             wheel(20), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 2); }, Command(IDOK)});
+    auto wheel = [](int delta) {
+        return [=](HWND d) { SendMessageW(d, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(SHORT(delta))), 0); };
+    };
+    Run(15, {Key(VK_HOME), wheel(-120), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); }, wheel(20),
+             [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); }, wheel(20),
+             [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 2); }, Command(IDOK)});
 }
 
 // Opening does not paint the outline while the dialog is still hidden: the paint that shows it does.
@@ -168,7 +179,8 @@ TEST_F(ChooseArticle, OpensWithTheOutlineDrawn) {
                  UpdateWindow(d);   // whatever paint is still due
                  HDC dc = GetDC(d);
                  for (int y = 0; y < 60 && !drawn; ++y)   // the first lines' text, wherever it stands
-                     for (int x = 0; x < ClientWidth(d) && !drawn; ++x) drawn = GetPixel(dc, x, y) != RGB(255, 255, 255);
+                     for (int x = 0; x < ClientWidth(d) && !drawn; ++x)
+                         drawn = GetPixel(dc, x, y) != RGB(255, 255, 255);
                  ReleaseDC(d, dc);
              },
              Command(IDOK)});
@@ -186,44 +198,57 @@ TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
             EXPECT_EQ(ScrollBar(d).nPos, position < 0 ? maximum : position) << where;
         };
     };
-    uint16_t result = Run(15, {
-        Resize(80),
-        Tap(26 + 3, 15),   // the group of chapters 11 to 20
-        [](HWND d) { ASSERT_GT(kShown - Fits(d), Fits(d)) << "the page must be shorter than the scroll range"; },
-        Scroll(SB_TOP), expect(0, "top"),
-        Scroll(SB_PAGEDOWN), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, Fits(d)) << "page down: the lines drawn"; },
-        Scroll(SB_PAGEUP), expect(0, "page up"),
-        Scroll(SB_LINEDOWN), expect(1, "line down"),
-        Scroll(SB_THUMBTRACK, 100), expect(-1, "thumb past the end"),
-        Scroll(SB_LINEDOWN), expect(-1, "line down at the end"),
-        Scroll(SB_THUMBPOSITION, 2), expect(2, "thumb"),
-        Scroll(SB_TOP), expect(0, "top"),
-        Scroll(SB_BOTTOM), expect(1, "bottom moves one line"),
-        Scroll(SB_ENDSCROLL), expect(1, "end scroll"),
-        Command(IDOK),
-    });
+    uint16_t result = Run(
+        15,
+        {
+            Resize(80),
+            Tap(26 + 3, 15),   // the group of chapters 11 to 20
+            [](HWND d) { ASSERT_GT(kShown - Fits(d), Fits(d)) << "the page must be shorter than the scroll range"; },
+            Scroll(SB_TOP),
+            expect(0, "top"),
+            Scroll(SB_PAGEDOWN),
+            [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, Fits(d)) << "page down: the lines drawn"; },
+            Scroll(SB_PAGEUP),
+            expect(0, "page up"),
+            Scroll(SB_LINEDOWN),
+            expect(1, "line down"),
+            Scroll(SB_THUMBTRACK, 100),
+            expect(-1, "thumb past the end"),
+            Scroll(SB_LINEDOWN),
+            expect(-1, "line down at the end"),
+            Scroll(SB_THUMBPOSITION, 2),
+            expect(2, "thumb"),
+            Scroll(SB_TOP),
+            expect(0, "top"),
+            Scroll(SB_BOTTOM),
+            expect(1, "bottom moves one line"),
+            Scroll(SB_ENDSCROLL),
+            expect(1, "end scroll"),
+            Command(IDOK),
+        });
     EXPECT_EQ(result, 15);
 }
 
 TEST_F(ChooseArticle, ASizeChangeKeepsTheExpansionAndResetsTheFirstLineWhenAllFits) {
-    uint16_t result = Run(15, {
-        Resize(60),
-        Tap(13 + 3, 5),   // expand the first book: its five groups, 13 lines shown with the portions' header
-        [](HWND d) { ASSERT_GE(13 - Fits(d), 3); },
-        Scroll(SB_THUMBPOSITION, 3),
-        [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
-        Resize(400),
-        [](HWND d) {
-            EXPECT_EQ(ScrollBar(d).nPos, 0);
-            EXPECT_EQ(ScrollBar(d).nMax, 0);
-        },
-        Resize(60),
-        [](HWND d) {
-            EXPECT_EQ(ScrollBar(d).nMax, 13 - Fits(d));   // the first book is still expanded
-            EXPECT_EQ(ScrollBar(d).nPos, 0);              // from the reset while everything fitted
-        },
-        Command(IDOK),
-    });
+    uint16_t result = Run(
+        15, {
+                Resize(60),
+                Tap(13 + 3, 5),   // expand the first book: its five groups, 13 lines shown with the portions' header
+                [](HWND d) { ASSERT_GE(13 - Fits(d), 3); },
+                Scroll(SB_THUMBPOSITION, 3),
+                [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
+                Resize(400),
+                [](HWND d) {
+                    EXPECT_EQ(ScrollBar(d).nPos, 0);
+                    EXPECT_EQ(ScrollBar(d).nMax, 0);
+                },
+                Resize(60),
+                [](HWND d) {
+                    EXPECT_EQ(ScrollBar(d).nMax, 13 - Fits(d));   // the first book is still expanded
+                    EXPECT_EQ(ScrollBar(d).nPos, 0);              // from the reset while everything fitted
+                },
+                Command(IDOK),
+            });
     EXPECT_EQ(result, 15);
 }
 
@@ -268,16 +293,17 @@ TEST_F(ChooseArticle, AskedForAgainWhileOpenItKeepsTheOneDialogWorking) {
     HWND first = nullptr;
     uint16_t again = 0;
     const uint16_t result = Run(15, {
-        [&](HWND d) {
-            first = d;
-            FontSettings font = TestFont();
-            again = ShowChooseArticle(AppState.Instance, AppState.MainWindow, 15, &font);
-        },
-        [&](HWND d) { EXPECT_EQ(d, first) << "no second dialog over the first"; },
-        Key(VK_DOWN),
-        Key(VK_UP),
-        Tap(kEntryText, 35),
-    });
+                                        [&](HWND d) {
+                                            first = d;
+                                            FontSettings font = TestFont();
+                                            again =
+                                                ShowChooseArticle(AppState.Instance, AppState.MainWindow, 15, &font);
+                                        },
+                                        [&](HWND d) { EXPECT_EQ(d, first) << "no second dialog over the first"; },
+                                        Key(VK_DOWN),
+                                        Key(VK_UP),
+                                        Tap(kEntryText, 35),
+                                    });
     EXPECT_EQ(again, 15) << "the request changes nothing";
     EXPECT_EQ(result, 16) << "the open dialog still takes taps";
     EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Article", "closed: Choose Article 1"}));

@@ -113,8 +113,10 @@ COLORREF PixelOf(HWND w, int x, int y) {
 
 TEST_F(Controls, SortedListsInsertInPlaceWithoutRegardToCaseAndOthersAppend) {
     HWND sorted = List(LBS_SORT, {});
-    const std::pair<const char16_t*, int> adds[] = {{u"beta", 0}, {u"Alpha", 0}, {u"gamma", 2}, {u"alpha2", 1}, {u"Beta", 3}};
-    for (const auto& [text, index] : adds) EXPECT_EQ(SendMessageW(sorted, LB_ADDSTRING, 0, LPARAM(text)), index) << std::string(text, text + 1);
+    const std::pair<const char16_t*, int> adds[] = {
+        {u"beta", 0}, {u"Alpha", 0}, {u"gamma", 2}, {u"alpha2", 1}, {u"Beta", 3}};
+    for (const auto& [text, index] : adds)
+        EXPECT_EQ(SendMessageW(sorted, LB_ADDSTRING, 0, LPARAM(text)), index) << std::string(text, text + 1);
     EXPECT_EQ(Items(sorted), (std::vector<std::u16string>{u"Alpha", u"alpha2", u"beta", u"Beta", u"gamma"}));
     DestroyWindow(sorted);
     HWND plain = List(0, {u"beta", u"Alpha", u"gamma"});
@@ -135,11 +137,12 @@ TEST_F(Controls, SelectStringMatchesAPrefixFromAnIndexAndFindStringExactTheWhole
         int found;
         int selectedAfter;
     } const cases[] = {
-        {-1, u"dej", 2, 2}, {2, u"dej", 3, 3}, {3, u"dej", 2, 2}, {-1, u"EZRA", 4, 4},
-        {-1, u"x", int(LB_ERR), 4}, {-1, u"", int(LB_ERR), 4}, {99, u"a", 0, 0}, {0, u"arial", 0, 0},
+        {-1, u"dej", 2, 2},         {2, u"dej", 3, 3},         {3, u"dej", 2, 2}, {-1, u"EZRA", 4, 4},
+        {-1, u"x", int(LB_ERR), 4}, {-1, u"", int(LB_ERR), 4}, {99, u"a", 0, 0},  {0, u"arial", 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.start << " " << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        SCOPED_TRACE(testing::Message() << c.start << " "
+                                        << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
         EXPECT_EQ(SendMessageW(list, LB_SELECTSTRING, WPARAM(intptr_t(c.start)), LPARAM(c.text)), c.found);
         EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), c.selectedAfter);
     }
@@ -166,8 +169,11 @@ TEST_F(Controls, TapsAndKeysSelectAndNotifyTheParent) {
     SendMessageW(list, WM_KEYDOWN, VK_UP, 0);
     SendMessageW(list, WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 1 + kCell));
     Tap(list, 5, 1 + 4 * kCell + 3);   // below the last item: nothing
-    const std::vector<std::pair<int, int>> want = {{IdList, LBN_SELCHANGE}, {IdList, LBN_SELCHANGE}, {IdList, LBN_SELCHANGE},
-                                                   {IdList, LBN_SELCHANGE}, {IdList, LBN_DBLCLK}};
+    const std::vector<std::pair<int, int>> want = {{IdList, LBN_SELCHANGE},
+                                                   {IdList, LBN_SELCHANGE},
+                                                   {IdList, LBN_SELCHANGE},
+                                                   {IdList, LBN_SELCHANGE},
+                                                   {IdList, LBN_DBLCLK}};
     std::vector<std::pair<int, int>> got;
     for (const Command& c : g_commands) {
         got.push_back({c.id, c.code});
@@ -252,7 +258,8 @@ TEST_F(Controls, AutomaticRadioButtonsCheckOnePerGroup) {
     SendMessageW(c, WM_LBUTTONUP, 0, MAKELPARAM(200, 3));   // released outside: no click
     std::vector<std::pair<int, int>> got;
     for (const Command& cmd : g_commands) got.push_back({cmd.id, cmd.code});
-    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{2, BN_CLICKED}, {3, BN_CLICKED}, {4, BN_CLICKED}, {4, BN_CLICKED}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<int, int>>{{2, BN_CLICKED}, {3, BN_CLICKED}, {4, BN_CLICKED}, {4, BN_CLICKED}}));
 }
 
 // The parent draws an owner-drawn button, in the button's own image, with the button's font selected.
@@ -313,12 +320,16 @@ TEST_F(Controls, TextStaticsDrawTheirTextAlignedInTheirFont) {
         HWND s = Make(u"STATIC", u"abc", c.style, -1, 0, 0, 100, kCell);
         EXPECT_EQ(PixelOf(s, c.left, kCell / 2), RGB(0, 0, 0));
         EXPECT_EQ(PixelOf(s, c.left + 29, kCell / 2), RGB(0, 0, 0));
-        if (c.left > 0) { EXPECT_EQ(PixelOf(s, c.left - 1, kCell / 2), RGB(255, 255, 255)); }
-        if (c.left + 30 < 100) { EXPECT_EQ(PixelOf(s, c.left + 30, kCell / 2), RGB(255, 255, 255)); }
+        if (c.left > 0) {
+            EXPECT_EQ(PixelOf(s, c.left - 1, kCell / 2), RGB(255, 255, 255));
+        }
+        if (c.left + 30 < 100) {
+            EXPECT_EQ(PixelOf(s, c.left + 30, kCell / 2), RGB(255, 255, 255));
+        }
         SetWindowTextW(s, u"");
         EXPECT_EQ(PixelOf(s, c.left + 5, kCell / 2), RGB(255, 255, 255)) << "new text, new picture";
         DestroyWindow(s);
     }
 }
 
-}  // namespace
+}   // namespace

@@ -53,8 +53,17 @@ const DialogItemTemplate kItems[] = {
     {u"LISTBOX", u"", IdList, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 10, 40, 60, 40},
 };
 const DialogTemplate kTemplate = {
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT, WS_EX_CAPTIONOKBTN,
-    0, 0, 100, 90, u"Test Dialog", u"System", 8, 3, kItems,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT,
+    WS_EX_CAPTIONOKBTN,
+    0,
+    0,
+    100,
+    90,
+    u"Test Dialog",
+    u"System",
+    8,
+    3,
+    kItems,
 };
 
 INT_PTR Open(const DialogTemplate& t, LPARAM param = 0) {
@@ -79,9 +88,9 @@ protected:
 TEST_F(Dialogs, InitDialogCarriesTheParameterAndTheCallReturnsEndDialogsValue) {
     HWND seenDialog = nullptr;
     INT_PTR result = RunWithSteps({[&](HWND d) {
-                                       seenDialog = d;
-                                       EndDialog(d, 42);
-                                   }},
+                                      seenDialog = d;
+                                      EndDialog(d, 42);
+                                  }},
                                   [] { return Open(kTemplate, 0x1234); });
     EXPECT_EQ(result, 42);
     const Seen* init = Find(WM_INITDIALOG);
@@ -251,12 +260,12 @@ TEST_F(Dialogs, FocusGoesToTheFirstTabStopUnlessTheProcedureSetItAndTabMovesIt) 
 
 TEST_F(Dialogs, TheOwnerTakesNoInputWhileTheDialogIsOpenButOtherMessagesArrive) {
     RunWithSteps({[&](HWND) {
-                     PostMessageW(main_, WM_KEYDOWN, VK_DOWN, 0);
-                     PostMessageW(main_, WM_LBUTTONDOWN, 1, 0);
-                     PostMessageW(main_, WM_CHAR, u'a', 0);
-                     PostMessageW(main_, WM_USER, 0, 0);
-                 },
-                 [&](HWND d) { EndDialog(d, IDOK); }},
+                      PostMessageW(main_, WM_KEYDOWN, VK_DOWN, 0);
+                      PostMessageW(main_, WM_LBUTTONDOWN, 1, 0);
+                      PostMessageW(main_, WM_CHAR, u'a', 0);
+                      PostMessageW(main_, WM_USER, 0, 0);
+                  },
+                  [&](HWND d) { EndDialog(d, IDOK); }},
                  [] { return Open(kTemplate); });
     EXPECT_EQ(MainWindowMessages(), std::vector<UINT>{WM_USER});
 }
@@ -357,7 +366,7 @@ TEST_F(Dialogs, ASnapshotShowsTheOpenDialogOverTheMainWindow) {
     EXPECT_EQ(at(20 + 190, 30 + 5), QColor(255, 255, 255)) << "the dialog's client area";
 }
 
-}  // namespace
+}   // namespace
 
 // The owner is disabled while the dialog is open and enabled again after; an owner that was disabled
 // already stays so.

@@ -58,17 +58,19 @@ TEST(Drive, FirstStartShowsDefaultsAndWritesExactlyWhatShutdownWrites) {
     EXPECT_NE(state.find("font=\"\",0,1488"), std::string::npos) << state;
     // The dialog says which packages bring a font with the points.
     EXPECT_NE(r.out.find("messagebox: Choose Font: No installed font has the Hebrew letters and vowel points"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("fonts-sil-ezra, culmus or fonts-freefont-ttf"), std::string::npos) << r.out;
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(reg.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     std::string file = ReadFile(reg);
     EXPECT_NE(file.find("Windows Registry Editor Version 5.00"), std::string::npos);
     EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]"), std::string::npos) << file;
-    for (const char* value : {"\"Flags\"=dword:d1140040", "\"FontAsciiBase\"=dword:000005d0",
-                              "\"LastPosition\"=dword:00000000", "\"Lesson\"=dword:00000001", "\"Bookmarks\"=hex:00,00"})
+    for (const char* value :
+         {"\"Flags\"=dword:d1140040", "\"FontAsciiBase\"=dword:000005d0", "\"LastPosition\"=dword:00000000",
+          "\"Lesson\"=dword:00000001", "\"Bookmarks\"=hex:00,00"})
         EXPECT_NE(file.find(value), std::string::npos) << value << " missing in\n" << file;
     for (const char* absent : {"\"FontName\"", "\"SearchString\"", "\"FontSize\"", "SurroundingGutter"})
         EXPECT_EQ(file.find(absent), std::string::npos) << absent << " written in\n" << file;
@@ -123,7 +125,8 @@ TEST(Drive, AFontWithoutHebrewIsRefused) {
     DriveResult r = RunDrive("command 40006\nselect 1001 DejaVu Serif\nok\nstate\ncancel\nstate\nclose\n", reg, dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("messagebox: Choose Font: The font \u201CDejaVu Serif\u201D cannot show the Hebrew text"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("The reading font stays \u201CDejaVu Sans\u201D."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("dialog closed: Choose Font 2"), std::string::npos) << "open until cancelled: " << r.out;
     EXPECT_EQ(FontOf(StateLine(r.out, 1)), "\"DejaVu Sans\",24,1488");
@@ -136,8 +139,8 @@ TEST(Drive, ExitAndCloseBoxKeepChapterAndPlace) {
         std::string dir = MakeTempDir();
         std::string reg = dir + "/registry.reg";
         WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n"));
-        DriveResult first = RunDrive(std::string("command 109\ncommand 109\nkey Next\nkey Next\nstate\n") + ending + "\n",
-                                     reg, dir);
+        DriveResult first =
+            RunDrive(std::string("command 109\ncommand 109\nkey Next\nkey Next\nstate\n") + ending + "\n", reg, dir);
         ASSERT_EQ(first.exitCode, 0) << first.out;
         std::string before = StateLine(first.out);
         EXPECT_EQ(Field(before, "chapter"), "3") << ending;
@@ -170,7 +173,8 @@ TEST(Drive, SecondStartHandsOverToTheRunningInstance) {
     std::string out = dir + "/first.out";
     // The first instance waits for the hand-off, then closes the dialog it opened.
     // The close comes well after the dialog, so the first has not yet written when the file is compared.
-    pid_t first = StartDriveInBackground("state\nwait 4000\nstate\nwait 300\ncancel\nwait 3000\nclose\n", reg, dir, out);
+    pid_t first =
+        StartDriveInBackground("state\nwait 4000\nstate\nwait 300\ncancel\nwait 3000\nclose\n", reg, dir, out);
     ASSERT_TRUE(WaitForFileText(out, "chapter=", 10000)) << ReadFile(out);
     std::string registryBefore = ReadFile(reg);
 
@@ -224,12 +228,12 @@ TEST(Drive, TheVerseAtTheTopSurvivesResizesRestartsAndTheScale) {
     std::string dir = MakeTempDir();
     std::string reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000018\n"));   // chapter 24
-    DriveResult first = RunDrive("resize 420 560\nkey Next\nstate\nresize 640 560\nstate\n"
-                                 "resize 640 400\nstate\nclose\n",
-                                 reg, dir);
+    DriveResult first = RunDrive(
+        "resize 420 560\nkey Next\nstate\nresize 640 560\nstate\n"
+        "resize 640 400\nstate\nclose\n",
+        reg, dir);
     ASSERT_EQ(first.exitCode, 0) << first.out;
-    const std::string read = StateLine(first.out, 0), wider = StateLine(first.out, 1),
-                      lower = StateLine(first.out, 2);
+    const std::string read = StateLine(first.out, 0), wider = StateLine(first.out, 1), lower = StateLine(first.out, 2);
     const std::string verse = TopRecord(read);
     ASSERT_GT(std::stoi(verse), 2) << "a page on, a verse is at the top: " << read;
     EXPECT_EQ(TopRecord(wider), verse) << wider;
@@ -270,7 +274,8 @@ TEST(Drive, WindowPlacementComesBackMaximisedAndBadValuesAreIgnored) {
         std::string reg = dir + "/registry.reg";
         WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000018\n"
                                     "\"LastPosition\"=dword:00000005\n\"LastPlace\"=dword:00140000\n"
-                                    "\"WindowPlacement\"=" + c.stored + "\n"));
+                                    "\"WindowPlacement\"=" +
+                                    c.stored + "\n"));
         DriveResult r = RunDrive("state\nclose\n", reg, dir);
         ASSERT_EQ(r.exitCode, 0) << r.out;
         const std::string state = StateLine(r.out);
@@ -314,9 +319,10 @@ TEST(Drive, EscapeInTheRemoveBookmarkQuestionKeepsIt) {
     std::string dir = MakeTempDir();
     std::string reg = dir + "/registry.reg";
     WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"Lesson\"=dword:00000007\n"));
-    DriveResult r = RunDrive("command 123\nanswer escape\ncommand 123\nstate\nanswer cancel\ncommand 123\nstate\n"
-                             "command 123\ncommand 123\nstate\nclose\n",
-                             reg, dir);
+    DriveResult r = RunDrive(
+        "command 123\nanswer escape\ncommand 123\nstate\nanswer cancel\ncommand 123\nstate\n"
+        "command 123\ncommand 123\nstate\nclose\n",
+        reg, dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(Field(StateLine(r.out, 0), "bookmarks"), "7") << r.out;
     EXPECT_EQ(Field(StateLine(r.out, 1), "bookmarks"), "") << r.out;

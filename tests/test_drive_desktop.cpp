@@ -39,7 +39,8 @@ std::string Field(const std::string& state, const std::string& name) {
 std::vector<std::string> ClipboardLines(const std::string& clipboard) {
     std::vector<std::string> lines;
     size_t at = 0;
-    for (size_t end; (end = clipboard.find("\\n", at)) != std::string::npos; at = end + 2) lines.push_back(clipboard.substr(at, end - at));
+    for (size_t end; (end = clipboard.find("\\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(clipboard.substr(at, end - at));
     lines.push_back(clipboard.substr(at));
     return lines;
 }
@@ -64,14 +65,15 @@ std::string SourceVerse(int book, int chapter, int verse) {
     return "<no verse>";
 }
 
-}  // namespace
+}   // namespace
 
 // A double-clicked word goes to the clipboard pointed, in reading order, and pasted into the Search box
 // it finds itself.
 TEST(DriveDesktop, AWordIsCopiedAndFindsItselfThroughTheSearchBox) {
     Reader reader;
-    DriveResult r = reader.Run("doubleclick 300 120\nkey Ctrl+C\nclipboard\nstate\n"
-                               "key Ctrl+F\nkey Ctrl+V\nkey Return\nstate\nkey Escape\nstate\nclose\n");
+    DriveResult r = reader.Run(
+        "doubleclick 300 120\nkey Ctrl+C\nclipboard\nstate\n"
+        "key Ctrl+F\nkey Ctrl+V\nkey Return\nstate\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto clipboard = Lines(r.out, "clipboard: ");
     auto states = Lines(r.out, "chapter=");
@@ -96,8 +98,9 @@ TEST(DriveDesktop, AWordIsCopiedAndFindsItselfThroughTheSearchBox) {
 // A drag across verses copies them one a line after their numbers, then the reference; Ctrl+A the chapter.
 TEST(DriveDesktop, VersesAreCopiedWithTheirNumbersAndTheReference) {
     Reader reader;
-    DriveResult r = reader.Run("drag 400 110 200 190\nkey Ctrl+C\nclipboard\nkey Ctrl+A\nrightclick 200 150 Copy\n"
-                               "clipboard\nkey Escape\nrightclick 200 150\nclose\n");
+    DriveResult r = reader.Run(
+        "drag 400 110 200 190\nkey Ctrl+C\nclipboard\nkey Ctrl+A\nrightclick 200 150 Copy\n"
+        "clipboard\nkey Escape\nrightclick 200 150\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto clipboard = Lines(r.out, "clipboard: ");
     ASSERT_EQ(clipboard.size(), 2u) << r.out;
@@ -126,8 +129,9 @@ TEST(DriveDesktop, VersesAreCopiedWithTheirNumbersAndTheReference) {
 // keeps the top line: zooming in moves the first line's number, zooming back brings it back.
 TEST(DriveDesktop, ZoomIsStoredApartAndKeepsThePlace) {
     Reader reader("\"Lesson\"=dword:0000007c\n");   // Numbers 7, the longest chapter
-    DriveResult r = reader.Run("key Next\nkey Next\nstate\nkey Ctrl+Plus\nstate\nwheel 120 Ctrl\nkey Add\nstate\n"
-                               "key Ctrl+0\nstate\nkey Ctrl+Minus\nkey Subtract\nstate\nclose\n");
+    DriveResult r = reader.Run(
+        "key Next\nkey Next\nstate\nkey Ctrl+Plus\nstate\nwheel 120 Ctrl\nkey Add\nstate\n"
+        "key Ctrl+0\nstate\nkey Ctrl+Minus\nkey Subtract\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto states = Lines(r.out, "chapter=");
     ASSERT_EQ(states.size(), 5u);
@@ -136,7 +140,8 @@ TEST(DriveDesktop, ZoomIsStoredApartAndKeepsThePlace) {
     EXPECT_EQ(Field(states[3], "zoom"), "0");
     EXPECT_EQ(Field(states[4], "zoom"), "12");
     EXPECT_NE(Field(states[2], "first"), Field(states[0], "first")) << "the top line's text is on another line";
-    for (int i = 1; i < 5; ++i) EXPECT_EQ(Field(states[i], "place"), Field(states[0], "place")) << "the place stays on top";
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(Field(states[i], "place"), Field(states[0], "place")) << "the place stays on top";
     // Back at the dialog's height the same line is on top again; a blank line between paragraphs that was
     // on top gives way to the line after it.
     const int before = std::stoi(Field(states[0], "first")), back = std::stoi(Field(states[3], "first"));
@@ -170,7 +175,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     ASSERT_EQ(states.size(), 2u);
     EXPECT_NE(Field(states[0], "first"), "0");
     EXPECT_EQ(Field(states[1], "first"), "0");
-    EXPECT_NE(r.out.find("dialog: Vellora\ndialog closed: Vellora 2\n"), std::string::npos) << "F1: the About box\n" << r.out;
+    EXPECT_NE(r.out.find("dialog: Vellora\ndialog closed: Vellora 2\n"), std::string::npos) << "F1: the About box\n"
+                                                                                            << r.out;
     const std::string file = ReadFile(reader.reg);
     EXPECT_NE(file.find("\"LastPosition\"=dword:"), std::string::npos) << "Ctrl+Q wrote the settings";
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
@@ -231,10 +237,11 @@ TEST(DriveDesktop, ReverseIsGreyedOutWhereTheEncodingIgnoresIt) {
 // Home, Left, Down, Left, Down reach the first chapter of the first book through its headers.
 TEST(DriveDesktop, ChooseArticleByKeyboardOnly) {
     Reader reader("\"Lesson\"=dword:0000000f\n");
-    DriveResult r = reader.Run("command 119\nkey Down\nkey Return\nstate\n"
-                               "command 119\nkey Return\nstate\n"
-                               "command 119\nkey Home\nkey Left\nkey Down\nkey Left\nkey Down\nkey Return\nstate\n"
-                               "command 119\nkey Up\nkey Tab\nkey Escape\nstate\nclose\n");
+    DriveResult r = reader.Run(
+        "command 119\nkey Down\nkey Return\nstate\n"
+        "command 119\nkey Return\nstate\n"
+        "command 119\nkey Home\nkey Left\nkey Down\nkey Left\nkey Down\nkey Return\nstate\n"
+        "command 119\nkey Up\nkey Tab\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto states = Lines(r.out, "chapter=");
     ASSERT_EQ(states.size(), 4u) << r.out;

@@ -11,7 +11,8 @@
 namespace {
 
 std::string Registry(const std::string& extra = "") {
-    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" + extra);
+    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" +
+                        extra);
 }
 
 struct Reader {
@@ -37,7 +38,7 @@ std::vector<std::string> Lines(const std::string& out, const std::string& prefix
 
 std::string GoToLines(const std::string& reference) { return "command 40007\ntype " + reference + "\nok\n"; }
 
-}  // namespace
+}   // namespace
 
 // Each name goes to its portion's first verse, or its aliyah's, on the first line with the number marked,
 // and the title names the portion; a book's name with a number stays a chapter; a name that is neither is
@@ -101,7 +102,8 @@ TEST(DrivePortions, TitleAcrossAPortionsStart) {
     for (size_t i = 0; i < states.size(); ++i) {
         const int verse = std::stoi(StateFieldOf(states[i], "verse"));
         const bool noach = verse >= 9;
-        EXPECT_EQ(titles[i], noach ? "title: בראשית ו – נח – Vellora" : "title: בראשית ו – בראשית – Vellora") << states[i];
+        EXPECT_EQ(titles[i], noach ? "title: בראשית ו – נח – Vellora" : "title: בראשית ו – בראשית – Vellora")
+            << states[i];
         (noach ? after : before) = true;
     }
     EXPECT_TRUE(before && after) << r.out;
@@ -112,7 +114,8 @@ TEST(DrivePortions, TitleAcrossAPortionsStart) {
 TEST(DrivePortions, DivisionsShownAndHidden) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
     Reader run;
-    DriveResult r = run.Drive("menus\n" + GoToLines("Gen 18:20") + "state\ncommand 40010\nstate\nmenus\ncommand 40010\nstate\n"
+    DriveResult r = run.Drive("menus\n" + GoToLines("Gen 18:20") +
+                              "state\ncommand 40010\nstate\nmenus\ncommand 40010\nstate\n"
                               "command 40010\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("menu: &View/&Portions and Aliyot [checked]"), std::string::npos) << r.out;
@@ -134,8 +137,9 @@ TEST(DrivePortions, DivisionsShownAndHidden) {
 TEST(DrivePortions, PortionsTreeOpensOnTheCurrentPortion) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
     Reader run;
-    DriveResult r = run.Drive(GoToLines("Gen 18:3") + "command 119\nkey End\nkey Return\nstate\n" + GoToLines("Exod 30:20") +
-                              "command 119\nkey End\nkey Return\nstate\ncommand 40008\nstate\n");
+    DriveResult r =
+        run.Drive(GoToLines("Gen 18:3") + "command 119\nkey End\nkey Return\nstate\n" + GoToLines("Exod 30:20") +
+                  "command 119\nkey End\nkey Return\nstate\ncommand 40008\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::vector<std::string> s = Lines(r.out, "chapter=");
     ASSERT_EQ(s.size(), 3u) << r.out;

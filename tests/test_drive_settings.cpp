@@ -87,7 +87,7 @@ const std::string kFace = "\"FontName\"=\"DejaVu Sans\"\n";
 // Large letters, so that a page down moves in any chapter.
 const std::string kLarge = kFace + "\"FontSize\"=dword:00000020\n\"Lesson\"=dword:00000004\n";
 
-}  // namespace
+}   // namespace
 
 // A stored height far out of range once made the start spin before any window appeared; no size
 // computed from it may overflow either.
@@ -110,8 +110,9 @@ TEST(DriveSettings, OutOfRangeFontHeightsStillOpenTheChapterQuickly) {
 // where the file as it was is kept.
 TEST(DriveSettings, ADamagedLineKeepsTheRestAndTheUserIsTold) {
     std::string dir = MakeTempDir(), reg = dir + "/registry.reg";
-    std::string stored = RegistryWith(kFace + "\"Junk\"=\"\xC3\x28\"\n\"Lesson\"=dword:00000005\n"
-                                              "\"Bookmarks\"=hex:05,00,09,00,00,00\n");
+    std::string stored = RegistryWith(kFace +
+                                      "\"Junk\"=\"\xC3\x28\"\n\"Lesson\"=dword:00000005\n"
+                                      "\"Bookmarks\"=hex:05,00,09,00,00,00\n");
     WriteFile(reg, stored);
     Reader r = StartReader("state\nclose\n", reg, dir);
     ASSERT_EQ(EndOf(r), 0);
@@ -120,9 +121,12 @@ TEST(DriveSettings, ADamagedLineKeepsTheRestAndTheUserIsTold) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadFile(dir + "/" + copies[0]), stored);
     EXPECT_NE(out.find("messagebox: Settings: Some lines of the settings file " + reg + " could not be read."),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("will be gone from the file when the settings are next saved. The file as it was is kept in " +
-                       dir + "/" + copies[0]), std::string::npos) << out;
+                       dir + "/" + copies[0]),
+              std::string::npos)
+        << out;
     std::string state = StateLine(out);
     EXPECT_EQ(Field(state, "chapter"), "5");
     EXPECT_EQ(Field(state, "bookmarks"), "5,9");
@@ -151,9 +155,10 @@ TEST(DriveSettings, AFifoOrAHugeFileIsRefusedQuicklyAndLeftAlone) {
         EXPECT_EQ(EndOf(r, 20), 0);
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(15));
         std::string out = ReadFile(r.out);
-        EXPECT_NE(out.find("messagebox: Settings: The settings file " + reg + " was not read: " +
-                           (fifo ? "it is not a regular file" : "it is larger than 1 MiB")),
-                  std::string::npos) << out;
+        EXPECT_NE(out.find("messagebox: Settings: The settings file " + reg +
+                           " was not read: " + (fifo ? "it is not a regular file" : "it is larger than 1 MiB")),
+                  std::string::npos)
+            << out;
         EXPECT_EQ(Field(StateLine(out), "chapter"), "1");
         struct stat after {};
         ASSERT_EQ(stat(reg.c_str(), &after), 0);
@@ -308,7 +313,8 @@ TEST(DriveSettings, FirstScreenWithoutADisplayIsSavedPrivatelyAndNeverThroughALi
         std::string out = dir + "/first-screen.out", planted = dir + "/planted-target";
         pid_t pid = fork();
         if (pid == 0) {
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) unsetenv(name);
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+                unsetenv(name);
             if (runtime) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
             setenv("TMPDIR", tmp.c_str(), 1);
             setenv("VELLORA_REGISTRY", reg.c_str(), 1);

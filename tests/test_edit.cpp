@@ -30,7 +30,8 @@ protected:
             registered = true;
         }
         SetFixedTestFontMetrics(12, Advance);
-        host_ = CreateWindowExW(0, u"EditTestHost", u"Host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        host_ =
+            CreateWindowExW(0, u"EditTestHost", u"Host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
         LOGFONTW lf{};
         std::u16string face = kFixedTestFace;
         face.copy(lf.lfFaceName, face.size());
@@ -102,13 +103,24 @@ TEST_F(Edit, TypedTextGoesLeftAndEditingKeysFollowReadingOrder) {
         {"backspace takes the letter typed last", {{Qt::Key_Backspace, "\b", none}}, u"yx", {0, 0}},
         {"delete at the left end does nothing", {{Qt::Key_Delete, "\x7f", none}}, u"zyx", {0, 0}},
         {"right then backspace", {{Qt::Key_Right, "", none}, {Qt::Key_Backspace, "\b", none}}, u"zx", {1, 1}},
-        {"home is the right end; delete takes its left", {{Qt::Key_Home, "", none}, {Qt::Key_Delete, "\x7f", none}}, u"zy", {2, 2}},
+        {"home is the right end; delete takes its left",
+         {{Qt::Key_Home, "", none}, {Qt::Key_Delete, "\x7f", none}},
+         u"zy",
+         {2, 2}},
         {"end is the left end", {{Qt::Key_Home, "", none}, {Qt::Key_End, "", none}}, u"zyx", {0, 0}},
         {"left stops at the end", {{Qt::Key_Left, "", none}}, u"zyx", {0, 0}},
         {"shift extends, typing replaces the selection",
-         {{Qt::Key_Right, "", shift}, {Qt::Key_Right, "", shift}, {0, "w", none}}, u"wx", {0, 0}},
-        {"arrow collapses a selection", {{Qt::Key_Right, "", shift}, {Qt::Key_Right, "", shift}, {Qt::Key_Left, "", none}}, u"zyx", {0, 0}},
-        {"backspace removes a selection", {{Qt::Key_Home, "", none}, {Qt::Key_Left, "", shift}, {Qt::Key_Backspace, "\b", none}}, u"zy", {2, 2}},
+         {{Qt::Key_Right, "", shift}, {Qt::Key_Right, "", shift}, {0, "w", none}},
+         u"wx",
+         {0, 0}},
+        {"arrow collapses a selection",
+         {{Qt::Key_Right, "", shift}, {Qt::Key_Right, "", shift}, {Qt::Key_Left, "", none}},
+         u"zyx",
+         {0, 0}},
+        {"backspace removes a selection",
+         {{Qt::Key_Home, "", none}, {Qt::Key_Left, "", shift}, {Qt::Key_Backspace, "\b", none}},
+         u"zy",
+         {2, 2}},
         {"control characters are not typed", {{Qt::Key_Return, "\r", none}, {Qt::Key_Tab, "\t", none}}, u"zyx", {0, 0}},
     };
     for (const Case& c : cases) {
@@ -206,7 +218,9 @@ TEST_F(Edit, DrawsRightAlignedAsStoredAndScrollsToTheCaret) {
     const int y = 15;
     SetWindowTextW(edit, u"aaaa");
     SendMessageW(edit, EM_SETSEL, 1, 2);
-    EXPECT_EQ(Row(edit, y, 94, 120), "...#####.....##########.." "#");
+    EXPECT_EQ(Row(edit, y, 94, 120),
+              "...#####.....##########.."
+              "#");
     EXPECT_EQ(Row(edit, 0, 0, 120), std::string(120, '#'));   // the border
 
     // 30 units are 150 pixels: the caret's end of the text is shown, the other scrolled out.
@@ -230,4 +244,4 @@ TEST_F(Edit, SeveralLinesAreBrokenFromTheEndOfTheText) {
     DestroyWindow(edit);
 }
 
-}  // namespace
+}   // namespace

@@ -246,7 +246,7 @@ TEST_F(FindAllTest, GroupsCountEachBooksAndPortionsVersesAndMatches) {
     Counts expected;
     for (const FoundVerse& v : found.Verses) {
         for (const std::pair<int, int>& key : {std::pair<int, int>{GroupBook, BookOfChapter(&books, v.Chapter)},
-                                              std::pair<int, int>{GroupPortion, PortionOfVerse(v.Chapter, v.Verse)}}) {
+                                               std::pair<int, int>{GroupPortion, PortionOfVerse(v.Chapter, v.Verse)}}) {
             if (key.first == GroupPortion && key.second == 0) continue;
             expected[key].first++;
             expected[key].second += v.MatchCount;
@@ -259,24 +259,32 @@ TEST_F(FindAllTest, GroupsCountEachBooksAndPortionsVersesAndMatches) {
         const FoundGroup& g = groups[k];
         for (uint32_t i = g.FirstVerse; i < g.FirstVerse + g.VerseCount; ++i) {
             const FoundVerse& v = found.Verses[i];
-            EXPECT_EQ(g.Level == GroupBook ? BookOfChapter(&books, v.Chapter) : PortionOfVerse(v.Chapter, v.Verse), g.Id);
+            EXPECT_EQ(g.Level == GroupBook ? BookOfChapter(&books, v.Chapter) : PortionOfVerse(v.Chapter, v.Verse),
+                      g.Id);
         }
         if (g.Level == GroupBook) {
             EXPECT_EQ(g.FirstVerse, nextBook) << "a book does not start where the one before ended";
             nextBook = g.FirstVerse + g.VerseCount;
         } else {
             ASSERT_GT(k, 0u);
-            EXPECT_TRUE(groups[k - 1].Level == GroupBook || groups[k - 1].FirstVerse + groups[k - 1].VerseCount == g.FirstVerse)
+            EXPECT_TRUE(groups[k - 1].Level == GroupBook ||
+                        groups[k - 1].FirstVerse + groups[k - 1].VerseCount == g.FirstVerse)
                 << "portions out of order";
         }
-        EXPECT_TRUE(grouped.emplace(std::pair<int, int>{g.Level, g.Id}, std::pair<uint32_t, uint32_t>{g.VerseCount, g.MatchCount}).second)
+        EXPECT_TRUE(
+            grouped
+                .emplace(std::pair<int, int>{g.Level, g.Id}, std::pair<uint32_t, uint32_t>{g.VerseCount, g.MatchCount})
+                .second)
             << "a group split in two";
     }
     EXPECT_EQ(nextBook, found.Verses.size());
     EXPECT_EQ(grouped, expected);
     if (kBookIsReal) {
-        EXPECT_GE(std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupBook; }), 4);
-        EXPECT_GE(std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupPortion; }), 30);
+        EXPECT_GE(std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupBook; }),
+                  4);
+        EXPECT_GE(
+            std::count_if(groups.begin(), groups.end(), [](const FoundGroup& g) { return g.Level == GroupPortion; }),
+            30);
     }
 }
 
@@ -337,8 +345,8 @@ TEST(FindAllCommandLine, PrintsTheVersesAndTheCounts) {
     BookIndex books;
     ASSERT_TRUE(LoadBookIndex(&books));
     const FoundVerse& verse = expected.Verses[0];
-    EXPECT_EQ(found.out, ToUtf8(VerseReference(&books, verse.Chapter, verse.Verse).c_str()) + "\t" + ToUtf8(VerseText(expected, verse).c_str()) +
-                             "\n1 verse, 1 match\n");
+    EXPECT_EQ(found.out, ToUtf8(VerseReference(&books, verse.Chapter, verse.Verse).c_str()) + "\t" +
+                             ToUtf8(VerseText(expected, verse).c_str()) + "\n1 verse, 1 match\n");
     struct stat st;
     EXPECT_NE(stat(registry.c_str(), &st), 0) << "--find wrote the settings";
 
@@ -346,9 +354,11 @@ TEST(FindAllCommandLine, PrintsTheVersesAndTheCounts) {
         const DriveResult many = RunReader("--find 'משה'", registry, dir);
         EXPECT_EQ(many.exitCode, 0);
         std::vector<std::string> lines;
-        for (size_t at = 0, nl; (nl = many.out.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(many.out.substr(at, nl - at));
+        for (size_t at = 0, nl; (nl = many.out.find('\n', at)) != std::string::npos; at = nl + 1)
+            lines.push_back(many.out.substr(at, nl - at));
         ASSERT_GE(lines.size(), 101u);
-        for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 1) << lines[i];
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 1) << lines[i];
         EXPECT_EQ(lines.back().find('\t'), std::string::npos);
         FindAllResult all;
         FindAll(PatternOf(u"משה").data(), &all);
@@ -365,7 +375,9 @@ TEST(FindAllCommandLine, PrintsTheVersesAndTheCounts) {
         // A space finds the maqaf of the verse where the words stand joined by one.
         const DriveResult joined = RunReader("--find 'לך לך'", registry, dir);
         EXPECT_EQ(joined.exitCode, 0);
-        EXPECT_NE(("\n" + joined.out).find("\n" + ToUtf8(VerseReference(&books, 12, 1).c_str()) + "\t"), std::string::npos) << joined.out;
+        EXPECT_NE(("\n" + joined.out).find("\n" + ToUtf8(VerseReference(&books, 12, 1).c_str()) + "\t"),
+                  std::string::npos)
+            << joined.out;
     }
     const DriveResult nowhere = RunReader("--find 'קקקקק'", registry, dir);
     EXPECT_EQ(nowhere.exitCode, 1);
@@ -402,7 +414,8 @@ TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
     ASSERT_GE(abraham.Verses.size(), 2u);
     // Down chose the second verse; Enter opened it with its first match highlighted.
     const FoundVerse& second = abraham.Verses[1];
-    EXPECT_EQ(list(3).substr(list(3).rfind(',') + 1), std::to_string(second.Chapter) + ":" + std::to_string(second.Verse));
+    EXPECT_EQ(list(3).substr(list(3).rfind(',') + 1),
+              std::to_string(second.Chapter) + ":" + std::to_string(second.Verse));
     EXPECT_EQ(StateFieldOf(StateLine(run.out, 3), "chapter"), std::to_string(second.Chapter));
     const FoundMatch& m = abraham.Matches[second.FirstMatch];
     EXPECT_EQ(StateFieldOf(StateLine(run.out, 3), "match"), std::to_string(m.Start) + "-" + std::to_string(m.End));
@@ -414,7 +427,8 @@ TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
     const FoundVerse& nextVerse = second.MatchCount > 1 ? second : abraham.Verses[2];
     const FoundMatch& next = abraham.Matches[second.MatchCount > 1 ? second.FirstMatch + 1 : nextVerse.FirstMatch];
     EXPECT_EQ(StateFieldOf(StateLine(run.out, 4), "chapter"), std::to_string(nextVerse.Chapter));
-    EXPECT_EQ(StateFieldOf(StateLine(run.out, 4), "match"), std::to_string(next.Start) + "-" + std::to_string(next.End));
+    EXPECT_EQ(StateFieldOf(StateLine(run.out, 4), "match"),
+              std::to_string(next.Start) + "-" + std::to_string(next.End));
     // Ctrl+C in the list copied the chosen row: its reference and its verse.
     BookIndex books;
     ASSERT_TRUE(LoadBookIndex(&books));
@@ -437,9 +451,9 @@ TEST(FindAllDrive, ClickDoubleClickAndEnterOpenTheRowAsF3ShowsIt) {
     // lines (the rows under the book's and the portion's headers).
     const DriveResult run = RunDrive(
         "key Ctrl+Shift+F\ntype אברהם\n"
-        "tap 100 556\nstate\nkey F3\nstate\n"          // a click on the first verse's row, then F3
-        "doubleclick 100 581\nstate\nkey F3\nstate\n"  // a double-click on the second one, then F3
-        "key Down\nkey Return\nstate\nkey F3\nstate\n",  // Enter on the third one, then F3
+        "tap 100 556\nstate\nkey F3\nstate\n"             // a click on the first verse's row, then F3
+        "doubleclick 100 581\nstate\nkey F3\nstate\n"     // a double-click on the second one, then F3
+        "key Down\nkey Return\nstate\nkey F3\nstate\n",   // Enter on the third one, then F3
         dir + "/registry.reg", dir);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     FindAllResult abraham;
@@ -496,16 +510,16 @@ TEST(FindAllSearchDialog, TypingShowsInAnOpenListAndFindAllOpensIt) {
     EXPECT_EQ(DescribeHitList().Verses, 0u);
     FindAllResult moses;
     FindAll(PatternOf(u"משה").data(), &moses);
-    const INT_PTR result = RunWithSteps(
-        {
-            // The box holds what is typed in stored order: the reading order's last letter first.
-            [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"השמ")); },
-            [&](HWND) { EXPECT_EQ(DescribeHitList().Verses, moses.Verses.size()); },
-            [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"ה")); },
-            [&](HWND) { EXPECT_LT(DescribeHitList().Verses, moses.Verses.size()); },
-            [](HWND d) { SendMessageW(d, WM_COMMAND, kFindAllButtonId, 0); },
-        },
-        [main] { return ShowSearchDialog(main); });
+    const INT_PTR result =
+        RunWithSteps({
+                         // The box holds what is typed in stored order: the reading order's last letter first.
+                         [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"השמ")); },
+                         [&](HWND) { EXPECT_EQ(DescribeHitList().Verses, moses.Verses.size()); },
+                         [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"ה")); },
+                         [&](HWND) { EXPECT_LT(DescribeHitList().Verses, moses.Verses.size()); },
+                         [](HWND d) { SendMessageW(d, WM_COMMAND, kFindAllButtonId, 0); },
+                     },
+                     [main] { return ShowSearchDialog(main); });
     EXPECT_EQ(result, kSearchFindAll);
     EXPECT_TRUE(HitListIsOpen());
     // The caret stood right of the three letters, so the box holds these units now.
@@ -521,7 +535,7 @@ TEST(FindAllSearchDialog, TypingShowsInAnOpenListAndFindAllOpensIt) {
     DestroyWindow(main);
 }
 
-}  // namespace
+}   // namespace
 
 // In either language the list and the text share a wide window without covering each other: the list on
 // the side the interface starts from, left in English and right in the mirrored Hebrew window.
@@ -530,7 +544,8 @@ TEST(FindAllDrive, TheListAndTheTextShareTheWindowInBothLanguages) {
         SCOPED_TRACE(language);
         const std::string dir = MakeTempDir();
         WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n"
-                                                      "\"Language\"=\"" + language + "\"\n"));
+                                                      "\"Language\"=\"" +
+                                                      language + "\"\n"));
         const DriveResult run = RunDrive("resize 1000 700\nkey Ctrl+Shift+F\nstate\n", dir + "/registry.reg", dir);
         ASSERT_EQ(run.exitCode, 0) << run.out;
         const std::string state = StateLine(run.out, 0);

@@ -65,7 +65,9 @@ std::vector<std::u16string> g_boxes;
 HWND g_boxOwner;
 
 // Filler verses: two lines each in the 200-pixel area, none holding "xy".
-std::vector<std::string> Filler(int n) { return std::vector<std::string>(size_t(n), "abc def ghi jkl mno abc def ghi jkl n"); }
+std::vector<std::string> Filler(int n) {
+    return std::vector<std::string>(size_t(n), "abc def ghi jkl mno abc def ghi jkl n");
+}
 
 class FindNextTest : public testing::Test {
 protected:
@@ -314,8 +316,8 @@ TEST_F(FindNextTest, SearchStartsAtTheTopLineOrJustAfterTheMatch) {
     struct Case {
         const char* what;
         uint16_t firstLine;
-        int matchRow;          // -1: no match; else the row whose line holds the match
-        int matchAt;           // codes from the row's start (lowest byte) to the match's lowest byte
+        int matchRow;   // -1: no match; else the row whose line holds the match
+        int matchAt;    // codes from the row's start (lowest byte) to the match's lowest byte
         int matchLength;
         bool atLastPosition;
         uint16_t expected;
@@ -370,7 +372,8 @@ TEST_F(FindNextTest, OnTheRealBookTheBooksNameThenItsFirstVerseThenOnThroughTheB
     for (int step = 0; step < 12; ++step) {
         ASSERT_EQ(FindNext(host_->window), 1);
         const Where w = Match();
-        const bool later = w.chapter > previous.chapter || (w.chapter == previous.chapter && w.verse > previous.verse) ||
+        const bool later = w.chapter > previous.chapter ||
+                           (w.chapter == previous.chapter && w.verse > previous.verse) ||
                            (w.chapter == previous.chapter && w.verse == previous.verse && w.high < previous.low);
         EXPECT_TRUE(later) << "step " << step << ": " << w.chapter << ":" << w.verse << " at " << w.high;
         previous = w;
@@ -476,11 +479,10 @@ std::vector<std::string> HyphenatedVerses(unsigned seed, int count) {
 // from the top of a chapter round the book and back to the first hit, is the plain walk, whatever row
 // a match begins or ends (a line broken after the hyphen it found, a verse number).
 TEST_F(FindNextTest, SearchAgainWalksEveryMatchOnceRoundTheBook) {
-    const std::map<int, std::vector<std::string>> book = {
-        {3, HyphenatedVerses(3, 14)},
-        {4, HyphenatedVerses(4, 9)},
-        {90, HyphenatedVerses(90, 20)},
-        {187, HyphenatedVerses(187, 6)}};
+    const std::map<int, std::vector<std::string>> book = {{3, HyphenatedVerses(3, 14)},
+                                                          {4, HyphenatedVerses(4, 9)},
+                                                          {90, HyphenatedVerses(90, 20)},
+                                                          {187, HyphenatedVerses(187, 6)}};
     std::map<int, std::vector<uint8_t>> texts;
     for (const auto& [n, verses] : book) texts[n] = ChapterBytes(verses);
     Install(book);
@@ -581,7 +583,8 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
         AppState.Font.FontAsciiBase = c.base;
         memset(AppState.SearchPattern, 0xEE, kPatternBytes);
         ToBookCode(reinterpret_cast<const WCHAR*>(c.typed.c_str()));
-        std::vector<uint8_t> got(AppState.SearchPattern, AppState.SearchPattern + strlen(reinterpret_cast<char*>(AppState.SearchPattern)));
+        std::vector<uint8_t> got(AppState.SearchPattern,
+                                 AppState.SearchPattern + strlen(reinterpret_cast<char*>(AppState.SearchPattern)));
         EXPECT_EQ(got, c.pattern) << "base " << c.base;
         EXPECT_EQ(AppState.SearchPattern[kPatternBytes - 1], 0);
     }
@@ -595,4 +598,4 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
     EXPECT_EQ(strlen(reinterpret_cast<char*>(AppState.SearchPattern)), 31u);
 }
 
-}  // namespace
+}   // namespace

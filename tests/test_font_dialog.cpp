@@ -176,10 +176,10 @@ TEST_F(FontDialog, TheSizeListMergesAndSelectsTheRecordsHeight) {
         SCOPED_TRACE(c.height);
         FontSettings record = Record(u"Zz Not Installed", c.height, 1488);
         Run(record, {[&](HWND d) {
-                        EXPECT_EQ(ListItems(d, IdSizeList), c.items);
-                        EXPECT_EQ(Selected(d, IdSizeList), c.selected);
-                        PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-                    }});
+                EXPECT_EQ(ListItems(d, IdSizeList), c.items);
+                EXPECT_EQ(Selected(d, IdSizeList), c.selected);
+                PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+            }});
         EXPECT_EQ(record.Height, c.height);
     }
 }
@@ -200,13 +200,13 @@ TEST_F(FontDialog, AFaceWhoseFirstEntryIsHebrewSwitchesTheButtonsAndPreviewTo148
         SCOPED_TRACE(c.name);
         FontSettings record = Record(u"Zz Not Installed", 0, 224);
         Run(record, {[&](HWND d) {
-                        EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 1, 0}));
-                        for (size_t i = 0; i < c.charsets.size(); ++i) AddFace(d, u"Zz Test Face", c.charsets[i], i == 0);
-                        Pick(d, IdFaceList, u"Zz Test Face");
-                        EXPECT_EQ(Checks(d), c.switches ? (std::vector<LRESULT>{0, 0, 1}) : (std::vector<LRESULT>{0, 1, 0}));
-                        EXPECT_EQ(Preview(d), Letters(c.switches ? 1488 : 224));
-                        PostMessageW(d, WM_COMMAND, IDOK, 0);
-                    }});
+                EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 1, 0}));
+                for (size_t i = 0; i < c.charsets.size(); ++i) AddFace(d, u"Zz Test Face", c.charsets[i], i == 0);
+                Pick(d, IdFaceList, u"Zz Test Face");
+                EXPECT_EQ(Checks(d), c.switches ? (std::vector<LRESULT>{0, 0, 1}) : (std::vector<LRESULT>{0, 1, 0}));
+                EXPECT_EQ(Preview(d), Letters(c.switches ? 1488 : 224));
+                PostMessageW(d, WM_COMMAND, IDOK, 0);
+            }});
         EXPECT_EQ(record.FontAsciiBase, c.switches ? 1488 : 224);
         EXPECT_EQ(std::u16string(record.FaceName), u"Zz Test Face");
     }
@@ -217,25 +217,25 @@ TEST_F(FontDialog, AFaceWhoseFirstEntryIsHebrewSwitchesTheButtonsAndPreviewTo148
 TEST_F(FontDialog, ButtonsChangeThePreviewAndAnotherSizeBringsBack1488) {
     FontSettings record = Record(u"Zz Not Installed", 0, 1488);
     INT_PTR result = Run(record, {[&](HWND d) {
-                                     AddFace(d, u"Zz Hebrew", HEBREW_CHARSET);
-                                     Pick(d, IdFaceList, u"Zz Hebrew");
-                                     Pick(d, IdSizeList, u"20");
-                                     TapButton(d, IdBase224);
-                                     EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 1, 0}));
-                                     EXPECT_EQ(Preview(d), Letters(224));
-                                     EXPECT_EQ(Preview(d).front(), char16_t(250));
-                                     LOGFONTW lf = PreviewFont(d);
-                                     EXPECT_EQ(std::u16string(lf.lfFaceName), u"Zz Hebrew");
-                                     EXPECT_EQ(lf.lfHeight, 20);
-                                     Pick(d, IdSizeList, u"22");
-                                     EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 0, 1}));
-                                     EXPECT_EQ(Preview(d), Letters(1488));
-                                     EXPECT_EQ(PreviewFont(d).lfHeight, 22);
-                                     TapButton(d, IdBase128);
-                                     EXPECT_EQ(Preview(d), Letters(128));
-                                     TapButton(d, IdBase224);
-                                     PostMessageW(d, WM_COMMAND, IDOK, 0);
-                                 }});
+                             AddFace(d, u"Zz Hebrew", HEBREW_CHARSET);
+                             Pick(d, IdFaceList, u"Zz Hebrew");
+                             Pick(d, IdSizeList, u"20");
+                             TapButton(d, IdBase224);
+                             EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 1, 0}));
+                             EXPECT_EQ(Preview(d), Letters(224));
+                             EXPECT_EQ(Preview(d).front(), char16_t(250));
+                             LOGFONTW lf = PreviewFont(d);
+                             EXPECT_EQ(std::u16string(lf.lfFaceName), u"Zz Hebrew");
+                             EXPECT_EQ(lf.lfHeight, 20);
+                             Pick(d, IdSizeList, u"22");
+                             EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 0, 1}));
+                             EXPECT_EQ(Preview(d), Letters(1488));
+                             EXPECT_EQ(PreviewFont(d).lfHeight, 22);
+                             TapButton(d, IdBase128);
+                             EXPECT_EQ(Preview(d), Letters(128));
+                             TapButton(d, IdBase224);
+                             PostMessageW(d, WM_COMMAND, IDOK, 0);
+                         }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(std::u16string(record.FaceName), u"Zz Hebrew");
     EXPECT_EQ(record.Height, 22);
@@ -248,10 +248,10 @@ TEST_F(FontDialog, ARecordWithBaseZeroComesBackWith1488OnOkAndOnCancel) {
         SCOPED_TRACE(ending);
         FontSettings record = Record(u"Zz Not Installed", 0, 0);
         INT_PTR result = Run(record, {[&](HWND d) {
-                                         EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 0, 1}));
-                                         EXPECT_EQ(Preview(d), Letters(1488));
-                                         PostMessageW(d, WM_COMMAND, WPARAM(ending), 0);
-                                     }});
+                                 EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 0, 1}));
+                                 EXPECT_EQ(Preview(d), Letters(1488));
+                                 PostMessageW(d, WM_COMMAND, WPARAM(ending), 0);
+                             }});
         EXPECT_EQ(result, ending);
         EXPECT_EQ(record.FontAsciiBase, 1488);
     }
@@ -260,10 +260,10 @@ TEST_F(FontDialog, ARecordWithBaseZeroComesBackWith1488OnOkAndOnCancel) {
 TEST_F(FontDialog, Base97ShowsNoButtonAndIsKeptOnOk) {
     FontSettings record = Record(u"Zz Not Installed", 0, 97);
     Run(record, {[&](HWND d) {
-                    EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 0, 0}));
-                    EXPECT_EQ(Preview(d), u"{zyxwvutsrqponmlkjihgfedcba");
-                    PostMessageW(d, WM_COMMAND, IDOK, 0);
-                }});
+            EXPECT_EQ(Checks(d), (std::vector<LRESULT>{0, 0, 0}));
+            EXPECT_EQ(Preview(d), u"{zyxwvutsrqponmlkjihgfedcba");
+            PostMessageW(d, WM_COMMAND, IDOK, 0);
+        }});
     EXPECT_EQ(record.FontAsciiBase, 97);
 }
 
@@ -274,24 +274,24 @@ TEST_F(FontDialog, TheEncodingButtonsNameTheirEncodingsWhole) {
     std::vector<std::u16string> labels;
     std::vector<int32_t> stored;
     Run(record, {[&](HWND d) {
-                     for (int id : {IdBase128, IdBase224, IdBase1488}) {
-                         HWND button = GetDlgItem(d, id);
-                         WCHAR text[64] = {};
-                         GetWindowTextW(button, text, 64);
-                         labels.push_back(text);
-                         HDC dc = GetDC(button);
-                         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
-                         SIZE size{};
-                         GetTextExtentExPointW(dc, text, int(std::u16string(text).size()), 0, nullptr, nullptr, &size);
-                         SelectObject(dc, old);
-                         ReleaseDC(button, dc);
-                         RECT r{};
-                         GetClientRect(button, &r);
-                         EXPECT_LE(size.cx + 24, r.right) << QString::fromUtf16(text).toStdString() << " is cut";
-                     }
-                     TapButton(d, IdBase224);
-                     PostMessageW(d, WM_COMMAND, IDOK, 0);
-                 }});
+            for (int id : {IdBase128, IdBase224, IdBase1488}) {
+                HWND button = GetDlgItem(d, id);
+                WCHAR text[64] = {};
+                GetWindowTextW(button, text, 64);
+                labels.push_back(text);
+                HDC dc = GetDC(button);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+                SIZE size{};
+                GetTextExtentExPointW(dc, text, int(std::u16string(text).size()), 0, nullptr, nullptr, &size);
+                SelectObject(dc, old);
+                ReleaseDC(button, dc);
+                RECT r{};
+                GetClientRect(button, &r);
+                EXPECT_LE(size.cx + 24, r.right) << QString::fromUtf16(text).toStdString() << " is cut";
+            }
+            TapButton(d, IdBase224);
+            PostMessageW(d, WM_COMMAND, IDOK, 0);
+        }});
     EXPECT_EQ(labels, (std::vector<std::u16string>{u"DOS Hebrew", u"ISO Hebrew", u"Unicode"}));
     EXPECT_EQ(record.FontAsciiBase, 224) << "\"ISO Hebrew\" stores 224";
 }
@@ -300,10 +300,10 @@ TEST_F(FontDialog, TheEncodingButtonsNameTheirEncodingsWhole) {
 TEST_F(FontDialog, OkWithoutSelectionsChangesNothing) {
     FontSettings record = Record(u"Zz Not Installed", 100, 224);
     Run(record, {[&](HWND d) {
-                    EXPECT_EQ(Selected(d, IdFaceList), u"");
-                    EXPECT_EQ(Selected(d, IdSizeList), u"");
-                    PostMessageW(d, WM_COMMAND, IDOK, 0);
-                }});
+            EXPECT_EQ(Selected(d, IdFaceList), u"");
+            EXPECT_EQ(Selected(d, IdSizeList), u"");
+            PostMessageW(d, WM_COMMAND, IDOK, 0);
+        }});
     EXPECT_EQ(std::u16string(record.FaceName), u"Zz Not Installed");
     EXPECT_EQ(record.Height, 100);
     EXPECT_EQ(record.FontAsciiBase, 224);
@@ -325,11 +325,11 @@ TEST_F(FontDialog, AFirstOpeningChoosesAGoodHebrewFaceAndHeightThatCancelKeeps) 
         std::u16string face, size;
         std::vector<LRESULT> checks;
         INT_PTR result = Run(record, {[&](HWND d) {
-                                         face = Selected(d, IdFaceList);
-                                         size = Selected(d, IdSizeList);
-                                         checks = Checks(d);
-                                         PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-                                     }});
+                                 face = Selected(d, IdFaceList);
+                                 size = Selected(d, IdSizeList);
+                                 checks = Checks(d);
+                                 PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                             }});
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_FALSE(face.empty());
         EXPECT_EQ(std::u16string(record.FaceName), face);
@@ -361,15 +361,15 @@ TEST_F(FontDialog, AFaceThatCannotShowTheTextIsMarkedAndRefused) {
     uintptr_t latinData = 0, hebrewData = 0;
     std::u16string afterRefusal;
     INT_PTR result = Run(record, {[&](HWND d) {
-                                     latinData = itemData(d, latin);
-                                     hebrewData = itemData(d, hebrew);
-                                     Pick(d, IdFaceList, latin);
-                                     PostMessageW(d, WM_COMMAND, IDOK, 0);
-                                 },
-                                 [&](HWND d) {
-                                     afterRefusal = Selected(d, IdFaceList);
-                                     PostMessageW(d, WM_COMMAND, IDOK, 0);
-                                 }});
+                                      latinData = itemData(d, latin);
+                                      hebrewData = itemData(d, hebrew);
+                                      Pick(d, IdFaceList, latin);
+                                      PostMessageW(d, WM_COMMAND, IDOK, 0);
+                                  },
+                                  [&](HWND d) {
+                                      afterRefusal = Selected(d, IdFaceList);
+                                      PostMessageW(d, WM_COMMAND, IDOK, 0);
+                                  }});
     EXPECT_EQ(latinData & (FaceJudged | FaceShows(1488)), FaceJudged) << "marked";
     EXPECT_EQ(hebrewData & (FaceJudged | FaceShows(1488)), FaceJudged | FaceShows(1488)) << "not marked";
     const std::string refusal = "box: Choose Font: The font \u201C" + QString::fromStdU16String(latin).toStdString() +
@@ -391,10 +391,10 @@ TEST_F(FontDialog, ALegacyEncodingForAUnicodeHebrewFaceGetsAWarning) {
         SCOPED_TRACE(QString::fromStdU16String(face).toStdString());
         FontSettings record = Record(hebrew, 24, 1488);
         INT_PTR result = Run(record, {[&](HWND d) {
-                                         Pick(d, IdFaceList, face);
-                                         TapButton(d, IdBase224);
-                                         PostMessageW(d, WM_COMMAND, IDOK, 0);
-                                     }});
+                                 Pick(d, IdFaceList, face);
+                                 TapButton(d, IdBase224);
+                                 PostMessageW(d, WM_COMMAND, IDOK, 0);
+                             }});
         EXPECT_EQ(HasEvent("box: Choose Font: The font \u201C" + QString::fromStdU16String(face).toStdString() +
                            "\u201D has real Hebrew letters."),
                   face == hebrew);
@@ -417,11 +417,11 @@ TEST_F(FontDialog, ThePreviewDrawsTheLettersAndAPointedVerse) {
         return PlatformWindow(preview)->backing.copy();
     };
     Run(record, {[&](HWND d) {
-                    unicode = grab(d);
-                    TapButton(d, IdBase224);
-                    legacy = grab(d);
-                    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-                }});
+            unicode = grab(d);
+            TapButton(d, IdBase224);
+            legacy = grab(d);
+            PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        }});
     ASSERT_FALSE(unicode.isNull());
     // Ink in separate bands of rows: the letters, and the verse below a blank line.
     int bands = 0;
@@ -443,15 +443,15 @@ TEST_F(FontDialog, OpeningTwiceListsTheInstalledFontsTwiceAlike) {
     for (auto* list : {&first, &second}) {
         FontSettings record = Record(u"", 0, 1488);
         Run(record, {[&](HWND d) {
-                        *list = ListItems(d, IdFaceList);
-                        RECT r{};
-                        GetWindowRect(d, &r);
-                        EXPECT_EQ(r.left, 0);
-                        EXPECT_EQ(r.top, 0);
-                        EXPECT_EQ(r.right, kClientWidth);
-                        EXPECT_EQ(r.bottom, kClientHeight);
-                        PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
-                    }});
+                *list = ListItems(d, IdFaceList);
+                RECT r{};
+                GetWindowRect(d, &r);
+                EXPECT_EQ(r.left, 0);
+                EXPECT_EQ(r.top, 0);
+                EXPECT_EQ(r.right, kClientWidth);
+                EXPECT_EQ(r.bottom, kClientHeight);
+                PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+            }});
     }
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
@@ -495,4 +495,4 @@ TEST(FontDialogProgram, AChosenHebrewFontAppliesAtOnceAndSurvivesARestart) {
     EXPECT_EQ(again.out.find("dialog:"), std::string::npos) << "a chosen face opens no dialog at start";
 }
 
-}  // namespace
+}   // namespace

@@ -27,15 +27,19 @@ TEST(MeasureByTable, AddsAdvancesUpToTheLimit) {
         int32_t limit, count;
         int32_t width, taken;
     } cases[] = {
-        {"abc", 9, 3, 0, 0},                  // the first code does not fit
-        {"abc", 30, 3, 30, 3},                // a limit equal to the whole run takes it all
+        {"abc", 9, 3, 0, 0},     // the first code does not fit
+        {"abc", 30, 3, 30, 3},   // a limit equal to the whole run takes it all
         {"abc", 29, 3, 20, 2},
-        {"abc", 1000, 10, 30, 3},             // stops at the terminator
+        {"abc", 1000, 10, 30, 3},   // stops at the terminator
         {"abc", 1000, 2, 20, 2},
         {"a b", 14, 3, 14, 2},
-        {"\x16" "a\x17\x1f", 10, 4, 10, 4},   // points add nothing, and those after the last letter come along
-        {"a\x05\x80\xff" "b", 10, 5, 10, 4},  // below 16 and from 128 up take no room
-        {"a|", 17, 2, 17, 2},                 // 0x7C has an advance of its own
+        {"\x16"
+         "a\x17\x1f",
+         10, 4, 10, 4},   // points add nothing, and those after the last letter come along
+        {"a\x05\x80\xff"
+         "b",
+         10, 5, 10, 4},         // below 16 and from 128 up take no room
+        {"a|", 17, 2, 17, 2},   // 0x7C has an advance of its own
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codes);
@@ -76,14 +80,35 @@ TEST_F(Glyphs, MeasureTextCountsLeadingCodesWhateverTheUnitsAre) {
     } cases[] = {
         {1488, false, "abcd", 25, 4, 20, 2},
         {1488, false, "abcd", 40, 9, 40, 4},
-        {1488, false, "a\x16" "bc", 10, 4, 10, 2},   // the point after the last letter that fits comes along
-        {1488, false, "a\x59" "b", 20, 3, 20, 2},    // holam + lamed is two units and one code
-        {1488, false, "a\x59" "b", 19, 3, 10, 1},
-        {128, false, "a\x10" "b", 25, 3, 20, 2},     // qamats + final kaf from 128
-        {224, false, "\x16" "ab", 10, 3, 10, 2},     // the point has no unit from 224
-        {97, false, "ab\x16" "c", 25, 4, 20, 3},
-        {1488, true, "abcd", 25, 4, 20, 2},          // reversed units: still the leading stored codes
-        {1488, true, "a\x59" "bc", 25, 4, 20, 2},
+        {1488, false,
+         "a\x16"
+         "bc",
+         10, 4, 10, 2},   // the point after the last letter that fits comes along
+        {1488, false,
+         "a\x59"
+         "b",
+         20, 3, 20, 2},   // holam + lamed is two units and one code
+        {1488, false,
+         "a\x59"
+         "b",
+         19, 3, 10, 1},
+        {128, false,
+         "a\x10"
+         "b",
+         25, 3, 20, 2},   // qamats + final kaf from 128
+        {224, false,
+         "\x16"
+         "ab",
+         10, 3, 10, 2},   // the point has no unit from 224
+        {97, false,
+         "ab\x16"
+         "c",
+         25, 4, 20, 3},
+        {1488, true, "abcd", 25, 4, 20, 2},   // reversed units: still the leading stored codes
+        {1488, true,
+         "a\x59"
+         "bc",
+         25, 4, 20, 2},
         {1488, false, "abcd", 0, 4, 0, 0},
     };
     for (const Case& c : cases) {
@@ -147,12 +172,32 @@ TEST_F(Glyphs, GlyphRunPlacesLettersFromTheRightAndPointsInTheirCells) {
     } cases[] = {
         {1488, &exact, "abc", {70, 100}, {70, 100}},
         // A zero-width code takes no room; it is drawn at the edge where it stands.
-        {1488, &exact, "a\x05" "b", {80, 100}, {80, 100}},
+        {1488,
+         &exact,
+         "a\x05"
+         "b",
+         {80, 100},
+         {80, 100}},
         // A point stored before its letter sits in the middle of the letter's cell.
-        {1488, &wide, "\x16" "a", {85, 95}, {85, 95}},
+        {1488,
+         &wide,
+         "\x16"
+         "a",
+         {85, 95},
+         {85, 95}},
         // Holam alone: in the 3 pixels at the letter's left edge; the next letter starts at that edge.
-        {1488, &wide, "\x1f" "a", {85, 95}, {81, 95}},
-        {1488, &wide, "b\x1f" "a", {65, 95}, {65, 95}},
+        {1488,
+         &wide,
+         "\x1f"
+         "a",
+         {85, 95},
+         {81, 95}},
+        {1488,
+         &wide,
+         "b\x1f"
+         "a",
+         {65, 95},
+         {65, 95}},
         // Holam and lamed with dagesh: the holam straddles the letter's left edge, from 2 left of it.
         {1488, &exact, "\x59", {90, 100}, {89, 100}},
         {1488, &wide, "b\x59", {65, 95}, {65, 95}},
@@ -186,10 +231,20 @@ TEST_F(Glyphs, ReverseMirrorsAGlyphRunLetterByLetter) {
         const char* mirrored;   // the same letters right to left, each with its points, brackets turned
     } cases[] = {
         {"ab", "ba"},
-        {"\x1f" "ab", "b\x1f" "a"},              // the holam stays at its letter's left edge
-        {"\x16\x1b" "a" "\x59" "c", "c\x59\x16\x1b" "a"},
+        {"\x1f"
+         "ab",
+         "b\x1f"
+         "a"},   // the holam stays at its letter's left edge
+        {"\x16\x1b"
+         "a"
+         "\x59"
+         "c",
+         "c\x59\x16\x1b"
+         "a"},
         {"(a]", "[a)"},
-        {"a\x15", "\x15" "a"},                     // a point after the last letter is drawn first
+        {"a\x15",
+         "\x15"
+         "a"},   // a point after the last letter is drawn first
     };
     for (int32_t base : {kBaseUnicode, kBaseHigh}) {
         for (const Case& c : cases) {
@@ -271,7 +326,10 @@ TEST_F(Glyphs, WithoutPointsTheRunIsDrawnWholeAndCentred) {
         Canvas canvas(100, 20);
         HFONT old = SelectFixedFace(canvas.dc);
         // The point has no glyph in these encodings: two letters of 10, centred, whatever the table says.
-        DrawTextRun(canvas.dc, &wide, Codes("a\x16" "b"), 3, 0, 0, 100, 20);
+        DrawTextRun(canvas.dc, &wide,
+                    Codes("a\x16"
+                          "b"),
+                    3, 0, 0, 100, 20);
         EXPECT_EQ(InkColumns(canvas, 100, 0, 20), std::make_pair(40, 60));
         SelectObject(canvas.dc, old);
         DeleteObject(font);
@@ -287,7 +345,8 @@ TEST_F(Glyphs, PointInkFallsWithinItsLetterInARealFont) {
         [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM param) {
             static const std::u16string wanted[] = {u"Ezra SIL", u"Frank Ruehl CLM", u"FreeSerif", u"DejaVu Sans"};
             std::u16string face(lf->lfFaceName);
-            if (tm->tmCharSet == HEBREW_CHARSET && std::find(std::begin(wanted), std::end(wanted), face) != std::end(wanted))
+            if (tm->tmCharSet == HEBREW_CHARSET &&
+                std::find(std::begin(wanted), std::end(wanted), face) != std::end(wanted))
                 reinterpret_cast<std::vector<std::u16string>*>(param)->push_back(face);
             return 1;
         },
@@ -310,8 +369,8 @@ TEST_F(Glyphs, PointInkFallsWithinItsLetterInARealFont) {
         for (uint8_t letter : {uint8_t(0x62), uint8_t(0x6C), uint8_t(0x78), uint8_t(0x41)}) {
             for (uint8_t point : {uint8_t(0x15), uint8_t(0x16), uint8_t(0x17), uint8_t(0x18), uint8_t(0x19),
                                   uint8_t(0x1B), uint8_t(0x1D)}) {
-                SCOPED_TRACE(testing::Message() << std::string(face.begin(), face.end()) << " letter "
-                                                << int(letter) << " point " << int(point));
+                SCOPED_TRACE(testing::Message() << std::string(face.begin(), face.end()) << " letter " << int(letter)
+                                                << " point " << int(point));
                 bare.Clear(width, height);
                 pointed.Clear(width, height);
                 const uint8_t run[] = {point, letter, 0};
@@ -340,13 +399,13 @@ TEST_F(Glyphs, PointInkFallsWithinItsLetterInARealFont) {
 // paseq 16; this face has no sof pasuq (a negative advance). Points take no room.
 int PunctuationAdvance(WCHAR u) {
     switch (u) {
-        case u'-': return 6;
-        case 0x05BE: return 12;
-        case u':': return 4;
-        case 0x05C3: return -1;
-        case u'|': return 2;
-        case 0x05C0: return 16;
-        default: break;
+    case u'-': return 6;
+    case 0x05BE: return 12;
+    case u':': return 4;
+    case 0x05C3: return -1;
+    case u'|': return 2;
+    case 0x05C0: return 16;
+    default: break;
     }
     if (u >= 0xFB1D && u <= 0xFB4F) return 14;
     if (u >= 0x0591 && u <= 0x05C7) return 0;
@@ -407,9 +466,15 @@ TEST_F(Glyphs, HiddenPointsDrawTheLettersAlone) {
         const char* pointed;
         const char* bare;
     } cases[] = {
-        {"\x16" "a\x1b" "b", "ab"},
-        {"\x45\x41\x59", "bzm"},            // bet with dagesh, shin with shin dot, holam + lamed with dagesh
-        {"\x1f" "a\x10" "-\x58", "ak-f"},   // a holam alone, qamats + final kaf, a maqaf, vav with holam
+        {"\x16"
+         "a\x1b"
+         "b",
+         "ab"},
+        {"\x45\x41\x59", "bzm"},   // bet with dagesh, shin with shin dot, holam + lamed with dagesh
+        {"\x1f"
+         "a\x10"
+         "-\x58",
+         "ak-f"},   // a holam alone, qamats + final kaf, a maqaf, vav with holam
     };
     for (int32_t base : {kBaseUnicode, kBaseHigh}) {
         for (const Case& c : cases) {
@@ -445,4 +510,4 @@ TEST_F(Glyphs, HiddenPointsDrawTheLettersAlone) {
     }
 }
 
-}  // namespace
+}   // namespace

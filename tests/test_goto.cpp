@@ -14,12 +14,15 @@ namespace {
 // A reader with a font chosen (no first-run dialog) at the first chapter; the font is large enough that
 // the chapters used here are longer than a screen.
 std::string Registry(const std::string& extra = "") {
-    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" + extra);
+    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" +
+                        extra);
 }
 
 struct Reader {
     std::string dir, reg;
-    Reader(const std::string& extra = "") : dir(MakeTempDir()), reg(dir + "/registry.reg") { WriteFile(reg, Registry(extra)); }
+    Reader(const std::string& extra = "") : dir(MakeTempDir()), reg(dir + "/registry.reg") {
+        WriteFile(reg, Registry(extra));
+    }
     DriveResult Drive(const std::string& script) const { return RunDrive(script, reg, dir); }
 };
 
@@ -37,7 +40,7 @@ int Wait(int pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+}   // namespace
 
 // Each reference goes where it says, with its verse on the first line (or the chapter's last screen)
 // and its number marked; a wrong one is named in a box and leaves the reader where it was.
@@ -58,9 +61,9 @@ TEST(GoTo, ReferencesInBothLanguagesAndNumerals) {
         {"במדבר ז:פט", "124", nullptr, "89", nullptr},
         {"Exodus 20:27", "124", nullptr, "89", "messagebox: Go To: Exodus 20 has 26 verses."},
         {"ויקרא טז ב", "106", "2", "2", nullptr},
-        {"4:5", "94", "5", "5", nullptr},                 // the current book, Leviticus
+        {"4:5", "94", "5", "5", nullptr},   // the current book, Leviticus
         {"Foo 3", "94", "5", "5", "messagebox: Go To: No book named \"Foo\"."},
-        {"דברים ל\"ד", "187", "0", "0", nullptr},          // a chapter alone opens at its titles
+        {"דברים ל\"ד", "187", "0", "0", nullptr},   // a chapter alone opens at its titles
         {"NUM 7 89", "124", nullptr, "89", nullptr},
         {"בראשית אב", "124", nullptr, "89", "messagebox: Go To: \"אב\" is not a chapter or verse number."},
     };
@@ -100,8 +103,8 @@ TEST(GoTo, KeyMarkUntilScrollAndSearchUntouched) {
     if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
     // "SearchString": the letters of "משה" in the book's code, as the Search dialog stores them.
     Reader run("\"SearchString\"=hex:65,7a,6f,00\n");
-    DriveResult r = run.Drive("key Ctrl+G\ntype Exod 20:3\nkey Return\nstate\nkey Next\nstate\n" + GoToLines("Exod 20:3") +
-                              "command 117\nstate\n");
+    DriveResult r = run.Drive("key Ctrl+G\ntype Exod 20:3\nkey Return\nstate\nkey Next\nstate\n" +
+                              GoToLines("Exod 20:3") + "command 117\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("dialog: Go To"), std::string::npos) << r.out;
     std::vector<std::string> states = StateLines(r.out);
@@ -121,19 +124,19 @@ TEST(GoTo, BackAndForward) {
     if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
     Reader run;
     DriveResult r = run.Drive(GoToLines("Exod 20:3") +
-                              "state\n"                                   // 0: Exodus 20:3
-                              "command 109\n"                             // Exodus 21: a step, not a jump
-                              "key Alt+Left\nstate\n"                     // 1: back to Genesis 1's top
-                              "key Alt+Left\nstate\n"                     // 2: nothing further back
-                              "key Alt+Right\nstate\n"                    // 3: Exodus 21, where Back was pressed
-                              "key Alt+Right\nstate\n"                    // 4: nothing further on
-                              "command 116\ntype משה\nok\nstate\n"        // 5: a search jump
-                              "xbutton 1\nstate\n"                        // 6: back to Exodus 21
-                              "xbutton 2\nstate\n"                        // 7: forward to the match
+                              "state\n"                              // 0: Exodus 20:3
+                              "command 109\n"                        // Exodus 21: a step, not a jump
+                              "key Alt+Left\nstate\n"                // 1: back to Genesis 1's top
+                              "key Alt+Left\nstate\n"                // 2: nothing further back
+                              "key Alt+Right\nstate\n"               // 3: Exodus 21, where Back was pressed
+                              "key Alt+Right\nstate\n"               // 4: nothing further on
+                              "command 116\ntype משה\nok\nstate\n"   // 5: a search jump
+                              "xbutton 1\nstate\n"                   // 6: back to Exodus 21
+                              "xbutton 2\nstate\n"                   // 7: forward to the match
                               + GoToLines("Gen 3:5") +
-                              "key Alt+Left\nstate\n"                     // 8: back to the match's screen
-                              "key Alt+Left\nstate\n"                     // 9: Exodus 21
-                              "key Alt+Left\nstate\n"                     // 10: Genesis 1
+                              "key Alt+Left\nstate\n"   // 8: back to the match's screen
+                              "key Alt+Left\nstate\n"   // 9: Exodus 21
+                              "key Alt+Left\nstate\n"   // 10: Genesis 1
                               "key Alt+Right\nkey Alt+Right\nkey Alt+Right\nstate\n");   // 11: Genesis 3:5
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> s = StateLines(r.out);
@@ -160,7 +163,8 @@ TEST(GoTo, BackAndForward) {
 TEST(GoTo, BackKeepsThePlaceThroughAResize) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
     Reader run;
-    DriveResult r = run.Drive("key Next\nkey Next\nstate\n" + GoToLines("Exod 20:3") + "resize 300 420\nkey Alt+Left\nstate\n");
+    DriveResult r =
+        run.Drive("key Next\nkey Next\nstate\n" + GoToLines("Exod 20:3") + "resize 300 420\nkey Alt+Left\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> s = StateLines(r.out);
     ASSERT_EQ(s.size(), 2u) << r.out;
@@ -188,7 +192,8 @@ TEST(GoTo, BackFromAChooseArticlePick) {
 TEST(GoTo, TitleFollowsTheChapter) {
     if (!kBookIsReal) GTEST_SKIP() << "the titles are the real book's";
     Reader run;
-    DriveResult r = run.Drive("title\n" + GoToLines("Exod 15:1") + "title\ncommand 110\ntitle\ncommand 109\ncommand 109\n"
+    DriveResult r = run.Drive("title\n" + GoToLines("Exod 15:1") +
+                              "title\ncommand 110\ntitle\ncommand 109\ncommand 109\n"
                               "title\nkey Right\ntitle\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     // And the portion of the top line: Beshalach runs from Exodus 13:17 to 17:16.

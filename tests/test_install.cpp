@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         prefix_ = MakeTempDir();
         int status = 0;
-        std::string out = Shell("cmake --install '" + std::string(VELLORA_BUILD_DIR) + "' --prefix '" + prefix_ + "'", &status);
+        std::string out =
+            Shell("cmake --install '" + std::string(VELLORA_BUILD_DIR) + "' --prefix '" + prefix_ + "'", &status);
         ASSERT_EQ(status, 0) << out;
     }
     void TearDown() override {
@@ -59,10 +60,11 @@ TEST_F(Install, PutsTheProgramItsDesktopEntryAndItsIconInPlace) {
     std::string icon = Key(entry.str(), "Icon");
     ASSERT_FALSE(icon.empty());
     EXPECT_EQ(icon, VELLORA_APP_ID);
-    for (std::string path : {"/share/icons/hicolor/scalable/apps/" + icon + ".svg",
-                             std::string("/share/metainfo/" VELLORA_APP_ID ".metainfo.xml"),
-                             std::string("/share/man/man1/vellora.1.gz"), std::string("/share/doc/vellora/copyright")}) {
-        struct stat st{};
+    for (std::string path :
+         {"/share/icons/hicolor/scalable/apps/" + icon + ".svg",
+          std::string("/share/metainfo/" VELLORA_APP_ID ".metainfo.xml"), std::string("/share/man/man1/vellora.1.gz"),
+          std::string("/share/doc/vellora/copyright")}) {
+        struct stat st {};
         EXPECT_EQ(stat((prefix_ + path).c_str(), &st), 0) << path;
         EXPECT_GT(st.st_size, 0) << path;
     }
@@ -72,9 +74,10 @@ TEST_F(Install, TheDesktopEntryIsValid) {
     int status = 0;
     Shell("command -v desktop-file-validate", &status);
     if (status != 0) GTEST_SKIP() << "desktop-file-validate is not installed";
-    std::string out = Shell("desktop-file-validate '" + prefix_ + "/share/applications/" VELLORA_APP_ID ".desktop'", &status);
+    std::string out =
+        Shell("desktop-file-validate '" + prefix_ + "/share/applications/" VELLORA_APP_ID ".desktop'", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "") << "no warnings either";
 }
 
-}  // namespace
+}   // namespace

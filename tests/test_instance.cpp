@@ -23,14 +23,14 @@ namespace {
 
 const char16_t* kClass = u"ChannelTestMain";
 const char16_t* kCaption = u"Channel Test";
-constexpr UINT kHold = 119;           // handled in a nested loop until kRelease arrives
+constexpr UINT kHold = 119;   // handled in a nested loop until kRelease arrives
 constexpr UINT kRelease = 120;
 constexpr UINT kActivateMain = 130;
 constexpr UINT kActivateOwned = 131;
 constexpr UINT kActivateOther = 132;
 constexpr UINT kActivateNone = 133;
 constexpr UINT kEcho = 140;
-constexpr UINT kTokenSeen = 141;          // 1 when the last hand-off brought the test's activation token
+constexpr UINT kTokenSeen = 141;   // 1 when the last hand-off brought the test's activation token
 const char* const kToken = "vellora-token_1:2";
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -74,25 +74,22 @@ LRESULT ServerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         g_released = true;
         PostMessageW(g_main, WM_NULL, 0, 0);   // wakes the nested loop
         return 120;
-    case kActivateMain:
-        return SetForegroundWindow(g_main);
+    case kActivateMain: return SetForegroundWindow(g_main);
     case kActivateOwned:
-        return SetForegroundWindow(CreateWindowExW(0, u"ChannelTestOther", u"Owned", 0, 0, 0, 100, 100, g_main,
-                                                   nullptr, nullptr, nullptr));
+        return SetForegroundWindow(
+            CreateWindowExW(0, u"ChannelTestOther", u"Owned", 0, 0, 0, 100, 100, g_main, nullptr, nullptr, nullptr));
     case kActivateOther:
-        return SetForegroundWindow(CreateWindowExW(0, u"ChannelTestOther", u"Other", 0, 0, 0, 100, 100, nullptr,
-                                                   nullptr, nullptr, nullptr));
+        return SetForegroundWindow(
+            CreateWindowExW(0, u"ChannelTestOther", u"Other", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
     case kActivateNone: {
-        HWND other = CreateWindowExW(0, u"ChannelTestOther", u"Gone", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                                     nullptr);
+        HWND other =
+            CreateWindowExW(0, u"ChannelTestOther", u"Gone", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
         SetForegroundWindow(other);
         DestroyWindow(other);
         return GetForegroundWindow() == nullptr;
     }
-    case kEcho:
-        return kEcho;
-    case kTokenSeen:
-        return PlatformLastActivationToken() == kToken;
+    case kEcho: return kEcho;
+    case kTokenSeen: return PlatformLastActivationToken() == kToken;
     }
     return 0;
 }
@@ -170,7 +167,8 @@ protected:
         }
         servers_.push_back(pid);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        bool up = WaitFor([&] { return RemoteFindWindow(kClass, kCaption) != nullptr || waitpid(pid, nullptr, WNOHANG) != 0; });
+        bool up = WaitFor(
+            [&] { return RemoteFindWindow(kClass, kCaption) != nullptr || waitpid(pid, nullptr, WNOHANG) != 0; });
         EXPECT_TRUE(up && RemoteFindWindow(kClass, kCaption)) << "the server never answered";
         return pid;
     }
@@ -204,7 +202,12 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     // Only plain values are delivered: a command without a control handle, or the close message.
-    struct { UINT msg; WPARAM wp; LPARAM lp; LRESULT expected; } sends[] = {
+    struct {
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+        LRESULT expected;
+    } sends[] = {
         {WM_COMMAND, kEcho, 0, LRESULT(kEcho)},
         {WM_COMMAND, kEcho, 0x1234, 0},
         {WM_SETTEXT, 0, 0x1234, 0},
@@ -212,7 +215,12 @@ TEST_F(InstanceChannel, SecondProcessFindsAsksSendsAndWaitsForTheHandler) {
     for (const auto& s : sends) EXPECT_EQ(SendMessageW(r, s.msg, s.wp, s.lp), s.expected) << s.msg << " " << s.lp;
 
     // Which of its windows is active, as the top of the foreground chain decides it.
-    struct { UINT command; const char* what; bool isMain; bool topIsMain; } fronts[] = {
+    struct {
+        UINT command;
+        const char* what;
+        bool isMain;
+        bool topIsMain;
+    } fronts[] = {
         {kActivateMain, "main window", true, true},
         {kActivateOwned, "a window it owns", false, true},
         {kActivateOther, "another window of it", false, false},
@@ -309,7 +317,8 @@ std::string ExchangeAs(uid_t uid, const std::string& path) {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-        if ((uid == getuid() || setuid(uid) == 0) && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        if ((uid == getuid() || setuid(uid) == 0) &&
+            connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
             const char ask[] = "FOREGROUND\n";
             char buf[64] = {};
             ssize_t n = send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL) > 0 ? read(fd, buf, sizeof buf - 1) : -1;
@@ -340,4 +349,4 @@ TEST_F(InstanceChannel, RunningInstanceRefusesAPeerOfAnotherUser) {
     EXPECT_EQ(ExchangeAs(getuid(), socketPath).rfind("OK", 0), 0u);
 }
 
-}  // namespace
+}   // namespace

@@ -143,9 +143,10 @@ TEST(InterfaceLanguage, TextsComeInTheThreadsLanguageWithEnglishForTheRest) {
     EXPECT_EQ(CountsText(12, 15), u"12 verses, 15 matches");
     EXPECT_EQ(std::u16string(UiText(IdsNotFound)), u"Not Found!");
     EXPECT_EQ(UiFormat(IdsRefVerseCount, {u"Exodus", u"20", u"26"}), u"Exodus 20 has 26 verses.");
-    EXPECT_EQ(UiFormat(IdsFontLegacyAsk, {u"F", u"E"}),
-              u"The font \u201CF\u201D has real Hebrew letters. With E it shows other characters in their place, and no "
-              u"vowel points.\n\nUse E all the same?")
+    EXPECT_EQ(
+        UiFormat(IdsFontLegacyAsk, {u"F", u"E"}),
+        u"The font \u201CF\u201D has real Hebrew letters. With E it shows other characters in their place, and no "
+        u"vowel points.\n\nUse E all the same?")
         << "an argument used twice";
     // A language without resources of its own gets the neutral (English) ones.
     SetThreadUILanguage(MAKELANGID(0x07, SUBLANG_DEFAULT));
@@ -180,7 +181,8 @@ TEST(InterfaceLanguage, EveryEnglishResourceHasItsHebrew) {
         ASSERT_TRUE(en && he) << "dialog " << id;
         ASSERT_NE(en, he) << "dialog " << id << " has no Hebrew template";
         EXPECT_EQ(std::tie(en->style, en->exStyle, en->cx, en->cy, en->itemCount),
-                  std::tie(he->style, he->exStyle, he->cx, he->cy, he->itemCount)) << "dialog " << id;
+                  std::tie(he->style, he->exStyle, he->cx, he->cy, he->itemCount))
+            << "dialog " << id;
         for (int i = 0; i < std::min(en->itemCount, he->itemCount); ++i) {
             const DialogItemTemplate &a = en->items[i], &b = he->items[i];
             EXPECT_EQ(std::tie(a.id, a.style, a.x, a.y, a.cx, a.cy), std::tie(b.id, b.style, b.x, b.y, b.cx, b.cy))
@@ -218,7 +220,9 @@ struct Reader {
     std::string dir = MakeTempDir();
     std::string reg = dir + "/registry.reg";
     explicit Reader(const std::string& values = "") {
-        WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n\"Lesson\"=dword:00000002\n" + values));
+        WriteFile(
+            reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n\"Lesson\"=dword:00000002\n" +
+                              values));
     }
     DriveResult Run(const std::string& script, const std::string& env = "") { return RunDrive(script, reg, dir, env); }
 };
@@ -238,15 +242,20 @@ TEST(InterfaceLanguage, MenusAndMessagesSpeakTheDesktopsLanguage) {
         std::vector<std::string> menus;
         std::vector<std::string> dialogs;
     } cases[] = {
-        {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=he_IL.UTF-8", true,
-         {"Vellora: לא נמצא!", "מעבר אל: אין ספר בשם \"Foo\".", "סימנייה: להסיר את הסימנייה?\\n\\nביטול – לא לשאול שוב"},
+        {"LANGUAGE= LC_ALL= LC_MESSAGES= LANG=he_IL.UTF-8",
+         true,
+         {"Vellora: לא נמצא!", "מעבר אל: אין ספר בשם \"Foo\".",
+          "סימנייה: להסיר את הסימנייה?\\n\\nביטול – לא לשאול שוב"},
          {"קובץ/אודות\\tF1 [plain]", "מעבר/הפרק הבא\\tRight [plain]", "מעבר/סימנייה [unchecked]",
           "תצוגה/שפה: אוטומטית [checked]", "תצוגה/צבעים: אוטומטיים [checked]", "תצוגה/צבעים כהים [unchecked]"},
          {"מעבר אל"}},
-        {"LANGUAGE=en_GB LANG=he_IL.UTF-8", false,
-         {"Vellora: Not Found!", "Go To: No book named \"Foo\".", "Bookmark: Remove Bookmark?\\n\\nCancel - Don't ask again"},
+        {"LANGUAGE=en_GB LANG=he_IL.UTF-8",
+         false,
+         {"Vellora: Not Found!", "Go To: No book named \"Foo\".",
+          "Bookmark: Remove Bookmark?\\n\\nCancel - Don't ask again"},
          {"&File/&About\\tF1 [plain]", "&Go/&Next Article\\tRight [plain]", "&Go/&Bookmark [unchecked]",
-          "&View/Language: &Automatic [checked]", "&View/Colours: A&utomatic [checked]", "&View/&Dark Colours [unchecked]"},
+          "&View/Language: &Automatic [checked]", "&View/Colours: A&utomatic [checked]",
+          "&View/&Dark Colours [unchecked]"},
          {"Go To"}},
     };
     for (const Case& c : cases) {
@@ -254,13 +263,16 @@ TEST(InterfaceLanguage, MenusAndMessagesSpeakTheDesktopsLanguage) {
         const DriveResult r = reader.Run(script, c.env);
         ASSERT_EQ(r.exitCode, 0) << r.out;
         const std::vector<std::string> boxes = Lines(r.out, "messagebox: "), menus = Lines(r.out, "menu: ");
-        for (const std::string& box : c.boxes) EXPECT_TRUE(Contains(boxes, box)) << c.env << ": " << box << "\n" << r.out;
-        for (const std::string& item : c.menus) EXPECT_TRUE(Contains(menus, item)) << c.env << ": " << item << "\n" << r.out;
+        for (const std::string& box : c.boxes)
+            EXPECT_TRUE(Contains(boxes, box)) << c.env << ": " << box << "\n" << r.out;
+        for (const std::string& item : c.menus)
+            EXPECT_TRUE(Contains(menus, item)) << c.env << ": " << item << "\n" << r.out;
         for (const std::string& caption : c.dialogs)
             EXPECT_TRUE(Contains(Lines(r.out, "dialog: "), caption)) << c.env << ": " << caption;
         EXPECT_GE(menus.size(), 20u);
         for (const std::string& item : menus) {
-            const bool languageName = item.find("English") != std::string::npos || item.find("עברית") != std::string::npos;
+            const bool languageName =
+                item.find("English") != std::string::npos || item.find("עברית") != std::string::npos;
             if (!languageName) {
                 EXPECT_EQ(HasHebrewLetter(item), c.hebrew) << c.env << ": " << item;
             }
@@ -291,7 +303,8 @@ TEST(InterfaceLanguage, TheViewMenuChangesItAtOnceAndKeepsIt) {
 
     Reader strange("\"Language\"=\"xx\"\n\"ColourScheme\"=dword:00000009\n");
     r = strange.Run("menus\nclose\n", "LANGUAGE=en");
-    EXPECT_TRUE(Contains(Lines(r.out, "menu: "), "&View/Language: &Automatic [checked]")) << "an unknown value: automatic";
+    EXPECT_TRUE(Contains(Lines(r.out, "menu: "), "&View/Language: &Automatic [checked]"))
+        << "an unknown value: automatic";
     EXPECT_TRUE(Contains(Lines(r.out, "menu: "), "&View/Colours: A&utomatic [checked]"));
 }
 
@@ -341,9 +354,11 @@ void ExpectEverythingFits(HWND dialog, const std::string& name) {
         if (!c || !c->widget || !c->widget->isVisibleTo(d->widget) || c->cls->name == u"VelloraCommandBar") continue;
         const QRect g = c->widget->geometry();
         EXPECT_TRUE(QRect(0, 0, client.right, client.bottom).contains(g))
-            << name << ": \"" << ToUtf8(c->caption.c_str()) << "\" at " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+            << name << ": \"" << ToUtf8(c->caption.c_str()) << "\" at " << g.x() << "," << g.y() << " " << g.width()
+            << "x" << g.height();
         for (const auto& [other, rect] : shown)
-            EXPECT_FALSE(rect.intersects(g)) << name << ": \"" << ToUtf8(c->caption.c_str()) << "\" overlaps \"" << ToUtf8(other->caption.c_str()) << "\"";
+            EXPECT_FALSE(rect.intersects(g)) << name << ": \"" << ToUtf8(c->caption.c_str()) << "\" overlaps \""
+                                             << ToUtf8(other->caption.c_str()) << "\"";
         shown.emplace_back(c, g);
         if (!IsTextControl(c) || c->caption.empty()) continue;
         const Fit fit = MeasureControl(c);
@@ -353,7 +368,8 @@ void ExpectEverythingFits(HWND dialog, const std::string& name) {
     for (auto* row : d->widget->findChildren<QDialogButtonBox*>()) {
         EXPECT_LE(row->minimumSizeHint().width(), d->widget->width()) << name << ": the button row";
         for (QAbstractButton* b : row->buttons())
-            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << name << ": " << b->text().toStdString();
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width())
+                << name << ": " << b->text().toStdString();
     }
 }
 
@@ -383,7 +399,10 @@ TEST_P(InterfaceFit, EveryControlsTextFitsItsControl) {
         return std::vector<DialogStep>{[&, name](HWND d) { ExpectEverythingFits(d, tag + name); },
                                        [](HWND d) { SendMessageW(d, WM_COMMAND, IDCANCEL, 0); }};
     };
-    RunWithSteps(check("About"), [&] { ShowAboutDialog(main); return INT_PTR(0); });
+    RunWithSteps(check("About"), [&] {
+        ShowAboutDialog(main);
+        return INT_PTR(0);
+    });
     ReferenceRec reference;
     RunWithSteps(check("Go To"), [&] { return ShowGoToDialog(main, &reference); });
     FontSettings font = AppState.Font;
@@ -402,8 +421,9 @@ TEST(InterfaceFitBar, EveryMenuTitleAndButtonShowsInBothLanguages) {
     for (const char* language : {"en", "he"}) {
         AppStateScope scope;
         ScopedRegistry registry;
-        WriteFile(registry.path, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n\"Language\"=\"" +
-                                                  std::string(language) + "\"\n"));
+        WriteFile(registry.path,
+                  RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n\"Language\"=\"" +
+                               std::string(language) + "\"\n"));
         const HINSTANCE instance = AppState.Instance;
         AppState = AppStateRec{};
         AppState.Instance = instance;
@@ -424,7 +444,8 @@ TEST(InterfaceFitBar, EveryMenuTitleAndButtonShowsInBothLanguages) {
             if (!b->isVisible() || b->parentWidget() == bar) continue;
             const QRect g(b->mapTo(strip, QPoint(0, 0)), b->size());
             EXPECT_TRUE(strip->rect().contains(g)) << language << ": " << b->toolTip().toStdString();
-            for (const QRect& other : taken) EXPECT_FALSE(other.intersects(g)) << language << ": " << b->toolTip().toStdString();
+            for (const QRect& other : taken)
+                EXPECT_FALSE(other.intersects(g)) << language << ": " << b->toolTip().toStdString();
             taken.push_back(g);
         }
         EXPECT_GE(taken.size(), 8u) << "the menu bar, six buttons and the close box";
@@ -441,7 +462,8 @@ TEST(InterfaceFitMessages, ButtonsOfEveryKindOfBoxFitInBothLanguages) {
     for (LANGID l : {kEnglish, kHebrew}) {
         ScopedLanguage language(l);
         for (UINT type : {UINT(MB_OK), UINT(MB_OKCANCEL), UINT(MB_YESNOCANCEL)}) {
-            std::unique_ptr<QMessageBox> box(MakeMessageBox(nullptr, UiText(IdsRemoveBookmark), UiText(IdsBookmarkCaption), type));
+            std::unique_ptr<QMessageBox> box(
+                MakeMessageBox(nullptr, UiText(IdsRemoveBookmark), UiText(IdsBookmarkCaption), type));
             box->adjustSize();
             EXPECT_EQ(box->layoutDirection(), l == kHebrew ? Qt::RightToLeft : Qt::LeftToRight);
             for (QAbstractButton* b : box->buttons()) {
@@ -621,11 +643,13 @@ TEST(NightColours, TheSchemeGivesThePageAndTheDialogs) {
     for (const Case& c : cases) {
         Reader reader(c.value);
         const std::string page = reader.dir + "/page.png", dialog = reader.dir + "/dialog.png";
-        const DriveResult r = reader.Run("snapshot " + page + "\ncommand 40007\nsnapshot " + dialog + "\ncancel\nclose\n");
+        const DriveResult r =
+            reader.Run("snapshot " + page + "\ncommand 40007\nsnapshot " + dialog + "\ncancel\nclose\n");
         ASSERT_EQ(r.exitCode, 0) << r.out;
         QImage shot(QString::fromStdString(page));
         ASSERT_FALSE(shot.isNull()) << r.out;
-        const Region text = Survey(shot, QRect(shot.width() / 8, shot.height() / 4, shot.width() * 3 / 4, shot.height() / 2));
+        const Region text =
+            Survey(shot, QRect(shot.width() / 8, shot.height() / 4, shot.width() * 3 / 4, shot.height() / 2));
         EXPECT_EQ(Ref(text.ground), c.page) << c.value;
         EXPECT_GE(text.strongest, 7) << c.value << ": letters that read on the page";
         QImage both(QString::fromStdString(dialog));
@@ -648,12 +672,12 @@ TEST(NightColours, PushButtonsReadInBothSchemes) {
             ApplyColours();
             Region face;
             RunWithSteps({[&](HWND d) {
-                              QWidget* button = PlatformWindow(GetDlgItem(d, kFindAllButtonId))->widget;
-                              const QImage image = button->grab().toImage();
-                              // Inside the frame: the face and the words.
-                              face = Survey(image, image.rect().adjusted(2, 2, -3, -3));
-                              SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
-                          }},
+                             QWidget* button = PlatformWindow(GetDlgItem(d, kFindAllButtonId))->widget;
+                             const QImage image = button->grab().toImage();
+                             // Inside the frame: the face and the words.
+                             face = Survey(image, image.rect().adjusted(2, 2, -3, -3));
+                             SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                         }},
                          [main] { return ShowSearchDialog(main); });
             EXPECT_EQ(ContrastRatio(Ref(face.ground), RGB(0, 0, 0)) < 2, dark) << dark << " " << language;
             EXPECT_GE(face.strongest, 7) << dark << " " << language << ": the words read on the face";
@@ -717,15 +741,16 @@ TEST(NightColours, AutomaticReadsAndFollowsThePortalOnTheSessionBus) {
         "timeout 60 dbus-run-session -- sh -c '\"$0\" --fake-portal 1 2 \"$1\" & "
         "for i in $(seq 100); do [ -e \"$1\" ] && break; sleep 0.05; done; "
         "VELLORA_REGISTRY=\"$2\" XDG_RUNTIME_DIR=\"$3\" QT_QPA_PLATFORM=offscreen LANGUAGE=en \"$4\" \"$5\"' '" +
-        std::string(self) + "' '" + ready + "' '" + reader.reg + "' '" + reader.dir + "' '" + VELLORA_DRIVE_EXE + "' '" +
-        script + "' > /dev/null 2>&1";
+        std::string(self) + "' '" + ready + "' '" + reader.reg + "' '" + reader.dir + "' '" + VELLORA_DRIVE_EXE +
+        "' '" + script + "' > /dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);
     for (const auto& [path, page] : {std::pair{first, DarkPalette.Page}, std::pair{second, LightPalette.Page}}) {
         QImage shot(QString::fromStdString(path));
         ASSERT_FALSE(shot.isNull()) << path;
-        const Region text = Survey(shot, QRect(shot.width() / 8, shot.height() / 4, shot.width() * 3 / 4, shot.height() / 2));
+        const Region text =
+            Survey(shot, QRect(shot.width() / 8, shot.height() / 4, shot.width() * 3 / 4, shot.height() / 2));
         EXPECT_EQ(Ref(text.ground), page) << path;
     }
 }
 
-}  // namespace
+}   // namespace

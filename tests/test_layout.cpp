@@ -84,8 +84,7 @@ TEST_F(Layout, LeftToRightBreaksAtSpacesAndHyphensButNotAtTheFirstCode) {
         {"abcdefgh", {"abcde", "fgh"}},     // wider than the line: broken where the width runs out
         {"-abcdefgh", {"-abcd", "efgh"}},   // a hyphen at the line's first code is no break
         {"abc-defgh", {"abc-", "defgh"}},   // the hyphen stays on the line
-        {"abcd efgh", {"abcd", "efgh"}},
-        {"   ab  cd", {"ab  cd"}},          // leading spaces belong to no row
+        {"abcd efgh", {"abcd", "efgh"}},  {"   ab  cd", {"ab  cd"}},   // leading spaces belong to no row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -136,10 +135,10 @@ TEST_F(Layout, CentredAndRightAlignedLinesPlaceTheirWidth) {
     Chapter ch;
     ch.Stored(0x41, 0, "abc").Stored(0x21, 0, "abc").Stored(0x61, 0, "abc").Stored(0x41, 10, "abc");
     ASSERT_EQ(v.Layout(ch), 0);
-    EXPECT_EQ(v.Row(0).X, 5 + 35);        // centred
-    EXPECT_EQ(v.Row(1).X, 5 + 100 - 30);  // right
-    EXPECT_EQ(v.Row(2).X, 5);             // 0x60 is left
-    EXPECT_EQ(v.Row(3).X, 5 + 10 + 30);   // centred in what the indent leaves
+    EXPECT_EQ(v.Row(0).X, 5 + 35);         // centred
+    EXPECT_EQ(v.Row(1).X, 5 + 100 - 30);   // right
+    EXPECT_EQ(v.Row(2).X, 5);              // 0x60 is left
+    EXPECT_EQ(v.Row(3).X, 5 + 10 + 30);    // centred in what the indent leaves
 }
 
 TEST_F(Layout, BlankLinesFollowParagraphsButNeverTheChapter) {
@@ -177,7 +176,7 @@ TEST_F(Layout, RulesTakeTheirLengthAlignmentAndTheLineHeight) {
         int x, width;
     } cases[] = {
         {0x07, 40, 10, 40}, {0x07, 200, 10, 80}, {0x07, 255, 10, 100},
-        {0x27, 50, 60, 50}, {0x47, 50, 35, 50}, {0x87, 1, 10, 1},
+        {0x27, 50, 60, 50}, {0x47, 50, 35, 50},  {0x87, 1, 10, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.style) << "/" << int(c.second));
@@ -280,9 +279,14 @@ TEST_F(Layout, AreaNarrowerThanAGlyphGivesEachGlyphItsOwnLine) {
     ASSERT_EQ(v.Layout(Chapter().Stored(0x01, 0, "abc")), 0);
     EXPECT_EQ(v.view->LineCount, 3);
     // Right to left: the point stored before alef stays on alef's line.
-    ASSERT_EQ(v.Layout(Chapter().Stored(0x31, 0, "b\x16" "a")), 0);
+    ASSERT_EQ(v.Layout(Chapter().Stored(0x31, 0,
+                                        "b\x16"
+                                        "a")),
+              0);
     ASSERT_EQ(v.view->LineCount, 2);
-    EXPECT_EQ(RowCodes(v.view, v.Row(0)), "\x16" "a");
+    EXPECT_EQ(RowCodes(v.view, v.Row(0)),
+              "\x16"
+              "a");
     EXPECT_EQ(RowCodes(v.view, v.Row(1)), "b");
 }
 
@@ -315,4 +319,4 @@ TEST_F(Layout, ResizeLaysOutAgainAndRejectsEmptySizes) {
     EXPECT_EQ(ResizeView(nullptr, 10, 10), -1);
 }
 
-}  // namespace
+}   // namespace

@@ -13,11 +13,15 @@ std::u16string Logical(const std::vector<uint8_t>& codes, bool rightToLeft = tru
     return std::u16string(out.data(), size_t(n));
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Logical, EveryKindOfCodeComesBackInTheSourcesOrder) {
     // Codes as stored (display order: a point just left of its letter); the text in reading order.
-    struct Case { std::vector<uint8_t> codes; std::u16string want; const char* what; } cases[] = {
+    struct Case {
+        std::vector<uint8_t> codes;
+        std::u16string want;
+        const char* what;
+    } cases[] = {
         {{0x61, 0x62}, u"\u05D1\u05D0", "letters read right to left"},
         {{0x16, 0x61}, u"\u05D0\u05B8", "a point follows its letter"},
         {{0x17, 0x15, 0x62}, u"\u05D1\u05B4\u05B7", "several points keep the order they were stored in, reversed"},
@@ -37,7 +41,8 @@ TEST(Logical, EveryKindOfCodeComesBackInTheSourcesOrder) {
         {{0x12}, u"\u05DA\u05B0", "final kaf with sheva"},
         {{0x13}, u"\u05DA\u05BC\u05B0", "final kaf with dagesh and sheva"},
         {{0x1F, 0x6C}, u"\u05DB\u05B9", "holam"},
-        {{0x1E, 0x1D, 0x1C, 0x1B, 0x1A, 0x19, 0x18, 0x16, 0x61}, u"\u05D0\u05B8\u05B5\u05B6\u05BB\u05B0\u05B3\u05B2\u05B1",
+        {{0x1E, 0x1D, 0x1C, 0x1B, 0x1A, 0x19, 0x18, 0x16, 0x61},
+         u"\u05D0\u05B8\u05B5\u05B6\u05BB\u05B0\u05B3\u05B2\u05B1",
          "every other point"},
         {{':', 0x62, '-', 0x61}, u"\u05D0\u05BE\u05D1\u05C3", "maqaf and sof pasuq"},
         {{0x61, ' ', '|', ' ', 0x62}, u"\u05D1 \u05C0 \u05D0", "paseq between spaces"},

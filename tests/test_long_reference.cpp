@@ -19,7 +19,7 @@ int Parse(std::vector<std::string> args, std::u16string* reference) {
     return ParseCommandLine(int(argv.size() - 1), argv.data(), reference);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(LongReference, TheCommandLineRefusesWhatNoReferenceCanBe) {
     std::u16string reference;

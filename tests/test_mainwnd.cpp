@@ -48,7 +48,7 @@ protected:
         setenv("VELLORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
         const bool sized = values.find("\"FontSize\"") != std::string::npos;
         WriteFile(dir + "/registry.reg", RegistryWith("\"FontName\"=\"" + face + "\"\n" +
-                                                       (sized ? "" : "\"FontSize\"=dword:0000000a\n") + values));
+                                                      (sized ? "" : "\"FontSize\"=dword:0000000a\n") + values));
         SetFixedTestFontMetrics(10, advance);
         RecordedBoxes.clear();
         SetDriverHooks(&kHooks);
@@ -117,14 +117,17 @@ protected:
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST(TextArea, GutterMarginsOnlyWhereTheyFit) {
-    struct Case { int w, h, bar, gutter; RECT want; } cases[] = {
+    struct Case {
+        int w, h, bar, gutter;
+        RECT want;
+    } cases[] = {
         {240, 294, 26, 0, {0, 26, 240, 294}},
-        {240, 294, 26, 5, {5, 31, 235, 289}},          // left 5, top 31, width 230, height 258
-        {240, 294, 26, 134, {0, 26, 240, 294}},        // too large for both
-        {240, 500, 26, 130, {0, 156, 240, 370}},       // fits the height only
+        {240, 294, 26, 5, {5, 31, 235, 289}},      // left 5, top 31, width 230, height 258
+        {240, 294, 26, 134, {0, 26, 240, 294}},    // too large for both
+        {240, 500, 26, 130, {0, 156, 240, 370}},   // fits the height only
     };
     for (const auto& c : cases) {
         RECT r = ComputeTextArea(c.w, c.h, c.bar, c.gutter);
@@ -136,13 +139,18 @@ TEST(TextArea, GutterMarginsOnlyWhereTheyFit) {
 }
 
 TEST_F(MainWindow, KeysStepByTheKeyPageSize) {
-    struct Case { uint32_t flags; int visible; int start; UINT key; int want; } cases[] = {
-        {0xD1440040, 9, 0, VK_NEXT, 4},    // field 4: half a screen
-        {0xD1140040, 9, 0, VK_NEXT, 8},    // field 1: a screen less one line
-        {0xD1140040, 9, 0, VK_DOWN, 8},    // arrows page too
-        {0xD1240040, 9, 10, VK_PRIOR, 6},  // field 2, backwards
-        {0xD1140040, 9, 10, VK_UP, 2},
-        {0xD1140040, 1, 5, VK_NEXT, 5},    // one visible line: the step is 0
+    struct Case {
+        uint32_t flags;
+        int visible;
+        int start;
+        UINT key;
+        int want;
+    } cases[] = {
+        {0xD1440040, 9, 0, VK_NEXT, 4},                                     // field 4: half a screen
+        {0xD1140040, 9, 0, VK_NEXT, 8},                                     // field 1: a screen less one line
+        {0xD1140040, 9, 0, VK_DOWN, 8},                                     // arrows page too
+        {0xD1240040, 9, 10, VK_PRIOR, 6},                                   // field 2, backwards
+        {0xD1140040, 9, 10, VK_UP, 2},    {0xD1140040, 1, 5, VK_NEXT, 5},   // one visible line: the step is 0
     };
     Start("\"Lesson\"=dword:00000001\n");
     ASSERT_GT(View()->MaxFirstLine, 20) << "chapter 1 should be longer than a screen";
@@ -217,13 +225,24 @@ TEST_F(MainWindow, CtrlQQuitsAsExitDoes) {
 // apart from the dialog's height.
 TEST_F(MainWindow, ZoomStepsThroughTheFontHeightsAndKeepsThePlace) {
     // A face of the machine's, whose lines break anew at each height (the test face's cells do not grow).
-    Start("\"Lesson\"=dword:00000001\n\"FontSize\"=dword:0000000d\n", 0, 300, 400, "DejaVu Sans");   // 13: not a listed height
+    Start("\"Lesson\"=dword:00000001\n\"FontSize\"=dword:0000000d\n", 0, 300, 400,
+          "DejaVu Sans");   // 13: not a listed height
     ASSERT_EQ(AppState.Font.Height, 13);
     View()->FirstLine = 12;
     const uint32_t place = TopPlace(View());
-    struct Step { UINT vk; DWORD modifiers; int32_t zoom; } steps[] = {
-        {VK_OEM_PLUS, MK_CONTROL, 14}, {VK_ADD, 0, 16}, {VK_ADD, MK_CONTROL, 18}, {VK_OEM_MINUS, MK_CONTROL, 16},
-        {VK_SUBTRACT, 0, 14}, {VK_SUBTRACT, 0, 0}, {VK_SUBTRACT, 0, 12}, {'0', MK_CONTROL, 0},
+    struct Step {
+        UINT vk;
+        DWORD modifiers;
+        int32_t zoom;
+    } steps[] = {
+        {VK_OEM_PLUS, MK_CONTROL, 14},
+        {VK_ADD, 0, 16},
+        {VK_ADD, MK_CONTROL, 18},
+        {VK_OEM_MINUS, MK_CONTROL, 16},
+        {VK_SUBTRACT, 0, 14},
+        {VK_SUBTRACT, 0, 0},
+        {VK_SUBTRACT, 0, 12},
+        {'0', MK_CONTROL, 0},
         {VK_OEM_PLUS, MK_CONTROL | MK_SHIFT, 14},   // "+" as Shift and "=" on many keyboards
     };
     const uint16_t lines = View()->DisplayLines;
@@ -285,10 +304,15 @@ TEST_F(MainWindow, EscapeAndFullScreen) {
 }
 
 TEST_F(MainWindow, ScrollBarCodes) {
-    struct Case { UINT code; int pos; int start; int want; } cases[] = {
-        {SB_LINEDOWN, 0, 5, 6}, {SB_LINEUP, 0, 5, 4}, {SB_PAGEDOWN, 0, 5, 13}, {SB_PAGEUP, 0, 13, 5},
-        {SB_THUMBTRACK, 12, 5, 12}, {SB_THUMBPOSITION, 3, 5, 3}, {SB_TOP, 0, 7, 0},
-        {SB_BOTTOM, 0, 5, 6},        // one line down, not to the end
+    struct Case {
+        UINT code;
+        int pos;
+        int start;
+        int want;
+    } cases[] = {
+        {SB_LINEDOWN, 0, 5, 6},  {SB_LINEUP, 0, 5, 4},       {SB_PAGEDOWN, 0, 5, 13},
+        {SB_PAGEUP, 0, 13, 5},   {SB_THUMBTRACK, 12, 5, 12}, {SB_THUMBPOSITION, 3, 5, 3},
+        {SB_TOP, 0, 7, 0},       {SB_BOTTOM, 0, 5, 6},   // one line down, not to the end
         {SB_ENDSCROLL, 0, 5, 5},
     };
     Start("\"Lesson\"=dword:00000001\n");
@@ -308,57 +332,62 @@ TEST_F(MainWindow, ScrollBarCodes) {
 }
 
 TEST_F(MainWindow, TapsPageByZone) {
-  // A stored gutter of 4, and without one the default margin of 5: taps in either scroll.
-  for (int gutter : {4, int(kGutterAbsent)}) {
-    SCOPED_TRACE(gutter);
-    Start("\"Lesson\"=dword:00000001\n", gutter);
-    const auto& a = View()->TextArea;
-    ASSERT_EQ(a.Left, gutter < 0 ? 5 : 4);
-    int midY = a.Top + a.Height / 2, midX = a.Left + a.Width / 2;
-    struct Case { uint32_t flags; int x, y; int want; const char* what; } cases[] = {
-        {0xD1140040, midX, a.Top + 2, 10 - 8, "upper half pages back"},
-        {0xD1140040, midX, midY, 10 + 8, "the middle line pages forward"},
-        {0xD1140040, a.Left - 4, midY + 5, 10 + 8, "the gutter on the left"},
-        {0xD1140040, a.Left + a.Width + 4, midY + 5, 10 + 8, "the gutter on the right"},
-        {0xD1140040, midX, a.Top - 4, 10 - 8, "the gutter above"},
-        {0xD1140040, midX, a.Top + a.Height + 2, 10, "below the text nothing"},
-        {0xC1140040, a.Left + 2, a.Top + a.Height - 2, 10 - 8, "split clear: left half pages back"},
-        {0x51140040, midX, a.Top + 2, 10, "tap scrolling off"},
-        {0xD4140040, midX, a.Top + a.Height - 2, 10 + 4, "tap field 4: half a screen"},
-    };
-    for (const auto& c : cases) {
-        AppState.Flags = c.flags;
+    // A stored gutter of 4, and without one the default margin of 5: taps in either scroll.
+    for (int gutter : {4, int(kGutterAbsent)}) {
+        SCOPED_TRACE(gutter);
+        Start("\"Lesson\"=dword:00000001\n", gutter);
+        const auto& a = View()->TextArea;
+        ASSERT_EQ(a.Left, gutter < 0 ? 5 : 4);
+        int midY = a.Top + a.Height / 2, midX = a.Left + a.Width / 2;
+        struct Case {
+            uint32_t flags;
+            int x, y;
+            int want;
+            const char* what;
+        } cases[] = {
+            {0xD1140040, midX, a.Top + 2, 10 - 8, "upper half pages back"},
+            {0xD1140040, midX, midY, 10 + 8, "the middle line pages forward"},
+            {0xD1140040, a.Left - 4, midY + 5, 10 + 8, "the gutter on the left"},
+            {0xD1140040, a.Left + a.Width + 4, midY + 5, 10 + 8, "the gutter on the right"},
+            {0xD1140040, midX, a.Top - 4, 10 - 8, "the gutter above"},
+            {0xD1140040, midX, a.Top + a.Height + 2, 10, "below the text nothing"},
+            {0xC1140040, a.Left + 2, a.Top + a.Height - 2, 10 - 8, "split clear: left half pages back"},
+            {0x51140040, midX, a.Top + 2, 10, "tap scrolling off"},
+            {0xD4140040, midX, a.Top + a.Height - 2, 10 + 4, "tap field 4: half a screen"},
+        };
+        for (const auto& c : cases) {
+            AppState.Flags = c.flags;
+            View()->FirstLine = 10;
+            View()->VisibleLines = 9;
+            SendMessageW(window, WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(c.x), WORD(c.y)));
+            EXPECT_EQ(View()->FirstLine, 10) << c.what << ": nothing happens on the press";
+            SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(WORD(c.x), WORD(c.y)));
+            EXPECT_EQ(View()->FirstLine, 10) << c.what << ": nor on the release, in case a second click follows";
+            SendMessageW(window, WM_TIMER, 1, 0);   // the double-click time is over: the tap acts
+            EXPECT_EQ(View()->FirstLine, c.want) << c.what;
+        }
+        // Through the message loop: the tap acts once the double-click time has passed.
+        Settle();
+        const int step = View()->VisibleLines - 1;
+        View()->FirstLine = 50;
+        AppState.Flags = 0xD1140040;
+        const auto start = std::chrono::steady_clock::now();
+        Tap(midX, a.Top + a.Height - 2);
+        EXPECT_EQ(View()->FirstLine, 50 + step);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(GetDoubleClickTime()));
+        // A double click selects the word and does not page.
         View()->FirstLine = 10;
-        View()->VisibleLines = 9;
-        SendMessageW(window, WM_LBUTTONDOWN, 1, MAKELPARAM(WORD(c.x), WORD(c.y)));
-        EXPECT_EQ(View()->FirstLine, 10) << c.what << ": nothing happens on the press";
-        SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(WORD(c.x), WORD(c.y)));
-        EXPECT_EQ(View()->FirstLine, 10) << c.what << ": nor on the release, in case a second click follows";
-        SendMessageW(window, WM_TIMER, 1, 0);   // the double-click time is over: the tap acts
-        EXPECT_EQ(View()->FirstLine, c.want) << c.what;
+        DoubleClickAt(window, a.Left + a.Width - 30, a.Top + 2);
+        Settle();
+        EXPECT_EQ(View()->FirstLine, 10);
+        EXPECT_TRUE(HasSelection(View()));
+        // While a selection is open a tap lets go of it and does not page.
+        Tap(midX, a.Top + 2);
+        EXPECT_FALSE(HasSelection(View()));
+        EXPECT_EQ(View()->FirstLine, 10);
+        TearDown();
+        window = nullptr;
     }
-    // Through the message loop: the tap acts once the double-click time has passed.
-    Settle();
-    const int step = View()->VisibleLines - 1;
-    View()->FirstLine = 50;
-    AppState.Flags = 0xD1140040;
-    const auto start = std::chrono::steady_clock::now();
-    Tap(midX, a.Top + a.Height - 2);
-    EXPECT_EQ(View()->FirstLine, 50 + step);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(GetDoubleClickTime()));
-    // A double click selects the word and does not page.
-    View()->FirstLine = 10;
-    DoubleClickAt(window, a.Left + a.Width - 30, a.Top + 2);
-    Settle();
-    EXPECT_EQ(View()->FirstLine, 10);
-    EXPECT_TRUE(HasSelection(View()));
-    // While a selection is open a tap lets go of it and does not page.
-    Tap(midX, a.Top + 2);
-    EXPECT_FALSE(HasSelection(View()));
-    EXPECT_EQ(View()->FirstLine, 10);
-    TearDown();
-    window = nullptr;
-  }
 }
 
 int WideX(WCHAR u) { return u == u'x' ? 30 : 10; }
@@ -367,7 +396,10 @@ int WideX(WCHAR u) { return u == u'x' ? 30 : 10; }
 // larger of 4 pixels and half the font's average character width, following the font. The dialogs
 // still cover the whole window. A stored gutter, 0 included, is the margin instead.
 TEST_F(MainWindow, DefaultMarginInsetsOnlyTheText) {
-    struct Case { int gutter; int margin; } cases[] = {{kGutterAbsent, 5}, {0, 0}, {7, 7}};
+    struct Case {
+        int gutter;
+        int margin;
+    } cases[] = {{kGutterAbsent, 5}, {0, 0}, {7, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gutter);
         Start("\"Lesson\"=dword:00000001\n", c.gutter);
@@ -397,7 +429,8 @@ TEST_F(MainWindow, DefaultMarginInsetsOnlyTheText) {
             HDC dc = GetDC(window);
             int inked = 0;
             for (int y = a.Top; y < a.Top + a.Height; ++y)
-                for (int x = client.right - 15; x < client.right - 5; ++x) inked += GetPixel(dc, x, y) != RGB(255, 255, 255);
+                for (int x = client.right - 15; x < client.right - 5; ++x)
+                    inked += GetPixel(dc, x, y) != RGB(255, 255, 255);
             ReleaseDC(window, dc);
             EXPECT_EQ(inked, 0) << "pixels left in the right margin";
             SetFixedTestFontMetrics(10, TenPixels);
@@ -416,8 +449,12 @@ TEST_F(MainWindow, NoScrollBarWithoutItsBits) {
 }
 
 TEST_F(MainWindow, ChapterStepsWrapAround) {
-    struct Case { int stored; UINT command; int want; } cases[] = {
-        {187, CmdNextArticle, 1}, {1, CmdPreviousArticle, 187}, {300, CmdNextArticle, 1},
+    struct Case {
+        int stored;
+        UINT command;
+        int want;
+    } cases[] = {
+        {187, CmdNextArticle, 1},     {1, CmdPreviousArticle, 187},   {300, CmdNextArticle, 1},
         {300, CmdPreviousArticle, 1}, {188, CmdPreviousArticle, 187}, {5, CmdNextArticle, 6},
     };
     for (const auto& c : cases) {

@@ -14,21 +14,21 @@ namespace {
 // ~ a code of 128 and above; anything else stands for itself.
 uint8_t Code(char c) {
     switch (c) {
-        case 'W': return 0x62;
-        case 'X': return 0x63;
-        case 'Y': return 0x64;
-        case 'Z': return 0x65;
-        case 'D': return 0x45;
-        case 'V': return 0x16;
-        case 'K': return 0x6B;
-        case 'k': return 0x6C;
-        case 'C': return 0x10;
-        case 'S': return 0x41;
-        case 's': return 0x7A;
-        case 'L': return 0x59;
-        case 'l': return 0x6D;
-        case '~': return 0x80;
-        default: return uint8_t(c);
+    case 'W': return 0x62;
+    case 'X': return 0x63;
+    case 'Y': return 0x64;
+    case 'Z': return 0x65;
+    case 'D': return 0x45;
+    case 'V': return 0x16;
+    case 'K': return 0x6B;
+    case 'k': return 0x6C;
+    case 'C': return 0x10;
+    case 'S': return 0x41;
+    case 's': return 0x7A;
+    case 'L': return 0x59;
+    case 'l': return 0x6D;
+    case '~': return 0x80;
+    default: return uint8_t(c);
     }
 }
 
@@ -65,9 +65,9 @@ void SetPattern(const std::string& p) {
     for (size_t i = 0; i < p.size(); ++i) AppState.SearchPattern[i] = Code(p[i]);
 }
 
-constexpr int kWhole = -1;     // start offset 0
-constexpr int kStyle = -2;     // start on the record's style byte
-constexpr int kNone = -1;      // no match expected
+constexpr int kWhole = -1;   // start offset 0
+constexpr int kStyle = -2;   // start on the record's style byte
+constexpr int kNone = -1;    // no match expected
 
 struct Case {
     const char* what;
@@ -192,8 +192,7 @@ TEST(Matcher, EveryMatchInFindNextOrder) {
         {"a star's nearest part", "XWZXZ", "X*Z", {{0, 4}, {0, 2}}},
         {"none", "WWW/ZZ", "XY", {}},
         {"unfinished", "X*Y", "*", {}},
-        {"longer than one step", std::string(70, 'W') + "XY" + std::string(70, 'W') + "XY", "XY",
-         {{0, 143}, {0, 71}}},
+        {"longer than one step", std::string(70, 'W') + "XY" + std::string(70, 'W') + "XY", "XY", {{0, 143}, {0, 71}}},
     };
     for (const EveryCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,16 +204,18 @@ TEST(Matcher, EveryMatchInFindNextOrder) {
             const Chapter* ch;
             std::vector<std::pair<int, int>>* got;
         } seen{&ch, &got};
-        FindEveryMatch(pattern.data(), ch.bytes.data(), uint32_t(ch.bytes.size()),
-                       [](void* context, uint16_t end, int32_t length) {
-                           auto* s = static_cast<Seen*>(context);
-                           int record = 0;
-                           while (record + 1 < int(s->ch->recordStart.size()) && s->ch->recordStart[size_t(record) + 1] < end) ++record;
-                           s->got->push_back({record, end - s->ch->recordStart[size_t(record)] - 2});
-                           EXPECT_GT(length, 0);
-                           return true;
-                       },
-                       &seen);
+        FindEveryMatch(
+            pattern.data(), ch.bytes.data(), uint32_t(ch.bytes.size()),
+            [](void* context, uint16_t end, int32_t length) {
+                auto* s = static_cast<Seen*>(context);
+                int record = 0;
+                while (record + 1 < int(s->ch->recordStart.size()) && s->ch->recordStart[size_t(record) + 1] < end)
+                    ++record;
+                s->got->push_back({record, end - s->ch->recordStart[size_t(record)] - 2});
+                EXPECT_GT(length, 0);
+                return true;
+            },
+            &seen);
         EXPECT_EQ(got, c.hits);
     }
 }
@@ -229,4 +230,4 @@ TEST(Matcher, RecordSpansFollowTheStream) {
     EXPECT_EQ(BuildRecordSpans(MakeChapter("!").bytes.data()), nullptr);
 }
 
-}  // namespace
+}   // namespace

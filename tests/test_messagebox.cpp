@@ -26,7 +26,7 @@ void AnswerOpenBox(bool escapeKey) {
     timer->start(10);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(MessageBox, EscapeAndTheCloseBoxGiveCancelOrTheButtonAskedFor) {
     struct Case {

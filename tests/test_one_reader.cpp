@@ -65,7 +65,7 @@ std::string Field(const std::string& state, const std::string& name) {
     return std::regex_search(state, m, std::regex("(^| )" + name + "=([^ ]*)")) ? m[2].str() : "<missing>";
 }
 
-}  // namespace
+}   // namespace
 
 // A reader that is stopped holds the name: a second start neither waits for it forever nor starts a
 // reader of its own. It gives up after its time limit and says why; an end signal ends it at once.

@@ -128,7 +128,7 @@ protected:
 
 bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
-}  // namespace
+}   // namespace
 
 // Two readers started at the same moment: one window, and the other start hands its place to it.
 TEST_F(OneReaderOnX, TwoStartsAtTheSameMomentOpenOneWindow) {
@@ -138,7 +138,8 @@ TEST_F(OneReaderOnX, TwoStartsAtTheSameMomentOpenOneWindow) {
         const pid_t b = Start({"Gen", "2:1"}, std::string("b").append(std::to_string(trial)));
         // One of the two ends, having handed off; the other is the reader.
         int statusA = -1, statusB = -1;
-        for (auto until = Clock::now() + std::chrono::seconds(40); Clock::now() < until && statusA == -1 && statusB == -1;) {
+        for (auto until = Clock::now() + std::chrono::seconds(40);
+             Clock::now() < until && statusA == -1 && statusB == -1;) {
             statusA = WaitStatus(a, 100);
             statusB = WaitStatus(b, 100);
         }
@@ -170,14 +171,15 @@ TEST_F(OneReaderOnX, HeldConnectionsAndABurstOfStartsOpenNoSecondWindow) {
     EXPECT_TRUE(ExitedWith(oneStatus, 0)) << oneStatus << " " << ReadFile(dir + "/one.out");
     ASSERT_TRUE(x.SettlesAt(1, 10000)) << x.MainWindows().size() << " main windows";
     // The chapter and the portion of its top line: Exodus 20 and Yitro.
-    EXPECT_EQ(x.Title(x.MainWindows()[0]), "\u05E9\u05DE\u05D5\u05EA \u05DB \u2013 \u05D9\u05EA\u05E8\u05D5 \u2013 Vellora");
+    EXPECT_EQ(x.Title(x.MainWindows()[0]),
+              "\u05E9\u05DE\u05D5\u05EA \u05DB \u2013 \u05D9\u05EA\u05E8\u05D5 \u2013 Vellora");
 
     std::vector<pid_t> burst;
     for (int i = 0; i < 16; ++i) burst.push_back(Start({"Gen 2:1"}, "burst" + std::to_string(i)));
     for (size_t i = 0; i < burst.size(); ++i) {
         const int status = Ended(burst[i], 60000);
-        EXPECT_TRUE(ExitedWith(status, 0)) << "start " << i << ": " << status << " "
-                                           << ReadFile(dir + "/burst" + std::to_string(i) + ".out");
+        EXPECT_TRUE(ExitedWith(status, 0))
+            << "start " << i << ": " << status << " " << ReadFile(dir + "/burst" + std::to_string(i) + ".out");
     }
     EXPECT_TRUE(x.SettlesAt(1, 10000)) << x.MainWindows().size() << " main windows";
     const std::vector<std::string> windows = x.MainWindows();

@@ -38,7 +38,7 @@ std::vector<uint16_t> BookHeaders() {
     return words;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(OutlineLayout, StoredShapeGrowsTheTableOnceAndShowsOnlyTheBookHeaders) {
     Canvas canvas(240, 400);
@@ -65,12 +65,12 @@ TEST(OutlineLayout, BreaksRecordsIntoRightAlignedLines) {
         int limit;
         std::vector<std::string> lines;
     } cases[] = {
-        {"ab cd ef", 30, {"cd ef", "ab"}},        // fits up to a space
-        {"ab cd ef", 24, {"ef", "cd", "ab"}},     // fit ends in a word: break at the space before it
-        {"abcdefgh", 30, {"defgh", "abc"}},       // one word wider than the line is cut where the fit ends
-        {"ab  ", 30, {"ab"}},                     // spaces at the end of the text belong to no line
-        {"ab   cd", 12, {"cd", "ab"}},            // nor do the spaces at a break
-        {"abc", 2, {"c", "b", "a"}},              // not one glyph fits: a byte per line, still moving on
+        {"ab cd ef", 30, {"cd ef", "ab"}},      // fits up to a space
+        {"ab cd ef", 24, {"ef", "cd", "ab"}},   // fit ends in a word: break at the space before it
+        {"abcdefgh", 30, {"defgh", "abc"}},     // one word wider than the line is cut where the fit ends
+        {"ab  ", 30, {"ab"}},                   // spaces at the end of the text belong to no line
+        {"ab   cd", 12, {"cd", "ab"}},          // nor do the spaces at a break
+        {"abc", 2, {"c", "b", "a"}},            // not one glyph fits: a byte per line, still moving on
     };
     Canvas canvas(240, 400);
     for (const Case& c : cases) {
@@ -143,7 +143,10 @@ TEST(OutlineLayout, RunningOutOfMemoryEndsTheTableWhereItStoodAndKeepsNoText) {
     ViewHolder view(CreateOutlineView(canvas.dc, &kArea, &font, 100));
     static int boxes = 0;
     DriverHooks hooks{};
-    hooks.onMessageBox = [](HWND, LPCWSTR, LPCWSTR, UINT) { ++boxes; return IDOK; };
+    hooks.onMessageBox = [](HWND, LPCWSTR, LPCWSTR, UINT) {
+        ++boxes;
+        return IDOK;
+    };
     SetDriverHooks(&hooks);
     uint8_t* toc = StoredShapeToc().Take();
     SetSafeAllocFailure(60, 1000);   // fails within the records, after the fonts
@@ -183,7 +186,9 @@ TEST(OutlineTree, OpeningOnAChapterShowsThePathToItCollapsed) {
         expected.insert(expected.begin() + book + 1, path.begin(), path.end());
         EXPECT_EQ(ShownWords(view.view), expected) << c.chapter;
         for (int i = 0; i < view->LineCount; ++i) {
-            if (view->Lines[i].EntryWord & TocSection) { EXPECT_FALSE(view->Lines[i].Style & TocExpanded) << c.chapter; }
+            if (view->Lines[i].EntryWord & TocSection) {
+                EXPECT_FALSE(view->Lines[i].Style & TocExpanded) << c.chapter;
+            }
         }
         EXPECT_EQ(view->ShownCount, expected.size());
     }
@@ -283,20 +288,20 @@ TEST(OutlineTree, TapsHitEntriesTextAndIconsAndToggleHeaders) {
         int x, y;
         int32_t result;
     } cases[] = {
-        {147, 45, 15},                   // left edge of entry 15's text
-        {171 + 13, 45, 15},              // right end of its icon
-        {171 + 14, 45, 0},               // right of an entry's icon
-        {146, 45, 0},                    // left of the text
-        {160, 50, 15},                   // the boundary between two lines belongs to the upper one
+        {147, 45, 15},        // left edge of entry 15's text
+        {171 + 13, 45, 15},   // right end of its icon
+        {171 + 14, 45, 0},    // right of an entry's icon
+        {146, 45, 0},         // left of the text
+        {160, 50, 15},        // the boundary between two lines belongs to the upper one
         {160, 51, 16},
         {190, 35, -(group & TocIdMask)},   // on a header's icon
         {198, 35, -(group & TocIdMask)},   // right of a header's icon still toggles it
-        {150, 35, 0},                    // left of a header's text
-        {180, 101, OutlineHitPastEnd},   // below the last line
-        {180, 19, 0},                    // above the view
-        {9, 45, 0},                      // left of the view
-        {211, 45, 0},                    // right of the view
-        {180, 321, 0},                   // below the view
+        {150, 35, 0},                      // left of a header's text
+        {180, 101, OutlineHitPastEnd},     // below the last line
+        {180, 19, 0},                      // above the view
+        {9, 45, 0},                        // left of the view
+        {211, 45, 0},                      // right of the view
+        {180, 321, 0},                     // below the view
     };
     Canvas canvas(240, 400);
     for (const Case& c : cases) {
@@ -393,7 +398,7 @@ TEST(OutlinePaint, DrawsLinesWithColoursAndNodeIcons) {
     // on a collapsed header and goes when it expands.
     const OutlineLine& header = view->Lines[0];
     const int iconLeft = header.X + header.Width + 4, iconTop = 20;
-    EXPECT_EQ(GetPixel(canvas.dc, iconLeft, iconTop), 0x000000u);       // frame corner
+    EXPECT_EQ(GetPixel(canvas.dc, iconLeft, iconTop), 0x000000u);   // frame corner
     EXPECT_EQ(GetPixel(canvas.dc, iconLeft + 4, iconTop + 2), 0x000000u);
     ToggleSection(view.view, 0);
     EXPECT_EQ(GetPixel(canvas.dc, iconLeft + 4, iconTop + 2), 0xFFFFFFu);

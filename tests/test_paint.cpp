@@ -43,14 +43,14 @@ TEST_F(Paint, StartsAtFirstLineAndDrawsOnlyWholeRows) {
         int height, firstLine;
         int firstLineAfter;
         int visible;
-        int firstInk;       // first inked row, relative to the text area's top; -1 none
-        bool bodyShown;     // the body line's verse word, hanging at the right margin (200..210)
+        int firstInk;     // first inked row, relative to the text area's top; -1 none
+        bool bodyShown;   // the body line's verse word, hanging at the right margin (200..210)
     } cases[] = {
         {200, 0, 0, 5, 0, true},
-        {200, 1, 1, 3, 12, true},    // on the blank line after the first title: one title height down
-        {30, 9, 3, 1, 12, true},     // beyond the display lines: MaxFirstLine, the second title's blank line
-        {30, 0, 0, 2, 0, false},     // the first title and its blank line; the second title does not fit
-        {20, 0, 0, 2, 0, false},     // the blank line that does not fit still counts as visible
+        {200, 1, 1, 3, 12, true},   // on the blank line after the first title: one title height down
+        {30, 9, 3, 1, 12, true},    // beyond the display lines: MaxFirstLine, the second title's blank line
+        {30, 0, 0, 2, 0, false},    // the first title and its blank line; the second title does not fit
+        {20, 0, 0, 2, 0, false},    // the blank line that does not fit still counts as visible
         {11, 0, 0, 0, -1, false},
     };
     for (const Case& c : cases) {
@@ -145,9 +145,9 @@ TEST_F(Paint, MatchIsBoxedInYellowWithBlueTextOnEveryLineItMeets) {
     ch.Rtl(0x31, 64, "a bbbb cccc dddd eeee ffff gggg");
     const uint16_t text = ch.TextOffset(0);
     const MatchCase cases[] = {
-        {15, 19, {68, 108}, {0, 0}, true},    // "dddd": 44 px right of the line's left edge
-        {5, 14, {24, 64}, {156, 196}, true},  // "ffff eeee" across the break, each line to its own end
-        {0, 4, {0, 0}, {112, 152}, false},    // "gggg", on the second line only
+        {15, 19, {68, 108}, {0, 0}, true},     // "dddd": 44 px right of the line's left edge
+        {5, 14, {24, 64}, {156, 196}, true},   // "ffff eeee" across the break, each line to its own end
+        {0, 4, {0, 0}, {112, 152}, false},     // "gggg", on the second line only
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
@@ -187,7 +187,8 @@ TEST_F(Paint, AnErasingPaintLeavesNothingOfAMarkOrAMatch) {
     v.view->MatchEnd = uint16_t(text + 4);
     ASSERT_EQ(PaintView(v.view, 1), 0);
     ASSERT_EQ(v.view->VisibleLines, 2);
-    EXPECT_EQ(Columns(v.canvas, 250, 9, 10, ColourYellow), std::make_pair(200, 210)) << "the mark's box, above the area";
+    EXPECT_EQ(Columns(v.canvas, 250, 9, 10, ColourYellow), std::make_pair(200, 210))
+        << "the mark's box, above the area";
     EXPECT_EQ(Columns(v.canvas, 250, 34, 35, ColourYellow), std::make_pair(112, 152)) << "the match's box, below it";
 
     v.view->MarkedWord = 0;
@@ -230,7 +231,13 @@ TEST_F(Paint, HighlightedTextIsDrawnOnceInARealFace) {
     AppState.Font.Height = 32;
     AppState.Font.FontAsciiBase = kBaseUnicode;
     Chapter ch;
-    ch.Rtl(0x31, 64, "jb \x45\x1b" "x\x18" "a\x41\x15" "j{ \x45\x16" "x\x16" "a");
+    ch.Rtl(0x31, 64,
+           "jb \x45\x1b"
+           "x\x18"
+           "a\x41\x15"
+           "j{ \x45\x16"
+           "x\x16"
+           "a");
     for (uint32_t flags : {0u, ReverseBit}) {
         SCOPED_TRACE(flags);
         AppState.Flags = flags;
@@ -278,15 +285,12 @@ TEST_F(Paint, ScrollMovesByDisplayLinesWithinTheLimits) {
         bool painted;
     } cases[] = {
         {12, +1, 1, 1, 1, 12, false},   // at MaxFirstLine: nothing moves, nothing is painted
-        {15, +1, 1, 1, 1, 15, false},
-        {3, -5, 1, 1, 0, 0, true},
-        {5, 0, 2, 1, 0, 5, true},       // repaint 2 paints even when nothing moves
-        {5, 0, 1, 1, 1, 5, false},
-        {0, -1, 2, 1, 0, 0, true},
+        {15, +1, 1, 1, 1, 15, false}, {3, -5, 1, 1, 0, 0, true},
+        {5, 0, 2, 1, 0, 5, true},   // repaint 2 paints even when nothing moves
+        {5, 0, 1, 1, 1, 5, false},    {0, -1, 2, 1, 0, 0, true},
         {10, +5, 1, 1, 0, 15, true},    // a forward move below the end is not cut at MaxFirstLine
         {10, +15, 1, 1, 0, 12, true},   // past the last line: back to MaxFirstLine
-        {10, +5, 0, 1, 3, 15, false},
-        {12, -1, 1, 1, 0, 11, true},
+        {10, +5, 0, 1, 3, 15, false}, {12, -1, 1, 1, 0, 11, true},
         {12, +1, 1, 0, 0, 13, true},
     };
     for (const Case& c : cases) {
@@ -310,4 +314,4 @@ TEST_F(Paint, NothingToPaintWithoutText) {
     EXPECT_EQ(PaintView(nullptr, 1), -1);
 }
 
-}  // namespace
+}   // namespace

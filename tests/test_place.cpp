@@ -17,10 +17,8 @@ Chapter Verses(int verses, bool rightToLeft) {
     for (int v = 0, k = 0; v < verses; ++v) {
         std::string reading = "n";
         for (int w = 0; w < 6; ++w) reading.append(" ").append(Word(k++));
-        if (rightToLeft)
-            c.Rtl(BodyStyle, BodySecondByte, reading);
-        else
-            c.Stored(0x01, BodySecondByte, reading);
+        if (rightToLeft) c.Rtl(BodyStyle, BodySecondByte, reading);
+        else c.Stored(0x01, BodySecondByte, reading);
     }
     return c;
 }
@@ -104,10 +102,10 @@ TEST_F(Place, OfTheChaptersTopLinesAndBlankLines) {
         uint16_t firstLine;
         uint32_t place;
     } cases[] = {
-        {0, 0},                 // the first title
-        {1, 1 << 16},           // the blank line after it: the second title is drawn first
+        {0, 0},         // the first title
+        {1, 1 << 16},   // the blank line after it: the second title is drawn first
         {2, 1 << 16},
-        {4, 2 << 16},           // the first verse begins at its start, with its hanging number
+        {4, 2 << 16},   // the first verse begins at its start, with its hanging number
     };
     for (const Case& c : cases) {
         v.view->FirstLine = c.firstLine;
@@ -182,4 +180,4 @@ TEST_F(Place, PlacesThatNameNoLine) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -13,12 +13,7 @@
 namespace {
 
 const char* const kStrip[] = {
-    "4 2 3 1",
-    "r c #FF0000",
-    "g c #00FF00",
-    ". c None",
-    "rrgg",
-    "r.gg",
+    "4 2 3 1", "r c #FF0000", "g c #00FF00", ". c None", "rrgg", "r.gg",
 };
 const MenuItemTemplate kFileItems[] = {{u"&About", 40004}, {nullptr, 0}, {u"Re&verse", 122}, {u"E&xit", 40005}};
 const MenuItemTemplate kGoItems[] = {{u"&Index", 119}, {u"&Bookmark", 123}};
@@ -54,8 +49,8 @@ protected:
             RegisterClassW(&wc);
         }
         g_seen.clear();
-        window_ = CreateWindowExW(0, u"CommandBarTestWindow", u"Bar", 0, 0, 0, 320, 240, nullptr, nullptr, nullptr,
-                                  nullptr);
+        window_ =
+            CreateWindowExW(0, u"CommandBarTestWindow", u"Bar", 0, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
         bar_ = CommandBar_Create(nullptr, window_, 1);
         ASSERT_NE(bar_, nullptr);
         ASSERT_TRUE(CommandBar_InsertMenubar(bar_, nullptr, 102, 0));
@@ -180,4 +175,4 @@ TEST_F(PlatformCommandBar, BitmapResourcesDecodeFromXpmAndKeepTransparentPixels)
     DeleteObject(icon);
 }
 
-}  // namespace
+}   // namespace

@@ -55,8 +55,9 @@ TEST(PlatformDriver, TypedTextReachesTheFocusedWindowAsAPersonsKeysWould) {
     g_seen.clear();
     TypeText(u"\u05D0b\b\n");
     RunPostedMessages();
-    const std::vector<std::pair<UINT, WPARAM>> expected = {
-        {WM_CHAR, 0x05D0}, {WM_CHAR, u'b'}, {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}};
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_CHAR, 0x05D0},       {WM_CHAR, u'b'},
+                                                           {WM_KEYDOWN, VK_BACK},   {WM_CHAR, 8},
+                                                           {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}};
     ASSERT_EQ(g_seen.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(g_seen[i].msg, expected[i].first) << i;
@@ -104,7 +105,8 @@ TEST(PlatformMessageBox, ABoxFitsItsCaptionAndTextAndItsTextCanBeSelected) {
         {u"Vellora", u"Not Found!"},
         {u"Choose Font", u"OK"},
         {u"A rather long caption for a box that says very little", u"Done."},
-        {u"Vellora", u"No program to open web addresses could be started.\n\nhttps://vellora.example.org/a/long/address"},
+        {u"Vellora",
+         u"No program to open web addresses could be started.\n\nhttps://vellora.example.org/a/long/address"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<QMessageBox> box(MakeMessageBox(nullptr, c.text, c.caption, MB_OK | MB_ICONINFORMATION));
@@ -163,8 +165,8 @@ protected:
         out_ = dir_.path() + "/args";
         QString script = dir_.path() + "/opener";
         std::ofstream f(script.toStdString());
-        f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" << out_.toStdString()
-          << ".tmp\"\nmv \"" << out_.toStdString() << ".tmp\" \"" << out_.toStdString() << "\"\n";
+        f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" << out_.toStdString() << ".tmp\"\nmv \""
+          << out_.toStdString() << ".tmp\" \"" << out_.toStdString() << "\"\n";
         f.close();
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         setenv("VELLORA_OPENER", script.toUtf8().constData(), 1);
@@ -220,4 +222,4 @@ TEST_F(PlatformShell, OnlyOpenIsDoneAndTheDriverTakesAddressesFirst) {
     EXPECT_FALSE(QFile::exists(out_));   // nothing was started
 }
 
-}  // namespace
+}   // namespace

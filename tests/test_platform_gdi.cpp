@@ -31,10 +31,18 @@ TEST(PlatformGdi, FillRectCoversLeftToRightMinusOneAndTopToBottomMinusOne) {
         const RECT& r = c.r;
         EXPECT_EQ(GetPixel(canvas.dc, r.left, r.top), kRed);
         EXPECT_EQ(GetPixel(canvas.dc, r.right - 1, r.bottom - 1), kRed);
-        if (r.right < 40) { EXPECT_EQ(GetPixel(canvas.dc, r.right, r.top), kWhite); }
-        if (r.bottom < 40) { EXPECT_EQ(GetPixel(canvas.dc, r.left, r.bottom), kWhite); }
-        if (r.left > 0) { EXPECT_EQ(GetPixel(canvas.dc, r.left - 1, r.top), kWhite); }
-        if (r.top > 0) { EXPECT_EQ(GetPixel(canvas.dc, r.left, r.top - 1), kWhite); }
+        if (r.right < 40) {
+            EXPECT_EQ(GetPixel(canvas.dc, r.right, r.top), kWhite);
+        }
+        if (r.bottom < 40) {
+            EXPECT_EQ(GetPixel(canvas.dc, r.left, r.bottom), kWhite);
+        }
+        if (r.left > 0) {
+            EXPECT_EQ(GetPixel(canvas.dc, r.left - 1, r.top), kWhite);
+        }
+        if (r.top > 0) {
+            EXPECT_EQ(GetPixel(canvas.dc, r.left, r.top - 1), kWhite);
+        }
         DeleteObject(brush);
     }
     Canvas empty;
@@ -55,8 +63,8 @@ TEST(PlatformGdi, RectangleOutlinesWithAOnePixelPenAndFillsInsideWithTheBrush) {
         COLORREF colour;
     };
     const Probe probes[] = {
-        {4, 6, kBlue},   {13, 6, kBlue},   {4, 11, kBlue},  {13, 11, kBlue}, {9, 6, kBlue},  {4, 9, kBlue},
-        {5, 7, kGreen},  {12, 10, kGreen}, {14, 6, kWhite}, {4, 12, kWhite}, {3, 6, kWhite}, {4, 5, kWhite},
+        {4, 6, kBlue},  {13, 6, kBlue},   {4, 11, kBlue},  {13, 11, kBlue}, {9, 6, kBlue},  {4, 9, kBlue},
+        {5, 7, kGreen}, {12, 10, kGreen}, {14, 6, kWhite}, {4, 12, kWhite}, {3, 6, kWhite}, {4, 5, kWhite},
     };
     for (const Probe& p : probes) EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), p.colour) << p.x << "," << p.y;
 
@@ -130,4 +138,4 @@ TEST(PlatformGdi, StretchBltCopiesAndScalesABitmap) {
     DeleteObject(red);
 }
 
-}  // namespace
+}   // namespace

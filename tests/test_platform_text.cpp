@@ -79,8 +79,8 @@ TEST_F(PlatformText, FixedFaceMetricsAndExtentsWithFitCounts) {
     struct Case {
         int maxExtent, fit;
     };
-    for (Case k : {Case{0, 0}, Case{6, 0}, Case{7, 1}, Case{11, 1}, Case{12, 3}, Case{18, 3}, Case{19, 4},
-                   Case{24, 4}, Case{25, 5}, Case{1000, 5}}) {
+    for (Case k : {Case{0, 0}, Case{6, 0}, Case{7, 1}, Case{11, 1}, Case{12, 3}, Case{18, 3}, Case{19, 4}, Case{24, 4},
+                   Case{25, 5}, Case{1000, 5}}) {
         int fit = -1;
         SIZE size{};
         ASSERT_TRUE(GetTextExtentExPointW(c.dc, text.data(), int(text.size()), k.maxExtent, &fit, nullptr, &size));
@@ -269,7 +269,8 @@ TEST_F(PlatformText, HeightsOutOfRangeTakeTheDefaultSize) {
     };
     int standard = cellOf(0);
     ASSERT_GT(standard, 0);
-    for (LONG height : {501, -501, 15000, 0x7fffffff, LONG(-0x7fffffff - 1)}) EXPECT_EQ(cellOf(height), standard) << height;
+    for (LONG height : {501, -501, 15000, 0x7fffffff, LONG(-0x7fffffff - 1)})
+        EXPECT_EQ(cellOf(height), standard) << height;
     EXPECT_GT(cellOf(500), 400);
     EXPECT_LE(cellOf(500), 500);
     ReleaseDC(nullptr, dc);
@@ -280,23 +281,30 @@ TEST_F(PlatformText, EnumFontsReportsEachFamilyOnceAndStopsWhenAsked) {
     static int calls, hebrew;
     names.clear();
     calls = hebrew = 0;
-    EnumFontsW(nullptr, nullptr, [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM) {
-        ++calls;
-        names.insert(lf->lfFaceName);
-        hebrew += tm->tmCharSet == HEBREW_CHARSET;
-        return 1;
-    }, 0);
+    EnumFontsW(
+        nullptr, nullptr,
+        [](const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM) {
+            ++calls;
+            names.insert(lf->lfFaceName);
+            hebrew += tm->tmCharSet == HEBREW_CHARSET;
+            return 1;
+        },
+        0);
     EXPECT_GT(calls, 0);
     EXPECT_EQ(size_t(calls), names.size());
     EXPECT_GT(hebrew, 0);
     EXPECT_EQ(names.count(std::u16string(kFixedTestFace)), 0u);
 
     calls = 0;
-    EXPECT_EQ(EnumFontsW(nullptr, nullptr, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) {
-        ++calls;
-        return 0;
-    }, 0), 0);
+    EXPECT_EQ(EnumFontsW(
+                  nullptr, nullptr,
+                  [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) {
+                      ++calls;
+                      return 0;
+                  },
+                  0),
+              0);
     EXPECT_EQ(calls, 1);
 }
 
-}  // namespace
+}   // namespace

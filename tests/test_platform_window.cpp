@@ -64,7 +64,10 @@ protected:
         static bool idle;
         idle = false;
         DriverHooks hooks{};
-        hooks.onIdle = [] { idle = true; PostQuitMessage(0); };
+        hooks.onIdle = [] {
+            idle = true;
+            PostQuitMessage(0);
+        };
         SetDriverHooks(&hooks);
         bool got = PlatformWaitMessage(m);
         SetDriverHooks(nullptr);
@@ -84,7 +87,9 @@ TEST_F(PlatformWindow, CreateRunsWmCreateThenWmSizeAndDestroyRunsWmDestroyBefore
     EXPECT_EQ(seen[0], WM_CREATE);
     EXPECT_EQ(seen[1], WM_SIZE);
     for (const Seen& s : g_seen) {
-        if (s.w == w && s.msg == WM_SIZE) { EXPECT_EQ(s.lp, MAKELPARAM(120, 80)); }
+        if (s.w == w && s.msg == WM_SIZE) {
+            EXPECT_EQ(s.lp, MAKELPARAM(120, 80));
+        }
     }
     EXPECT_EQ(GetParent(w), main_);
 
@@ -106,8 +111,10 @@ TEST_F(PlatformWindow, CreateRunsWmCreateThenWmSizeAndDestroyRunsWmDestroyBefore
 }
 
 TEST_F(PlatformWindow, DestroyingAParentDestroysItsChildrenAfterIt) {
-    HWND parent = CreateWindowExW(0, u"PlatformTestWindow", u"P", WS_CHILD, 0, 0, 50, 50, main_, nullptr, nullptr, nullptr);
-    HWND child = CreateWindowExW(0, u"PlatformTestWindow", u"C", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    HWND parent =
+        CreateWindowExW(0, u"PlatformTestWindow", u"P", WS_CHILD, 0, 0, 50, 50, main_, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindowExW(0, u"PlatformTestWindow", u"C", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
     g_seen.clear();
     DestroyWindow(parent);
     ASSERT_EQ(g_seen.size(), 2u);
@@ -194,8 +201,8 @@ TEST_F(PlatformWindow, QtInputArrivesAsWindowMessages) {
     }
 
     g_seen.clear();
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(37, 142), widget->mapToGlobal(QPointF(37, 142)),
-                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(37, 142), widget->mapToGlobal(QPointF(37, 142)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &down);
     QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -211,8 +218,8 @@ TEST_F(PlatformWindow, QtInputArrivesAsWindowMessages) {
 }
 
 TEST_F(PlatformWindow, CloseButtonSendsWmCloseWhoseDefaultDestroysTheWindow) {
-    HWND top = CreateWindowExW(0, u"PlatformTestWindow", u"Owned", WS_POPUP, 0, 0, 100, 100, main_, nullptr,
-                               nullptr, nullptr);
+    HWND top =
+        CreateWindowExW(0, u"PlatformTestWindow", u"Owned", WS_POPUP, 0, 0, 100, 100, main_, nullptr, nullptr, nullptr);
     ShowWindow(top, SW_SHOW);
     g_seen.clear();
     top->widget->close();
@@ -282,7 +289,7 @@ TEST_F(PlatformWindow, PaintErasesWithTheClassBrushAndDrawingOutsidePaintLandsIn
     DeleteObject(red);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 int TimerMessages(HWND w, UINT_PTR id) {
@@ -296,7 +303,7 @@ int g_procCalls = 0;
 void CountingTimerProc(HWND, UINT msg, UINT_PTR id, DWORD) {
     if (msg == WM_TIMER && id == 9) ++g_procCalls;
 }
-}  // namespace
+}   // namespace
 
 TEST_F(PlatformWindow, TimersPostUntilKilledOrTheWindowEnds) {
     EXPECT_EQ(SetTimer(main_, 5, 30, nullptr), 5u);
@@ -319,7 +326,8 @@ TEST_F(PlatformWindow, TimersPostUntilKilledOrTheWindowEnds) {
 
     // A procedure takes the message instead of the window; a window's end ends its timers.
     g_procCalls = 0;
-    HWND child = CreateWindowExW(0, u"PlatformTestWindow", u"C", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindowExW(0, u"PlatformTestWindow", u"C", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr);
     SetTimer(child, 9, 20, CountingTimerProc);
     SetTimer(child, 10, 20, nullptr);
     RunMessagesFor(main_, 100);
@@ -355,7 +363,7 @@ std::string Show(const RECT& r) {
            std::to_string(r.bottom);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(PlatformWindow, PlacementStaysWithinTheScreenAndKeepsItsNormalRectangleThroughEveryState) {
     ShowWindow(main_, SW_SHOW);
@@ -369,9 +377,9 @@ TEST_F(PlatformWindow, PlacementStaysWithinTheScreenAndKeepsItsNormalRectangleTh
     struct Case {
         RECT asked, got;
     } cases[] = {
-        {{40, 30, 340, 230}, {40, 30, 340, 230}},                                       // fits: as asked
+        {{40, 30, 340, 230}, {40, 30, 340, 230}},   // fits: as asked
         {{s.right() + 500, 40, s.right() + 800, 240}, {s.right() + 1 - 300, 40, s.right() + 1, 240}},   // off the right
-        {{-80, -60, 220, 140}, {s.left(), s.top(), s.left() + 300, s.top() + 200}},      // off the top left
+        {{-80, -60, 220, 140}, {s.left(), s.top(), s.left() + 300, s.top() + 200}},         // off the top left
         {{10, 10, 10 + s.width() + 400, 210}, {s.left(), 10, s.left() + s.width(), 210}},   // wider than the screen
     };
     for (const Case& c : cases) {

@@ -54,7 +54,8 @@ std::string Utf8(const WCHAR* s) { return ToUtf8(s); }
 // "12:3" of a book -> the reader's chapter and the verse.
 VersePlace PlaceIn(const std::vector<int>& first, int book, const std::string& text) {
     const size_t colon = text.find(':');
-    return {uint16_t(first[size_t(book - 1)] + std::stoi(text.substr(0, colon)) - 1), uint16_t(std::stoi(text.substr(colon + 1)))};
+    return {uint16_t(first[size_t(book - 1)] + std::stoi(text.substr(0, colon)) - 1),
+            uint16_t(std::stoi(text.substr(colon + 1)))};
 }
 
 // The number of the portion whose English name (as portions.tsv gives it) is this.
@@ -66,7 +67,7 @@ int PortionNamed(const char* english) {
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 // Every portion, its names and the first and last verse of each aliyah and the maftir, as portions.tsv
 // has them; every verse's paragraph break as text.tsv's para column has it.
@@ -91,7 +92,8 @@ TEST(Portions, SideTableMatchesTheSourceFiles) {
                 continue;
             }
             const size_t dash = range.find('-');
-            const VersePlace f = PlaceIn(first, p->Book, range.substr(0, dash)), l = PlaceIn(first, p->Book, range.substr(dash + 1));
+            const VersePlace f = PlaceIn(first, p->Book, range.substr(0, dash)),
+                             l = PlaceIn(first, p->Book, range.substr(dash + 1));
             EXPECT_TRUE(r.First.Chapter == f.Chapter && r.First.Verse == f.Verse && r.Last.Chapter == l.Chapter &&
                         r.Last.Verse == l.Verse)
                 << row[2] << " aliyah " << a + 1 << " " << range;
@@ -223,16 +225,11 @@ TEST(Portions, GoToReferencesBetweenBooksAndPortions) {
         uint16_t chapter, verse;
         int portion, aliyah;
     } cases[] = {
-        {"בראשית 3", ReferenceOk, 3, 0, 0, 0},
-        {"בראשית", ReferenceOk, 1, 0, 0, 0},
-        {"פרשת בראשית", ReferenceOk, 1, 1, 1, 0},
-        {"בראשית שני", ReferenceOk, 2, 4, 1, 2},
-        {"Genesis 18", ReferenceOk, 18, 0, 0, 0},
-        {"וירא", ReferenceOk, 18, 1, 4, 0},
-        {"Vayera 2", ReferenceOk, 18, 15, 4, 2},
-        {"במדבר 7", ReferenceOk, 124, 0, 0, 0},
-        {"Nasso 5", ReferenceOk, 124, 1, 35, 5},
-        {"וזאת הברכה מפטיר", ReferenceNoVerse, 0, 0, 0, 0},
+        {"בראשית 3", ReferenceOk, 3, 0, 0, 0},    {"בראשית", ReferenceOk, 1, 0, 0, 0},
+        {"פרשת בראשית", ReferenceOk, 1, 1, 1, 0}, {"בראשית שני", ReferenceOk, 2, 4, 1, 2},
+        {"Genesis 18", ReferenceOk, 18, 0, 0, 0}, {"וירא", ReferenceOk, 18, 1, 4, 0},
+        {"Vayera 2", ReferenceOk, 18, 15, 4, 2},  {"במדבר 7", ReferenceOk, 124, 0, 0, 0},
+        {"Nasso 5", ReferenceOk, 124, 1, 35, 5},  {"וזאת הברכה מפטיר", ReferenceNoVerse, 0, 0, 0, 0},
         {"Foo", ReferenceNoBook, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -303,7 +300,12 @@ void WriteSmallBook(const std::string& dir) {
     WriteFile(dir + "/books.tsv", "1\t\u05D0\u05D1\t2\n");
     std::string text;
     for (int c = 1; c <= 2; ++c)
-        for (int v = 1; v <= 4; ++v) text.append("1\t").append(std::to_string(c)).append("\t").append(std::to_string(v)).append("\t\u05D0\u05B8\u05D1\u05B8\u05D0\u05C3\t\n");
+        for (int v = 1; v <= 4; ++v)
+            text.append("1\t")
+                .append(std::to_string(c))
+                .append("\t")
+                .append(std::to_string(v))
+                .append("\t\u05D0\u05B8\u05D1\u05B8\u05D0\u05C3\t\n");
     WriteFile(dir + "/text.tsv", text);
 }
 
@@ -321,12 +323,13 @@ DriveResult RunCompiler(const std::string& dir) {
     return r;
 }
 
-}  // namespace
+}   // namespace
 
 // Each fault of portions.tsv stops the compiler with the file, the line and what is wrong; a sound
 // table passes its checks (the small book then fails only for having too few chapters).
 TEST(Portions, CompilerNamesTheBadLine) {
-    const std::string good1 = "1\t\u05D0\t\u0041 One\t1\t1:1-1:1\t1:2-1:2\t1:3-1:3\t1:4-1:4\t2:1-2:1\t2:2-2:2\t2:3-2:3\t2:3-2:3\n";
+    const std::string good1 =
+        "1\t\u05D0\t\u0041 One\t1\t1:1-1:1\t1:2-1:2\t1:3-1:3\t1:4-1:4\t2:1-2:1\t2:2-2:2\t2:3-2:3\t2:3-2:3\n";
     const std::string good2 = "2\t\u05D1\tTwo\t1\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t2:4-2:4\t\n";
     struct Case {
         std::string portions;
@@ -356,7 +359,8 @@ TEST(Portions, CompilerNamesTheBadLine) {
         const DriveResult r = RunCompiler(dir);
         EXPECT_EQ(r.exitCode, 1) << r.out;
         if (c.expected) {
-            EXPECT_NE(r.out.find(dir + "/" + c.expected), std::string::npos) << "expected: " << c.expected << "\n" << r.out;
+            EXPECT_NE(r.out.find(dir + "/" + c.expected), std::string::npos) << "expected: " << c.expected << "\n"
+                                                                             << r.out;
         } else {
             EXPECT_EQ(r.out.find("portions.tsv"), std::string::npos) << r.out;
             EXPECT_NE(r.out.find("the books have 2 chapters, the reader shows 187"), std::string::npos) << r.out;
@@ -400,7 +404,7 @@ struct PortionPage {
     const LineEntry& Row(int i) const { return page.view->Lines[i]; }
 };
 
-}  // namespace
+}   // namespace
 
 // A heading before the portion's first verse and an aliyah's name before each verse an aliyah begins
 // with, each on a row of its own that belongs to that verse; the paragraph mark on each verse's last row
@@ -544,7 +548,9 @@ TEST(PortionsPage, PaintsHeadingsLabelsAndMarks) {
         AppState.Colours = colours;
         const int page = GetRValue(colours->Page);
         // "No stronger than" a colour: no further from the page's value than it.
-        auto atMost = [page](int ink, COLORREF limit) { return std::abs(ink - page) <= std::abs(int(GetRValue(limit)) - page); };
+        auto atMost = [page](int ink, COLORREF limit) {
+            return std::abs(ink - page) <= std::abs(int(GetRValue(limit)) - page);
+        };
         PortionPage p(420, true);
         ReadingView* view = p.page.view;
         p.page.canvas.Clear(470, 650);
@@ -556,7 +562,8 @@ TEST(PortionsPage, PaintsHeadingsLabelsAndMarks) {
             const Canvas& c = p.page.canvas;
             if (row.Division == DivisionHeading) {
                 ++headings;
-                EXPECT_EQ(Strongest(c, row.X, y, row.X + row.Width, y + row.Height, *colours), GetRValue(colours->Heading));
+                EXPECT_EQ(Strongest(c, row.X, y, row.X + row.Width, y + row.Height, *colours),
+                          GetRValue(colours->Heading));
             }
             if (row.Division == DivisionLabel) {
                 const int ink = Strongest(c, row.X, y, row.X + row.Width, y + row.Height, *colours);

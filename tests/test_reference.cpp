@@ -23,7 +23,8 @@ std::vector<uint8_t> TocOf(const std::vector<std::pair<std::u16string, int>>& bo
     int chapter = 0, book = 0;
     for (const auto& [name, chapters] : books) {
         std::vector<uint8_t> codes;
-        for (auto u = name.rbegin(); u != name.rend(); ++u) codes.push_back(*u == u' ' ? 0x20 : uint8_t(0x61 + (*u - 0x05D0)));
+        for (auto u = name.rbegin(); u != name.rend(); ++u)
+            codes.push_back(*u == u' ' ? 0x20 : uint8_t(0x61 + (*u - 0x05D0)));
         record(uint16_t(TocSection | (0x3F00 + 16 * ++book)), 0x8C, 1, codes);
         record(uint16_t(TocSection | (0x3F01 + 16 * book)), 0x01, 2, {0x61});
         for (int c = 1; c <= chapters; ++c) record(uint16_t(TocChapter | ++chapter), 0x01, 3, {0x62});
@@ -34,7 +35,7 @@ std::vector<uint8_t> TocOf(const std::vector<std::pair<std::u16string, int>>& bo
 
 const std::u16string kGenesis = u"\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA";   // בראשית
 const std::u16string kExodus = u"\u05E9\u05DE\u05D5\u05EA";                // שמות
-const std::u16string kNumbers = u"\u05D1\u05DE\u05D3\u05D1\u05E8";          // במדבר
+const std::u16string kNumbers = u"\u05D1\u05DE\u05D3\u05D1\u05E8";         // במדבר
 
 BookIndex TorahIndex() {
     const std::vector<uint8_t> toc = TocOf({{kGenesis, 50},
@@ -53,7 +54,7 @@ std::string Narrow(const WCHAR* s) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Reference, BookIndexTakesNamesAndChapterCountsFromTheContents) {
     BookIndex index = TorahIndex();
@@ -81,11 +82,11 @@ TEST(Reference, ReadsBooksChaptersAndVersesInBothLanguages) {
         std::u16string text;
         uint16_t chapter, verse;
     } cases[] = {
-        {kGenesis + u" \u05D2 \u05D4", 3, 5},                                  // בראשית ג ה
+        {kGenesis + u" \u05D2 \u05D4", 3, 5},   // בראשית ג ה
         {u"Gen 3:5", 3, 5},
         {u"gen3:5", 3, 5},
         {u"Genesis 3", 3, 0},
-        {u"Genesis", 1, 0},                                                     // a book alone: its first chapter
+        {u"Genesis", 1, 0},   // a book alone: its first chapter
         {u"  Exod   20 : 3 ", 70, 3},
         {u"EX 20 3", 70, 3},
         {u"exodus 40", 90, 0},
@@ -93,22 +94,22 @@ TEST(Reference, ReadsBooksChaptersAndVersesInBothLanguages) {
         {u"Lv 1", 91, 0},
         {u"Nm 7", 124, 0},
         {u"Num. 7:89", 124, 89},
-        {kNumbers + u" \u05D6:\u05E4\u05D8", 124, 89},                         // במדבר ז:פט
-        {kNumbers + u" \u05D6 \u05E4\"\u05D8", 124, 89},                       // quote for gershayim
-        {kNumbers + u" \u05D6\u05F3 \u05E4\u05F4\u05D8", 124, 89},             // geresh and gershayim
+        {kNumbers + u" \u05D6:\u05E4\u05D8", 124, 89},               // במדבר ז:פט
+        {kNumbers + u" \u05D6 \u05E4\"\u05D8", 124, 89},             // quote for gershayim
+        {kNumbers + u" \u05D6\u05F3 \u05E4\u05F4\u05D8", 124, 89},   // geresh and gershayim
         {u"Dt 34:12", 187, 12},
         {u"Deut 6 4", 159, 4},
         {u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA \u05D0:\u05D0", 1, 1},   // pointed
-        {u"\u200F" + kExodus + u" \u05D8\u05D5 \u05D8\u05D6", 65, 16},       // ט"ו, ט"ז, a direction mark
-        {u"\u05D9\u05D4", 65, 0},                                               // 15 written yod-he, Exodus
+        {u"\u200F" + kExodus + u" \u05D8\u05D5 \u05D8\u05D6", 65, 16},   // ט"ו, ט"ז, a direction mark
+        {u"\u05D9\u05D4", 65, 0},                                        // 15 written yod-he, Exodus
         {u"3:5", 53, 5},
         {u"\u05D2 \u05D4", 53, 5},
         {u"12", 62, 0},
     };
     for (const Case& c : cases) {
         ReferenceRec r;
-        EXPECT_EQ(ParseReference(c.text.c_str(), &index, inExodus, &r), ReferenceOk) << Narrow(c.text.c_str()) << ": "
-                                                                                     << Narrow(r.Message);
+        EXPECT_EQ(ParseReference(c.text.c_str(), &index, inExodus, &r), ReferenceOk)
+            << Narrow(c.text.c_str()) << ": " << Narrow(r.Message);
         EXPECT_EQ(r.Chapter, c.chapter) << Narrow(c.text.c_str());
         EXPECT_EQ(r.Verse, c.verse) << Narrow(c.text.c_str());
     }
@@ -152,7 +153,7 @@ TEST(Reference, HebrewNumbersAreWrittenAsTheBookWritesThem) {
         int n;
         std::u16string text;
     } cases[] = {
-        {1, u"\u05D0"},        {10, u"\u05D9"},       {15, u"\u05D8\u05D5"}, {16, u"\u05D8\u05D6"},
+        {1, u"\u05D0"},        {10, u"\u05D9"},       {15, u"\u05D8\u05D5"},        {16, u"\u05D8\u05D6"},
         {17, u"\u05D9\u05D6"}, {89, u"\u05E4\u05D8"}, {115, u"\u05E7\u05D8\u05D5"}, {187, u"\u05E7\u05E4\u05D6"},
     };
     const BookIndex index = TorahIndex();

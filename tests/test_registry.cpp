@@ -27,7 +27,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-
 int ModeOf(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return -1;
@@ -36,8 +35,8 @@ int ModeOf(const std::string& path) {
 
 LSTATUS Set(const char16_t* key, const char16_t* name, DWORD type, const Bytes& data) {
     HKEY k = nullptr;
-    LSTATUS rc = RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                 nullptr, &k, nullptr);
+    LSTATUS rc = RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                 &k, nullptr);
     if (rc != ERROR_SUCCESS) return rc;
     rc = RegSetValueExW(k, name, 0, type, data.data(), DWORD(data.size()));
     RegCloseKey(k);
@@ -115,7 +114,8 @@ TEST_F(RegistryFile, ValuesKeepTheirTypeAndExactBytesInTheirFileForm) {
     for (const FormCase& c : cases) ASSERT_EQ(Set(kKey, c.name, c.type, c.data), ERROR_SUCCESS) << c.what;
 
     std::string text = ReadFile(path_);
-    EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n", 0), 0u)
         << text;
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +159,13 @@ TEST_F(RegistryFile, ReadsAHandWrittenFileAndAChangeLeavesEveryOtherByte) {
         "[-HKEY_CURRENT_USER\\Software\\Removed]\r\n";
     WriteFile(path_, before);
 
-    struct Expect { const char16_t* key; const char16_t* name; LSTATUS rc; DWORD type; Bytes data; };
+    struct Expect {
+        const char16_t* key;
+        const char16_t* name;
+        LSTATUS rc;
+        DWORD type;
+        Bytes data;
+    };
     const Expect reads[] = {
         {u"software\\KORRIVEL", u"SurroundingGutter", ERROR_SUCCESS, REG_DWORD, Dword(5)},
         {kKey, u"Flags", ERROR_SUCCESS, REG_DWORD, Dword(0x123)},
@@ -197,14 +203,16 @@ TEST_F(RegistryFile, OpenCreateAndQueryFollowTheRegistryRules) {
     EXPECT_EQ(ModeOf(path_), -1) << "opening for reading creates no file";
 
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                              &k, &disposition), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k,
+                              &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     const Bytes text = Utf16Bytes(std::u16string(u"Frank\0", 6));
     ASSERT_EQ(RegSetValueExW(k, u"FontName", 0, REG_SZ, text.data(), DWORD(text.size())), ERROR_SUCCESS);
     RegCloseKey(k);
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\korrivel\\vellora", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &k, &disposition), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\korrivel\\vellora", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &k, &disposition),
+              ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     RegCloseKey(k);
 
@@ -262,8 +270,10 @@ TEST_F(RegistryFile, DamagedLinesAreLeftOutEverythingElseKeptAndTheUserToldOnce)
         {"a byte list with a short byte", header + good + "\"S\"=hex:62,6\n" + other},
         {"a byte list cut off by the next value", header + good + "\"S\"=hex:62,\\\n\"Size\"=dword:00000003\n" + other},
         {"a byte list cut off at the end", header + good + other + "\"S\"=hex:62,\\\n"},
-        {"a key without its bracket, and its values", header + good + "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora\n"
-                                                        "\"Flags\"=dword:1\n" + other},
+        {"a key without its bracket, and its values", header + good +
+                                                          "[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora\n"
+                                                          "\"Flags\"=dword:1\n" +
+                                                          other},
         {"a line of no form", header + good + "garbage\n" + other},
         {"a value before any key", header + "\"Flags\"=dword:00000001\n" + good + other},
         {"no header line", good + other},
@@ -329,7 +339,8 @@ TEST_F(RegistryFile, ReadOnceAndSavingOverAnotherProgramsVersionKeepsItsValues) 
     Bytes data;
     ASSERT_EQ(Query(kKey, u"Flags", &type, &data), ERROR_SUCCESS);
 
-    std::string other = RegistryWith("\"Flags\"=dword:00000005\n\"Lesson\"=dword:00000002\n\"Theirs\"=dword:00000006\n");
+    std::string other =
+        RegistryWith("\"Flags\"=dword:00000005\n\"Lesson\"=dword:00000002\n\"Theirs\"=dword:00000006\n");
     std::string temp = dir_ + "/other";
     WriteFile(temp, other);
     rename(temp.c_str(), path_.c_str());   // as a writer replaces it
@@ -338,14 +349,16 @@ TEST_F(RegistryFile, ReadOnceAndSavingOverAnotherProgramsVersionKeepsItsValues) 
     EXPECT_EQ(Query(kKey, u"Theirs", &type, &data), ERROR_FILE_NOT_FOUND);
 
     ASSERT_EQ(Set(kKey, u"Lesson", REG_DWORD, Dword(9)), ERROR_SUCCESS);
-    EXPECT_EQ(ReadFile(path_), RegistryWith("\"Flags\"=dword:00000005\n\"Lesson\"=dword:00000009\n\"Theirs\"=dword:00000006\n"));
+    EXPECT_EQ(ReadFile(path_),
+              RegistryWith("\"Flags\"=dword:00000005\n\"Lesson\"=dword:00000009\n\"Theirs\"=dword:00000006\n"));
     ASSERT_EQ(Query(kKey, u"Theirs", &type, &data), ERROR_SUCCESS);
     EXPECT_EQ(data, Dword(6));
 }
 
 TEST_F(RegistryFile, ABatchGoesIntoOneReplaceAndAnUnchangedValueWritesNothing) {
     ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(1)), ERROR_SUCCESS);
-    struct stat before {}, during {}, after {};
+    struct stat before {
+    }, during{}, after{};
     ASSERT_EQ(stat(path_.c_str(), &before), 0);
 
     RegistryBeginBatch();
@@ -359,7 +372,8 @@ TEST_F(RegistryFile, ABatchGoesIntoOneReplaceAndAnUnchangedValueWritesNothing) {
     EXPECT_EQ(RegistryEndBatch(), ERROR_SUCCESS);
     ASSERT_EQ(stat(path_.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
-    EXPECT_EQ(ReadFile(path_), RegistryWith("\"Flags\"=dword:00000001\n\"Lesson\"=dword:00000004\n\"Bookmarks\"=hex:04,00,00,00\n"));
+    EXPECT_EQ(ReadFile(path_),
+              RegistryWith("\"Flags\"=dword:00000001\n\"Lesson\"=dword:00000004\n\"Bookmarks\"=hex:04,00,00,00\n"));
 
     // The same values again: the file is not touched.
     RegistryBeginBatch();
@@ -381,11 +395,13 @@ TEST_F(RegistryFile, FifoDeviceFolderAndHugeFileAreRefusedUnreadAndLeftAlone) {
         {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0600); }},
         {"a link to a device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); }},
         {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0700); }},
-        {"a 100 MB file", [](const std::string& p) {
+        {"a 100 MB file",
+         [](const std::string& p) {
              WriteFile(p, RegistryWith("\"Flags\"=dword:00000001\n"));
              truncate(p.c_str(), 100 << 20);
          }},
-        {"a file just over 1 MiB", [](const std::string& p) {
+        {"a file just over 1 MiB",
+         [](const std::string& p) {
              WriteFile(p, RegistryWith("\"Flags\"=dword:00000001\n") + ";" + std::string(1 << 20, 'x') + "\n");
          }},
     };
@@ -503,7 +519,7 @@ TEST_F(RegistryFile, ALinkedFileIsReplacedInItsOwnFolderAndTheLinkStays) {
 // With every descriptor in use (a flood of connections, another cause), a save still gets the few it needs.
 TEST_F(RegistryFile, ASaveStillWorksWhenTheDescriptorsRunOut) {
     ASSERT_EQ(Set(kKey, u"Flags", REG_DWORD, Dword(1)), ERROR_SUCCESS);
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit low = saved;
     low.rlim_cur = 256;
@@ -552,8 +568,9 @@ struct Committed {
 };
 
 uint32_t CounterOf(const Bytes& data) {
-    return data.size() == 4 ? uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24
-                            : 0;
+    return data.size() == 4
+               ? uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24
+               : 0;
 }
 
 // A writer process: keeps raising its own counter and rewriting a rotating set of extra values. Every
@@ -583,8 +600,7 @@ uint32_t CounterOf(const Bytes& data) {
 }
 
 TEST_F(RegistryFile, WritersKilledAtRandomMomentsNeverLoseOrBreakTheFile) {
-    const std::string foreign =
-        "[HKEY_CURRENT_USER\\Software\\Other]\n\"Path\"=hex(2):25,00,48,00,00,00\n; note\n";
+    const std::string foreign = "[HKEY_CURRENT_USER\\Software\\Other]\n\"Path\"=hex(2):25,00,48,00,00,00\n; note\n";
     WriteFile(path_, "Windows Registry Editor Version 5.00\n\n" + foreign +
                          "\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n\"Flags\"=dword:d1140040\n");
     std::vector<std::u16string> names = {u"Flags", u"Writer0", u"Writer1"};
@@ -659,4 +675,4 @@ TEST_F(RegistryFile, WritersKilledAtRandomMomentsNeverLoseOrBreakTheFile) {
     EXPECT_TRUE(FilesIn(dir_, ".tmp-").empty());
 }
 
-}  // namespace
+}   // namespace

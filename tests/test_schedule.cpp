@@ -14,13 +14,15 @@ namespace {
 
 // hebcal's spelling of the portions, in reading order (1..54).
 const char* const kHebcalNames[] = {
-    "Bereshit",   "Noach",      "Lech-Lecha", "Vayera",     "Chayei Sara", "Toldot",     "Vayetzei",   "Vayishlach",
-    "Vayeshev",   "Miketz",     "Vayigash",   "Vayechi",    "Shemot",      "Vaera",      "Bo",         "Beshalach",
-    "Yitro",      "Mishpatim",  "Terumah",    "Tetzaveh",   "Ki Tisa",     "Vayakhel",   "Pekudei",    "Vayikra",
-    "Tzav",       "Shmini",     "Tazria",     "Metzora",    "Achrei Mot",  "Kedoshim",   "Emor",       "Behar",
-    "Bechukotai", "Bamidbar",   "Nasso",      "Beha'alotcha", "Sh'lach",   "Korach",     "Chukat",     "Balak",
-    "Pinchas",    "Matot",      "Masei",      "Devarim",    "Vaetchanan",  "Eikev",      "Re'eh",      "Shoftim",
-    "Ki Teitzei", "Ki Tavo",    "Nitzavim",   "Vayeilech",  "Ha'Azinu",    "Vezot Haberakhah",
+    "Bereshit",   "Noach",      "Lech-Lecha", "Vayera",    "Chayei Sara", "Toldot",
+    "Vayetzei",   "Vayishlach", "Vayeshev",   "Miketz",    "Vayigash",    "Vayechi",
+    "Shemot",     "Vaera",      "Bo",         "Beshalach", "Yitro",       "Mishpatim",
+    "Terumah",    "Tetzaveh",   "Ki Tisa",    "Vayakhel",  "Pekudei",     "Vayikra",
+    "Tzav",       "Shmini",     "Tazria",     "Metzora",   "Achrei Mot",  "Kedoshim",
+    "Emor",       "Behar",      "Bechukotai", "Bamidbar",  "Nasso",       "Beha'alotcha",
+    "Sh'lach",    "Korach",     "Chukat",     "Balak",     "Pinchas",     "Matot",
+    "Masei",      "Devarim",    "Vaetchanan", "Eikev",     "Re'eh",       "Shoftim",
+    "Ki Teitzei", "Ki Tavo",    "Nitzavim",   "Vayeilech", "Ha'Azinu",    "Vezot Haberakhah",
 };
 constexpr int kPortions = int(sizeof kHebcalNames / sizeof kHebcalNames[0]);
 
@@ -90,8 +92,8 @@ bool RunHebcal(const std::string& options, int from, int years, Take take) {
 bool ParseHebcalDate(const std::string& text, HebrewDate* out) {
     static const std::pair<const char*, int> kMonths[] = {
         {"Tishrei", HebrewTishri}, {"Cheshvan", HebrewHeshvan}, {"Kislev", HebrewKislev}, {"Tevet", HebrewTevet},
-        {"Sh'vat", HebrewShevat},  {"Adar I", HebrewAdarI},     {"Adar II", HebrewAdar},   {"Adar", HebrewAdar},
-        {"Nisan", HebrewNisan},    {"Iyyar", HebrewIyar},       {"Sivan", HebrewSivan},    {"Tamuz", HebrewTammuz},
+        {"Sh'vat", HebrewShevat},  {"Adar I", HebrewAdarI},     {"Adar II", HebrewAdar},  {"Adar", HebrewAdar},
+        {"Nisan", HebrewNisan},    {"Iyyar", HebrewIyar},       {"Sivan", HebrewSivan},   {"Tamuz", HebrewTammuz},
         {"Av", HebrewAv},          {"Elul", HebrewElul},
     };
     const size_t of = text.find(" of "), comma = text.rfind(", ");
@@ -120,9 +122,10 @@ TEST(WeeklyReading, AgreesWithHebcalOnEverySaturdayFrom1900To2100) {
     })) << "hebcal (Debian package hebcal) is needed; ./dev test installs it";
     for (bool israel : {false, true}) {
         std::map<std::string, std::string> oracle;
-        ASSERT_TRUE(RunHebcal(israel ? "-s -i" : "-s", 1900, 201, [&](const std::string& date, const std::string& text) {
-            if (text.rfind("Parashat ", 0) == 0) oracle[date] = text.substr(9);
-        }));
+        ASSERT_TRUE(
+            RunHebcal(israel ? "-s -i" : "-s", 1900, 201, [&](const std::string& date, const std::string& text) {
+                if (text.rfind("Parashat ", 0) == 0) oracle[date] = text.substr(9);
+            }));
         int compared = 0, festivals = 0, wrong = 0, calendarOff = 0, offAndWrong = 0;
         std::string firstOff, lastOff;
         std::ostringstream mistakes;
@@ -151,7 +154,8 @@ TEST(WeeklyReading, AgreesWithHebcalOnEverySaturdayFrom1900To2100) {
             if (theirs.Portion) ++compared;
             else ++festivals;
             if (ours.Portion != theirs.Portion || ours.Joined != theirs.Joined) {
-                if (++wrong <= 25) mistakes << "  " << date << ": " << Describe(ours) << ", hebcal " << Describe(theirs) << "\n";
+                if (++wrong <= 25)
+                    mistakes << "  " << date << ": " << Describe(ours) << ", hebcal " << Describe(theirs) << "\n";
             }
         }
         const char* where = israel ? "Israel" : "diaspora";
@@ -163,10 +167,11 @@ TEST(WeeklyReading, AgreesWithHebcalOnEverySaturdayFrom1900To2100) {
         // At most the one Hebrew year ICU-23069 spoils (385 days: 55 Saturdays).
         EXPECT_LE(calendarOff, 55) << where << ": the platform's Hebrew dates differ from hebcal's from " << firstOff
                                    << " to " << lastOff;
-        printf("[ oracle   ] %s: %d Saturdays with a portion and %d festival Sabbaths agree with hebcal; %d Saturdays"
-               " not compared, where ICU's Hebrew date is not hebcal's%s%s%s%s, %d of them naming another reading\n",
-               where, compared, festivals, calendarOff, calendarOff ? " (" : "", firstOff.c_str(),
-               calendarOff ? " to " : "", calendarOff ? (lastOff + ")").c_str() : "", offAndWrong);
+        printf(
+            "[ oracle   ] %s: %d Saturdays with a portion and %d festival Sabbaths agree with hebcal; %d Saturdays"
+            " not compared, where ICU's Hebrew date is not hebcal's%s%s%s%s, %d of them naming another reading\n",
+            where, compared, festivals, calendarOff, calendarOff ? " (" : "", firstOff.c_str(),
+            calendarOff ? " to " : "", calendarOff ? (lastOff + ")").c_str() : "", offAndWrong);
     }
 }
 
@@ -196,10 +201,10 @@ TEST(HebrewCalendar, DatesLeapYearsWeekdaysAndTheIsraeliZone) {
         int weekday;
     } cases[] = {
         {1970, 1, 1, {5730, HebrewTevet, 23}, 4},
-        {2023, 9, 16, {5784, HebrewTishri, 1}, 6},    // Rosh Hashana on a Sabbath
-        {2024, 3, 11, {5784, HebrewAdar, 1}, 1},      // Adar II of a leap year
+        {2023, 9, 16, {5784, HebrewTishri, 1}, 6},   // Rosh Hashana on a Sabbath
+        {2024, 3, 11, {5784, HebrewAdar, 1}, 1},     // Adar II of a leap year
         {2024, 2, 10, {5784, HebrewAdarI, 1}, 6},
-        {2025, 3, 1, {5785, HebrewAdar, 1}, 6},       // the only Adar of a common year
+        {2025, 3, 1, {5785, HebrewAdar, 1}, 6},   // the only Adar of a common year
         {2025, 4, 13, {5785, HebrewNisan, 15}, 0},
         {1900, 1, 6, {5660, HebrewShevat, 6}, 6},
         {2100, 12, 25, {5861, HebrewKislev, 23}, 6},
@@ -226,8 +231,8 @@ TEST(HebrewCalendar, DatesLeapYearsWeekdaysAndTheIsraeliZone) {
     struct Zone {
         const char* tz;
         bool israel;
-    } zones[] = {{"Asia/Jerusalem", true}, {":Asia/Jerusalem", true}, {"Israel", true}, {"Asia/Tel_Aviv", true},
-                 {"America/New_York", false}, {"Europe/London", false}, {"UTC", false}};
+    } zones[] = {{"Asia/Jerusalem", true},    {":Asia/Jerusalem", true}, {"Israel", true}, {"Asia/Tel_Aviv", true},
+                 {"America/New_York", false}, {"Europe/London", false},  {"UTC", false}};
     const char* saved = getenv("TZ");
     const std::string restore = saved ? saved : "";
     for (const Zone& z : zones) {
@@ -257,14 +262,14 @@ TEST(WeeklyReading, ThisWeekFromEachKindOfDay) {
         {2024, 11, 17, true, 2024, 11, 23, 5, false},    // the Sunday after: the next week's
         {2025, 4, 16, false, 2025, 4, 26, 26, false},    // in Pesach: its Sabbath is the festival's, Shmini follows
         {2025, 4, 19, true, 2025, 4, 26, 26, false},
-        {2019, 4, 24, false, 2019, 5, 4, 29, false},     // 2019: the diaspora's eighth day of Pesach on 27 April
-        {2019, 4, 24, true, 2019, 4, 27, 29, false},     // while Israel reads Achrei Mot on it and stays a week ahead
+        {2019, 4, 24, false, 2019, 5, 4, 29, false},   // 2019: the diaspora's eighth day of Pesach on 27 April
+        {2019, 4, 24, true, 2019, 4, 27, 29, false},   // while Israel reads Achrei Mot on it and stays a week ahead
         {2019, 5, 1, true, 2019, 5, 4, 30, false},
         {2019, 5, 1, false, 2019, 5, 4, 29, false},
         {2024, 4, 30, false, 2024, 5, 4, 29, false},
-        {2025, 4, 30, false, 2025, 5, 3, 27, true},      // Tazria-Metzora read together
-        {2023, 10, 4, true, 2023, 10, 14, 1, false},     // in Sukkot: Bereshit after Simchat Torah
-        {2023, 9, 20, false, 2023, 9, 23, 53, false},    // between Rosh Hashana and Yom Kippur: Ha'azinu
+        {2025, 4, 30, false, 2025, 5, 3, 27, true},     // Tazria-Metzora read together
+        {2023, 10, 4, true, 2023, 10, 14, 1, false},    // in Sukkot: Bereshit after Simchat Torah
+        {2023, 9, 20, false, 2023, 9, 23, 53, false},   // between Rosh Hashana and Yom Kippur: Ha'azinu
     };
     for (const Case& c : cases) {
         SabbathReading r{};
@@ -278,4 +283,4 @@ TEST(WeeklyReading, ThisWeekFromEachKindOfDay) {
     EXPECT_FALSE(ReadingOfSabbath(Day(2024, 11, 15), false, &r)) << "a Friday is no Sabbath";
 }
 
-}  // namespace
+}   // namespace

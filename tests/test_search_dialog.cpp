@@ -115,7 +115,8 @@ protected:
         chapters_ = {ChapterResource({"abc def n", "ghi n"}), ChapterResource({"xyz ba n", "{jzayb n"}),
                      ChapterResource({"klm n"})};
         for (size_t i = 0; i < chapters_.size(); ++i)
-            table_.push_back({uint16_t(RT_RCDATA), uint16_t(1001 + i), chapters_[i].data(), uint32_t(chapters_[i].size())});
+            table_.push_back(
+                {uint16_t(RT_RCDATA), uint16_t(1001 + i), chapters_[i].data(), uint32_t(chapters_[i].size())});
         OverrideResourceTables(table_.data(), table_.size());
         AppState.CurrentChapter = 1;
         ASSERT_EQ(LayoutChapter(AppState.View, LoadChapter(1, nullptr), 1), ViewOk);
@@ -139,7 +140,13 @@ TEST_F(SearchDialog, TheRightmostKeyOfTheTopRowInsertsAlefInEachEncoding) {
         AppState.Font.FontAsciiBase = base;
         SetPattern({});
         std::u16string box;
-        EXPECT_EQ(RunWithSteps({[&](HWND d) { TapKey(d, 0, 8); box = Box(d); }, Cancel}, OpenSearch), IDCANCEL);
+        EXPECT_EQ(RunWithSteps({[&](HWND d) {
+                                    TapKey(d, 0, 8);
+                                    box = Box(d);
+                                },
+                                Cancel},
+                               OpenSearch),
+                  IDCANCEL);
         EXPECT_EQ(box, std::u16string(1, char16_t(base)));
     }
 }
@@ -148,7 +155,10 @@ TEST_F(SearchDialog, TwoTapsLeaveBetLeftOfAlefAndOkStoresThemAndSearches) {
     SetPattern({});
     std::u16string box;
     const INT_PTR result = RunWithSteps({[](HWND d) { TapKey(d, 0, 8); },   // alef
-                                         [&](HWND d) { TapKey(d, 0, 7); box = Box(d); },   // bet
+                                         [&](HWND d) {
+                                             TapKey(d, 0, 7);
+                                             box = Box(d);
+                                         },   // bet
                                          Ok},
                                         OpenSearch);
     EXPECT_EQ(box, u"\u05D1\u05D0");
@@ -254,11 +264,9 @@ TEST_F(SearchDialog, TheBoxHoldsAtMost33CharactersAndANotFoundPatternStaysSelect
 TEST_F(SearchDialog, TheOldPatternIsSelectedAtOpening) {
     SetPattern({'x', 'y', 'z'});
     DWORD start = 99, end = 99;
-    RunWithSteps({[&](HWND d) {
-                      SendDlgItemMessageW(d, kSearchBoxId, EM_GETSEL, WPARAM(&start), LPARAM(&end));
-                  },
-                  Cancel},
-                 OpenSearch);
+    RunWithSteps(
+        {[&](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_GETSEL, WPARAM(&start), LPARAM(&end)); }, Cancel},
+        OpenSearch);
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 3u);
 }
@@ -270,9 +278,9 @@ TEST_F(SearchDialog, CancelKeepsThePatternAndOkOnAnEmptyBoxEmptiesIt) {
 
     const ReadingView before = *AppState.View;
     EXPECT_EQ(RunWithSteps({[](HWND d) {
-                                SetDlgItemTextW(d, kSearchBoxId, u"");
-                                Ok(d);
-                            }},
+                               SetDlgItemTextW(d, kSearchBoxId, u"");
+                               Ok(d);
+                           }},
                            OpenSearch),
               IDOK);
     EXPECT_TRUE(Pattern().empty());
@@ -287,9 +295,9 @@ TEST_F(SearchDialog, WithReverseOnTheBoxShowsTheStoredOrderAndOkKeepsThePattern)
     SetPattern({0x62, 0x61});
     std::u16string box;
     EXPECT_EQ(RunWithSteps({[&](HWND d) {
-                                box = Box(d);
-                                Ok(d);
-                            }},
+                               box = Box(d);
+                               Ok(d);
+                           }},
                            OpenSearch),
               IDOK);
     EXPECT_EQ(box, u"\u05D1\u05D0");
@@ -305,11 +313,11 @@ TEST_F(SearchDialog, TheBoxShowsThePatternInTheReadingFont) {
         LOGFONTW lf{};
         std::u16string box;
         RunWithSteps({[&](HWND d) {
-                          auto font = HFONT(SendDlgItemMessageW(d, kSearchBoxId, WM_GETFONT, 0, 0));
-                          GetObjectW(font, sizeof lf, &lf);
-                          box = Box(d);
-                          Cancel(d);
-                      }},
+                         auto font = HFONT(SendDlgItemMessageW(d, kSearchBoxId, WM_GETFONT, 0, 0));
+                         GetObjectW(font, sizeof lf, &lf);
+                         box = Box(d);
+                         Cancel(d);
+                     }},
                      OpenSearch);
         EXPECT_EQ(std::u16string(lf.lfFaceName), std::u16string(kFixedTestFace));
         EXPECT_EQ(lf.lfHeight, 12);
@@ -321,15 +329,16 @@ TEST_F(SearchDialog, TypingOnTheComputerKeyboardBuildsThePatternLeftwards) {
     SetPattern({});
     std::u16string box;
     int focus = 0;
-    const INT_PTR result = RunWithSteps({[&](HWND d) {
-                                             focus = GetDlgCtrlID(GetFocus());
-                                             TypeText(u"\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA");   // the book's first word
-                                         },
-                                         [&](HWND d) {
-                                             box = Box(d);
-                                             Ok(d);
-                                         }},
-                                        OpenSearch);
+    const INT_PTR result =
+        RunWithSteps({[&](HWND d) {
+                          focus = GetDlgCtrlID(GetFocus());
+                          TypeText(u"\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA");   // the book's first word
+                      },
+                      [&](HWND d) {
+                          box = Box(d);
+                          Ok(d);
+                      }},
+                     OpenSearch);
     EXPECT_EQ(focus, kSearchBoxId) << "the box has the focus";
     EXPECT_EQ(box, u"\u05EA\u05D9\u05E9\u05D0\u05E8\u05D1");
     EXPECT_EQ(Pattern(), (std::vector<uint8_t>{'{', 'j', 'z', 'a', 'y', 'b'}));
@@ -350,23 +359,24 @@ void ClickKey(HWND dialog, int row, int column) {
 TEST_F(SearchDialog, AfterAClickOnAKeyTheComputerKeyboardStillReachesTheBox) {
     SetPattern({});
     std::u16string afterClick, afterTyping, afterBack;
-    const INT_PTR result = RunWithSteps({[&](HWND d) { ClickKey(d, 0, 7); },   // bet
-                                         [&](HWND d) {
-                                             afterClick = Box(d);
-                                             // Keys go where the window system sends them: the focused widget.
-                                             for (char16_t letter : {u'\u05D0', u'\u05D2'})   // alef, gimel
-                                                 QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown,
-                                                                     QString(QChar(letter)), Qt::NoModifier);
-                                         },
-                                         [&](HWND d) {
-                                             afterTyping = Box(d);
-                                             QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backspace);
-                                         },
-                                         [&](HWND d) {
-                                             afterBack = Box(d);
-                                             QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
-                                         }},
-                                        OpenSearch);
+    const INT_PTR result =
+        RunWithSteps({[&](HWND d) { ClickKey(d, 0, 7); },   // bet
+                      [&](HWND d) {
+                          afterClick = Box(d);
+                          // Keys go where the window system sends them: the focused widget.
+                          for (char16_t letter : {u'\u05D0', u'\u05D2'})   // alef, gimel
+                              QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown,
+                                                  QString(QChar(letter)), Qt::NoModifier);
+                      },
+                      [&](HWND d) {
+                          afterTyping = Box(d);
+                          QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backspace);
+                      },
+                      [&](HWND d) {
+                          afterBack = Box(d);
+                          QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+                      }},
+                     OpenSearch);
     EXPECT_EQ(afterClick, u"\u05D1");
     EXPECT_EQ(afterTyping, u"\u05D2\u05D0\u05D1") << "typed letters go to the left of the clicked one";
     EXPECT_EQ(afterBack, u"\u05D0\u05D1");
@@ -419,4 +429,4 @@ TEST(KeyboardPicture, GridSpaceBarAndOneLetterPerKey) {
     DeleteObject(picture);
 }
 
-}  // namespace
+}   // namespace

@@ -46,7 +46,12 @@ protected:
 };
 
 TEST_F(Selection, WordsAndTheirText) {
-    struct Case { int n1, k1, n2, k2; bool lettersOnly; std::u16string want; const char* what; } cases[] = {
+    struct Case {
+        int n1, k1, n2, k2;
+        bool lettersOnly;
+        std::u16string want;
+        const char* what;
+    } cases[] = {
         {2, 6, 2, 6, true, H("de"), "a double click: the letters of one word, without the sof pasuq"},
         {2, 6, 2, 6, false, H("de:"), "a drag's word runs between spaces"},
         {3, 6, 3, 6, true, H("hi"), "maqaf ends a word for a double click"},
@@ -58,7 +63,8 @@ TEST_F(Selection, WordsAndTheirText) {
         {2, 3, 4, 2, false, H("a bc de:\nb fg hi-jk:\nc lm\n") + Reference("bgd", "a", "a", "c"),
          "several verses: one a line after its number, then the reference"},
         {4, 2, 2, 3, false, H("a bc de:\nb fg hi-jk:\nc lm\n") + Reference("bgd", "a", "a", "c"), "and backwards"},
-        {3, 7, 4, 0, false, H("b hi-jk:\nc\n") + Reference("bgd", "a", "b", "c"), "a verse with only its number selected"},
+        {3, 7, 4, 0, false, H("b hi-jk:\nc\n") + Reference("bgd", "a", "b", "c"),
+         "a verse with only its number selected"},
         {0, 1, 0, 1, false, H("bgd"), "a title is its text"},
     };
     for (const auto& c : cases) {
@@ -86,7 +92,11 @@ TEST_F(Selection, ThePointHitsTheCodeUnderIt) {
     const LineEntry& row = v->Row(2);
     ASSERT_EQ(row.Count, 6);
     const int y = 10 + 2 * 2 * 12 + 3;   // two titles, each with its blank line
-    struct Case { int x; uint16_t want; const char* what; } cases[] = {
+    struct Case {
+        int x;
+        uint16_t want;
+        const char* what;
+    } cases[] = {
         {row.X + 1, At(2, 7), "the sof pasuq at the left end"},
         {row.X + 15, At(2, 6), "e"},
         {row.X + 31, At(2, 4), "the space"},
@@ -118,4 +128,4 @@ TEST_F(Selection, TheSelectionIsPaintedWhiteOnItsColour) {
     EXPECT_FALSE(v->canvas.HasColour(10, 10, 310, 210, ColourSelection));
 }
 
-}  // namespace
+}   // namespace

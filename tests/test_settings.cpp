@@ -20,12 +20,11 @@
 
 namespace {
 
-
 // A registry file with the maker's key and the program's key holding the lines given.
 std::string StoredFile(const std::string& programLines, const std::string& makerLines = "") {
     return "Windows Registry Editor Version 5.00\n\n"
-           "[HKEY_CURRENT_USER\\Software\\Korrivel]\n" + makerLines +
-           "\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n" + programLines;
+           "[HKEY_CURRENT_USER\\Software\\Korrivel]\n" +
+           makerLines + "\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n" + programLines;
 }
 
 std::string Hex(const uint8_t* bytes) {
@@ -43,7 +42,8 @@ std::string Summary() {
     std::string face;
     for (const WCHAR* p = AppState.Font.FaceName; *p; ++p) face += char(*p);
     std::string marks;
-    for (const uint16_t* p = AppState.BookmarkList; p && *p; ++p) marks.append(marks.empty() ? "" : ",").append(std::to_string(*p));
+    for (const uint16_t* p = AppState.BookmarkList; p && *p; ++p)
+        marks.append(marks.empty() ? "" : ",").append(std::to_string(*p));
     char flags[16];
     snprintf(flags, sizeof flags, "0x%08x", AppState.Flags);
     return "face=" + face + " height=" + std::to_string(AppState.Font.Height) +
@@ -196,8 +196,9 @@ TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {
         "\"Unknown\"=hex(7):41,00,00,00,00,00\n";
     Store(stored);
     LoadSettings();
-    ASSERT_EQ(Summary(), "face=Ezra SIL height=18 base=224 line=33 flags=0xd1140840 chapter=300 pattern=6261 "
-                         "bookmarks=5,2 gutter=4");
+    ASSERT_EQ(Summary(),
+              "face=Ezra SIL height=18 base=224 line=33 flags=0xd1140840 chapter=300 pattern=6261 "
+              "bookmarks=5,2 gutter=4");
 
     // A run that emptied the pattern, went back to the default height, toggled Reverse twice and never
     // created the view: nothing in the file changes.
@@ -230,7 +231,8 @@ TEST_F(Settings, LastPositionComesFromTheViewAlsoAtItsTop) {
         Shutdown();
         DeleteDC(dc);
         EXPECT_EQ(AppState.View, nullptr);
-        EXPECT_NE(ReadFile(path_).find("\"LastPosition\"=dword:" + stored + "\n"), std::string::npos) << ReadFile(path_);
+        EXPECT_NE(ReadFile(path_).find("\"LastPosition\"=dword:" + stored + "\n"), std::string::npos)
+            << ReadFile(path_);
     }
 }
 
@@ -336,7 +338,7 @@ TEST_F(Settings, SavingNowWritesEverythingAndAFailureIsShownOnce) {
     setenv("VELLORA_REGISTRY", path_.c_str(), 1);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -348,7 +350,7 @@ std::string Formatted(const WINDOWPLACEMENT& p) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(WindowPlacementText, ReadsFiveWholeNumbersAndWritesThemBack) {
     struct Case {
@@ -375,13 +377,12 @@ TEST(WindowPlacementText, ReadsFiveWholeNumbersAndWritesThemBack) {
         WINDOWPLACEMENT p{};
         p.showCmd = 77;
         EXPECT_EQ(ParseWindowPlacement(c.text.c_str(), &p), c.taken);
-        if (c.taken)
-            EXPECT_EQ(Formatted(p), c.written);
-        else
-            EXPECT_EQ(p.showCmd, 77u) << "left alone";
+        if (c.taken) EXPECT_EQ(Formatted(p), c.written);
+        else EXPECT_EQ(p.showCmd, 77u) << "left alone";
     }
     // Minimised is written as what it comes back to.
-    WINDOWPLACEMENT minimised{sizeof minimised, WPF_RESTORETOMAXIMIZED, UINT(SW_SHOWMINIMIZED), {}, {}, {5, 6, 105, 206}};
+    WINDOWPLACEMENT minimised{sizeof minimised, WPF_RESTORETOMAXIMIZED, UINT(SW_SHOWMINIMIZED), {}, {},
+                              {5, 6, 105, 206}};
     EXPECT_EQ(Formatted(minimised), "5,6,100,200,1");
     minimised.flags = 0;
     EXPECT_EQ(Formatted(minimised), "5,6,100,200,0");

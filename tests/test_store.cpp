@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Records every message box instead of showing it.
 class StoreTest : public testing::Test {
 protected:
@@ -49,8 +48,9 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
 // A stored resource around compressed data, with the sizes overridable to damage it.
 std::vector<uint8_t> Container(const std::vector<uint8_t>& data, uint32_t expanded) {
     uint32_t payload = uint32_t(data.size()) + 8;
-    const uint8_t head[10] = {uint8_t(payload >> 8), uint8_t(payload), 0, 7, 0, 7,
-                              uint8_t(data.size() >> 8), uint8_t(data.size()), uint8_t(expanded >> 8), uint8_t(expanded)};
+    const uint8_t head[10] = {
+        uint8_t(payload >> 8),  uint8_t(payload), 0, 7, 0, 7, uint8_t(data.size() >> 8), uint8_t(data.size()),
+        uint8_t(expanded >> 8), uint8_t(expanded)};
     // Sized once and written in place: GCC 12 at -O3 warns falsely on an insert after a list's elements.
     std::vector<uint8_t> r(sizeof head + data.size() + 4, 0);
     memcpy(r.data(), head, sizeof head);
@@ -65,12 +65,16 @@ struct ExpandCase {
     std::string result;   // expected text; empty: refused with StoreSizeMismatch and the message
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(StoreTest, UnCompressTokensAndTheirEnds) {
     const std::vector<ExpandCase> cases = {
         {"zero byte and plain bytes", {0x00, 'a', 0x7F, 0x09}, 4, std::string("\0a\x7F\x09", 4)},
-        {"literal run carries any byte", {0x03, 0x80, 0x01, 0xFF, 'z'}, 4, "\x80\x01\xFF" "z"},
+        {"literal run carries any byte",
+         {0x03, 0x80, 0x01, 0xFF, 'z'},
+         4,
+         "\x80\x01\xFF"
+         "z"},
         {"space pair", {'a', 0xE2}, 3, "a b"},
         {"distance 1 repeats the previous byte", Cat({{'x'}, Ref(1, 5)}), 6, "xxxxxx"},
         {"distance 2 repeats a pair", Cat({{'a', 'b'}, Ref(2, 7)}), 9, "ababababa"},
@@ -128,9 +132,12 @@ TEST(Expand, FastPathMatchesThePlainReading) {
         std::string out;
         for (size_t i = 0; i < in.size() && out.size() < size;) {
             uint8_t t = in[i++];
-            if (t >= 1 && t <= 8) for (int k = 0; k < t && out.size() < size; ++k) out += char(in[i++]);
-            else if (t >= 0xC0) { out += ' '; if (out.size() < size) out += char(t ^ 0x80); }
-            else if (t >= 0x80) {
+            if (t >= 1 && t <= 8)
+                for (int k = 0; k < t && out.size() < size; ++k) out += char(in[i++]);
+            else if (t >= 0xC0) {
+                out += ' ';
+                if (out.size() < size) out += char(t ^ 0x80);
+            } else if (t >= 0x80) {
                 uint32_t w = uint32_t(t) << 8 | in[i++];
                 uint32_t d = (w & 0x3FFF) >> 3;
                 for (uint32_t k = 0; k < (w & 7) + 3 && out.size() < size; ++k) out += out[out.size() - d];
@@ -143,24 +150,30 @@ TEST(Expand, FastPathMatchesThePlainReading) {
         uint32_t produced = 0;
         while (produced < 3000) {
             switch (random() % 5) {
-                case 0: in.push_back(uint8_t(0x09 + random() % 0x77)); produced += 1; break;
-                case 1: in.push_back(uint8_t(0xC0 + random() % 0x40)); produced += 2; break;
-                case 2: {
-                    uint8_t n = uint8_t(1 + random() % 8);
-                    in.push_back(n);
-                    for (int k = 0; k < n; ++k) in.push_back(uint8_t(random()));
-                    produced += n;
-                    break;
-                }
-                default: {
-                    if (produced == 0) break;
-                    uint32_t far = std::min<uint32_t>(produced, 2047);
-                    uint32_t d = random() % 2 ? 1 + random() % std::min<uint32_t>(far, 17) : 1 + random() % far;
-                    uint32_t len = 3 + random() % 8;
-                    auto r = Ref(d, len);
-                    in.insert(in.end(), r.begin(), r.end());
-                    produced += len;
-                }
+            case 0:
+                in.push_back(uint8_t(0x09 + random() % 0x77));
+                produced += 1;
+                break;
+            case 1:
+                in.push_back(uint8_t(0xC0 + random() % 0x40));
+                produced += 2;
+                break;
+            case 2: {
+                uint8_t n = uint8_t(1 + random() % 8);
+                in.push_back(n);
+                for (int k = 0; k < n; ++k) in.push_back(uint8_t(random()));
+                produced += n;
+                break;
+            }
+            default: {
+                if (produced == 0) break;
+                uint32_t far = std::min<uint32_t>(produced, 2047);
+                uint32_t d = random() % 2 ? 1 + random() % std::min<uint32_t>(far, 17) : 1 + random() % far;
+                uint32_t len = 3 + random() % 8;
+                auto r = Ref(d, len);
+                in.insert(in.end(), r.begin(), r.end());
+                produced += len;
+            }
             }
         }
         std::string expected = plain(in, produced);
@@ -270,7 +283,8 @@ TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
         EXPECT_EQ(last, table ? 255 : r.id - 1000);
         std::vector<uint8_t> out(block.ExpandedSize);
         uint32_t consumed = 0;
-        ASSERT_EQ(ExpandPalmDoc(block.Data, block.CompressedSize, out.data(), block.ExpandedSize, &consumed), ExpandComplete);
+        ASSERT_EQ(ExpandPalmDoc(block.Data, block.CompressedSize, out.data(), block.ExpandedSize, &consumed),
+                  ExpandComplete);
         EXPECT_EQ(consumed, block.CompressedSize);
         uint8_t* loaded = LoadChapter(r.id - 1000, nullptr);
         ASSERT_NE(loaded, nullptr);

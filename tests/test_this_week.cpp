@@ -17,12 +17,15 @@
 namespace {
 
 std::string Registry(const std::string& extra = "") {
-    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" + extra);
+    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" +
+                        extra);
 }
 
 struct Reader {
     std::string dir, reg;
-    Reader(const std::string& extra = "") : dir(MakeTempDir()), reg(dir + "/registry.reg") { WriteFile(reg, Registry(extra)); }
+    Reader(const std::string& extra = "") : dir(MakeTempDir()), reg(dir + "/registry.reg") {
+        WriteFile(reg, Registry(extra));
+    }
 };
 
 std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
@@ -58,7 +61,8 @@ Start PortionStart(int number) {
 std::string FakeTimeLibrary() {
     glob_t found{};
     std::string path;
-    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0) path = found.gl_pathv[0];
+    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+        path = found.gl_pathv[0];
     globfree(&found);
     return path;
 }
@@ -97,8 +101,10 @@ class ThisWeek : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!kBookIsReal) GTEST_SKIP() << "the portions are the real book's";
-        if (kAddressSanitizer) GTEST_SKIP() << "libfaketime deadlocks under AddressSanitizer; the ordinary build runs these";
-        ASSERT_FALSE(FakeTimeLibrary().empty()) << "libfaketime is needed (Debian package faketime; ./dev test installs it)";
+        if (kAddressSanitizer)
+            GTEST_SKIP() << "libfaketime deadlocks under AddressSanitizer; the ordinary build runs these";
+        ASSERT_FALSE(FakeTimeLibrary().empty())
+            << "libfaketime is needed (Debian package faketime; ./dev test installs it)";
     }
 };
 
@@ -122,8 +128,10 @@ TEST_F(ThisWeek, CtrlTOpensTheComingSabbathsPortion) {
          kIsrael, 31},
         {"and still Saturday in Los Angeles: that day's, Kedoshim", Clock(2019, 5, 4, 22, 30, "America/Los_Angeles"),
          kIsrael, 30},
-        {"in Pesach: its Sabbath is the festival's, Shmini follows", Clock(2025, 4, 16, 12, 0, "Europe/London"), kDiaspora, 26},
-        {"Tazria and Metzora read together: the first opens", Clock(2025, 4, 30, 12, 0, "Europe/London"), kDiaspora, 27, true},
+        {"in Pesach: its Sabbath is the festival's, Shmini follows", Clock(2025, 4, 16, 12, 0, "Europe/London"),
+         kDiaspora, 26},
+        {"Tazria and Metzora read together: the first opens", Clock(2025, 4, 30, 12, 0, "Europe/London"), kDiaspora, 27,
+         true},
         {"after Simchat Torah: Bereshit", Clock(2023, 10, 9, 12, 0, "Asia/Jerusalem"), kIsrael, 1},
     };
     const auto portions = ReadTable("portions.tsv");
@@ -139,7 +147,9 @@ TEST_F(ThisWeek, CtrlTOpensTheComingSabbathsPortion) {
         std::string name = portions[c.portion - 1][1];
         if (c.joined) name += "\u2013" + portions[c.portion][1];
         EXPECT_NE(r.out.find("title: "), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(" \u2013 " + name + " \u2013 Vellora\n"), std::string::npos) << c.what << ": " << name << "\n" << r.out;
+        EXPECT_NE(r.out.find(" \u2013 " + name + " \u2013 Vellora\n"), std::string::npos)
+            << c.what << ": " << name << "\n"
+            << r.out;
     }
 }
 
@@ -148,9 +158,10 @@ TEST_F(ThisWeek, CtrlTOpensTheComingSabbathsPortion) {
 TEST_F(ThisWeek, MenuItemCalendarChoiceAndCtrlShiftT) {
     Reader reader;
     const std::string clock = Clock(2019, 5, 1, 12, 0, "America/New_York");
-    DriveResult r = RunDrive("key Ctrl+Shift+T\nstate\ncommand 40020\nstate\ncommand 40022\nkey Ctrl+T\nstate\n"
-                             "menus\nkey Alt+Left\nstate\nclose\n",
-                             reader.reg, reader.dir, clock);
+    DriveResult r = RunDrive(
+        "key Ctrl+Shift+T\nstate\ncommand 40020\nstate\ncommand 40022\nkey Ctrl+T\nstate\n"
+        "menus\nkey Alt+Left\nstate\nclose\n",
+        reader.reg, reader.dir, clock);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const Start diaspora = PortionStart(29), israel = PortionStart(30);
     EXPECT_EQ(StateFieldOf(StateLine(r.out, 0), "chapter"), "1") << "Ctrl+Shift+T is not Ctrl+T\n" << r.out;
@@ -258,4 +269,4 @@ TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
     }
 }
 
-}  // namespace
+}   // namespace

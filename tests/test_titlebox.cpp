@@ -27,7 +27,8 @@ std::pair<int, int> ColourColumns(const Canvas& c, int width, int row, COLORREF 
 TEST_F(TitleBox, StandsAtTheTopWhereTheBottomWouldCoverTheMatch) {
     Chapter ch;
     ch.Titles("abcd", "efghij");
-    for (const char* verse : {"a bbbb", "b cccc", "c dddd", "d eeee", "e ffff", "f gggg", "g hhhh"}) ch.Rtl(0x31, 64, verse);
+    for (const char* verse : {"a bbbb", "b cccc", "c dddd", "d eeee", "e ffff", "f gggg", "g hhhh"})
+        ch.Rtl(0x31, 64, verse);
     struct Case {
         int record;      // the verse record that holds the hit (titles are records 0 and 1)
         bool onTop;      // its line brought to the top of the text area, else the chapter's top shown
@@ -65,10 +66,10 @@ TEST_F(TitleBox, FramesFillAndTitlesOfTwoLines) {
     } rings[] = {{0, ColourRed}, {1, ColourRed}, {3, ColourBlue}, {4, ColourBlue}};
     for (const Ring& r : rings) {
         SCOPED_TRACE(r.inset);
-        EXPECT_EQ(GetPixel(c.dc, 120, 260 + r.inset), r.colour);        // top
-        EXPECT_EQ(GetPixel(c.dc, 120, 297 - r.inset), r.colour);        // bottom
-        EXPECT_EQ(GetPixel(c.dc, 72 + r.inset, 280), r.colour);         // left
-        EXPECT_EQ(GetPixel(c.dc, 167 - r.inset, 280), r.colour);        // right
+        EXPECT_EQ(GetPixel(c.dc, 120, 260 + r.inset), r.colour);   // top
+        EXPECT_EQ(GetPixel(c.dc, 120, 297 - r.inset), r.colour);   // bottom
+        EXPECT_EQ(GetPixel(c.dc, 72 + r.inset, 280), r.colour);    // left
+        EXPECT_EQ(GetPixel(c.dc, 167 - r.inset, 280), r.colour);   // right
     }
     EXPECT_EQ(ColourColumns(c, w, 260, ColourRed), std::make_pair(72, 168));
     EXPECT_EQ(GetPixel(c.dc, 120, 262), ColourWhite);
@@ -123,7 +124,7 @@ TEST_F(TitleBox, TitleWiderThanTheAreaKeepsWhatFitsAndOverhangsTheBox) {
     DrawTitleBox(v.view);
     EXPECT_EQ(ColourColumns(v.canvas, 280, 260, ColourRed), std::make_pair(0, 240));
     EXPECT_EQ(ColourColumns(v.canvas, 280, 270, ColourRed), std::make_pair(0, 240));
-    EXPECT_EQ(GetPixel(v.canvas.dc, 3, 270), ColourRed);   // over the blue frame
+    EXPECT_EQ(GetPixel(v.canvas.dc, 3, 270), ColourRed);                               // over the blue frame
     EXPECT_EQ(ColourColumns(v.canvas, 280, 285, ColourRed), std::make_pair(0, 240));   // frames; title 90..150
     EXPECT_EQ(GetPixel(v.canvas.dc, 89, 285), ColourYellow);
 }
@@ -171,4 +172,4 @@ TEST(ParseTitles, TakesTheTitleRecordsAtTheHead) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -30,15 +30,21 @@ TEST(Utf8, DecodesStrictlyAndReplacesWhatIsNotUtf8) {
         // Cut short, and stray continuation bytes; the next good character is kept.
         {"\xD7", u"\uFFFD"},
         {"\xE2\x82 x", u"\uFFFD\uFFFD x"},
-        {"\x80" "a", u"\uFFFDa"},
+        {"\x80"
+         "a",
+         u"\uFFFDa"},
     };
     for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.want) << c.bytes;
 }
 
 TEST(Utf8, MessagesShowNoControlsAndNoLoneSurrogates) {
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
-    EXPECT_EQ(ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-    EXPECT_EQ(PrintableUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(ToUtf8(lone),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
+    EXPECT_EQ(PrintableUtf8(lone),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
     EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");   // a real pair stays
     EXPECT_EQ(PrintableUtf8(u"one\ntwo\x1B[2J\u0085\u05D0"), "one\xEF\xBF\xBDtwo\xEF\xBF\xBD[2J\xEF\xBF\xBD\xD7\x90");
     EXPECT_EQ(ToUtf8(u"line\nbreak"), "line\nbreak");   // kept where it is meant, for settings notices
@@ -53,7 +59,9 @@ TEST(Utf8, RefusedArgumentsAreEchoedOnOneLine) {
         const char* arguments;   // as /bin/sh reads them
         const char* says;
     } cases[] = {
-        {"'--x\nEvil'", "vellora: unknown option --x\xEF\xBF\xBD" "Evil (see vellora --help)\n"},
+        {"'--x\nEvil'",
+         "vellora: unknown option --x\xEF\xBF\xBD"
+         "Evil (see vellora --help)\n"},
         {"\"$(printf '\\055\\055x\\355\\240\\200y')\"",
          "vellora: unknown option --x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy (see vellora --help)\n"},
         {"\"$(printf '\\055\\055x\\033[31m')\"", "vellora: unknown option --x\xEF\xBF\xBD[31m (see vellora --help)\n"},

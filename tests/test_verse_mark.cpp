@@ -25,7 +25,7 @@ Chapter Verses() {
     return ch;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(VerseMark, RecordGoesToTheTopAndItsNumberIsMarkedUntilTheNextScroll) {
     ViewOnCanvas v(10, 10, 200, 100);

@@ -98,8 +98,8 @@ TEST_P(VerseNumbers, EveryNumberFitsTheHangingAreaWithASpace) {
             ASSERT_EQ(v.Layout(chapter), ViewOk);
             ASSERT_GE(v.view->LineCount, 91);
             SelectVariant(v.view, BodyStyle);   // the widths the numbers were measured with
-            ExpectWholeNumbersAtOneIndent(v.view, Narrow(GetParam()) + " " + std::to_string(height) + " base " +
-                                                      std::to_string(base));
+            ExpectWholeNumbersAtOneIndent(
+                v.view, Narrow(GetParam()) + " " + std::to_string(height) + " base " + std::to_string(base));
         }
     }
 }
@@ -183,7 +183,8 @@ TEST_P(VerseNumbers, ATwoLetterNumberIsDrawnInsideTheWindowAndApartFromTheFirstW
             }
         }
     }
-    if (checked == 0) GTEST_SKIP() << Narrow(GetParam()) << " drew no verse number in any encoding: nothing was measured";
+    if (checked == 0)
+        GTEST_SKIP() << Narrow(GetParam()) << " drew no verse number in any encoding: nothing was measured";
 }
 
 INSTANTIATE_TEST_SUITE_P(InstalledFaces, VerseNumbers,
@@ -195,4 +196,4 @@ INSTANTIATE_TEST_SUITE_P(InstalledFaces, VerseNumbers,
                              return name;
                          });
 
-}  // namespace
+}   // namespace

@@ -28,9 +28,8 @@ TEST_F(ViewVariants, KeysAskForHeightAndWeight) {
         int style;
         LONG lfHeight, weight;
     } cases[] = {
-        {0, 0xDC, 20, 700}, {0, 0x02, 14, 400}, {0, 0x11, 0, 400},
-        {-12, 0x04, -15, 400}, {-12, 0x02, -9, 400}, {10, 0x02, 7, 400}, {-10, 0x02, -7, 400},
-        {0, 0x06, 20, 400}, {16, 0x06, 20, 400}, {16, 0x0A, 12, 700},
+        {0, 0xDC, 20, 700}, {0, 0x02, 14, 400},   {0, 0x11, 0, 400},  {-12, 0x04, -15, 400}, {-12, 0x02, -9, 400},
+        {10, 0x02, 7, 400}, {-10, 0x02, -7, 400}, {0, 0x06, 20, 400}, {16, 0x06, 20, 400},   {16, 0x0A, 12, 700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " " << c.style);
@@ -66,8 +65,8 @@ TEST_F(ViewVariants, ColourFlagPaintsLargeBoldBlueAndTheRestBlack) {
     struct Case {
         int style;
         COLORREF expected;
-    } cases[] = {{0x1DC, ColourBlue}, {0x131, ColourBlack}, {0x20C, ColourBlue}, {0xDC, 0x00123456},
-                 {0x302, ColourBlack}};
+    } cases[] = {
+        {0x1DC, ColourBlue}, {0x131, ColourBlack}, {0x20C, ColourBlue}, {0xDC, 0x00123456}, {0x302, ColourBlack}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         ViewOnCanvas v(0, 0, 100, 100);
@@ -128,4 +127,4 @@ TEST_F(ViewVariants, CreateViewTakesTheAreaAndATableOnlyWhenAsked) {
     EXPECT_EQ(CreateView(nullptr, &area, &AppState.Font, 100), nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -98,7 +98,8 @@ TEST_F(Wayland, TheReaderPaintsTakesKeysAndKeepsItsSettings) {
     std::string reg = dir_ + "/registry.reg";
     WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n"));
     std::string png = dir_ + "/first.png";
-    DriveResult r = RunDrive("state\nsnapshot " + png + "\nkey Next\nstate\ncommand 109\nstate\nclose\n", reg, dir_, Env());
+    DriveResult r =
+        RunDrive("state\nsnapshot " + png + "\nkey Next\nstate\ncommand 109\nstate\nclose\n", reg, dir_, Env());
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(Field(StateLine(r.out, 0), "chapter"), "1") << r.out;
     EXPECT_NE(Field(StateLine(r.out, 0), "lines"), "0") << "the first chapter is laid out";
@@ -152,4 +153,4 @@ TEST_F(Wayland, ASecondStartHandsOverToTheRunningReader) {
     EXPECT_NE(firstOut.find("dialog closed: Choose Article"), std::string::npos) << firstOut;
 }
 
-}  // namespace
+}   // namespace

@@ -61,12 +61,12 @@ protected:
     // window to show its chapter.
     void StartReader(const std::string& values = "") {
         WriteFile(registry_, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000014\n" + values));
-        const std::string command = x_.Env() + " VELLORA_REGISTRY='" + registry_ + "' XDG_RUNTIME_DIR='" + dir_ +
-                                    "' '" + VELLORA_EXE + "'";
+        const std::string command =
+            x_.Env() + " VELLORA_REGISTRY='" + registry_ + "' XDG_RUNTIME_DIR='" + dir_ + "' '" + VELLORA_EXE + "'";
         reader_ = x_.Launch("env " + command, dir_ + "/reader.out");
         window_ = x_.WaitForWindow(reader_);
-        ASSERT_NE(window_, "") << "no window; the reader is " << (Running() ? "running" : "gone") << "; it said: "
-                               << ReadFile(dir_ + "/reader.out");
+        ASSERT_NE(window_, "") << "no window; the reader is " << (Running() ? "running" : "gone")
+                               << "; it said: " << ReadFile(dir_ + "/reader.out");
         x_.Activate(window_);
         geometry_ = x_.Geometry(window_);
         ASSERT_GT(geometry_.width, 100);
@@ -183,7 +183,6 @@ TEST_F(XDesktop, TheTitleBoxGoesAfterItsTimeAndAtAKey) {
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(1500)) << "the key took it away";
 }
 
-
 // A word double-clicked in the text is the X primary selection as well; Ctrl+C puts the same text on the
 // clipboard. A middle click in the Search box and in the Go To box types the primary selection in.
 TEST_F(XDesktop, AMouseSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
@@ -222,4 +221,4 @@ TEST_F(XDesktop, AMouseSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
     EXPECT_GT(CountColour(Settle(), kYellow), 20) << "the hit is shown";
 }
 
-}  // namespace
+}   // namespace

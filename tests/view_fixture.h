@@ -20,7 +20,7 @@ inline int Advance(WCHAR u) {
     if (u == 0x05BE) return 6;
     if (u == 0x05C3 || u == 0x05C0) return 10;
     if (u >= 0x0591 && u <= 0x05C7) return 0;
-    if (u >= 0xC0 && u <= 0xCB) return 0;     // points from 128
+    if (u >= 0xC0 && u <= 0xCB) return 0;   // points from 128
     if (u == 0x20) return 4;
     if (u == 0x2D) return 6;
     return 10;
@@ -151,4 +151,4 @@ inline std::u16string H(const std::string& reading) {
     return out;
 }
 
-}  // namespace fixture
+}   // namespace fixture

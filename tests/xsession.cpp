@@ -51,7 +51,7 @@ int Field(const std::string& text, const std::string& label) {
     return at == std::string::npos ? 0 : atoi(text.c_str() + at + label.size());
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> XSession::MissingTools() {
     std::vector<std::string> missing;
@@ -71,10 +71,11 @@ std::string XSession::Start(int width, int height) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        const std::string fd = std::to_string(fds[1]), screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string fd = std::to_string(fds[1]),
+                          screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         // -displayfd: the server takes the first free display number and writes it to us.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", "-dpi", "96", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               "-dpi", "96", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -98,13 +99,14 @@ std::string XSession::Start(int width, int height) {
     // openbox names its check window on the root early in its start, and drops what it is asked before the
     // start ends (a window mapped then never shows). It is ready once it has answered a request: a switch
     // of desktop, there and back.
-    const bool managed = WaitUntil([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-                                   10000);
+    const bool managed = WaitUntil(
+        [&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10000);
     const auto onDesktop = [&](int n) {
         Run("xdotool set_desktop " + std::to_string(n));
         return Run("xprop -root _NET_CURRENT_DESKTOP").find("= " + std::to_string(n)) != std::string::npos;
     };
-    const bool ready = managed && WaitUntil([&] { return onDesktop(1); }, 10000) && WaitUntil([&] { return onDesktop(0); }, 10000);
+    const bool ready =
+        managed && WaitUntil([&] { return onDesktop(1); }, 10000) && WaitUntil([&] { return onDesktop(0); }, 10000);
     return ready ? "" : "openbox did not start";
 }
 
@@ -179,8 +181,8 @@ std::string XSession::WaitForWindow(pid_t pid, int ms) const {
 // xwininfo, not xdotool: under a reparenting window manager xdotool adds the frame's offset twice.
 XGeometry XSession::Geometry(const std::string& window) const {
     const std::string info = Run("xwininfo -id " + window);
-    return XGeometry{Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"), Field(info, "Width:"),
-                     Field(info, "Height:")};
+    return XGeometry{Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"),
+                     Field(info, "Width:"), Field(info, "Height:")};
 }
 
 std::string XSession::WindowName(const std::string& window) const {
@@ -205,10 +207,10 @@ void XSession::Click(int x, int y, int button, int count) const {
 void XSession::Drag(int x1, int y1, int x2, int y2) const {
     std::string steps;
     for (int i = 1; i <= 8; ++i)
-        steps += " mousemove --sync " + std::to_string(x1 + (x2 - x1) * i / 8) + " " + std::to_string(y1 + (y2 - y1) * i / 8) +
-                 " sleep 0.03";
-    Run("xdotool mousemove --sync " + std::to_string(x1) + " " + std::to_string(y1) + " mousedown 1 sleep 0.05" + steps +
-        " mouseup 1");
+        steps += " mousemove --sync " + std::to_string(x1 + (x2 - x1) * i / 8) + " " +
+                 std::to_string(y1 + (y2 - y1) * i / 8) + " sleep 0.03";
+    Run("xdotool mousemove --sync " + std::to_string(x1) + " " + std::to_string(y1) + " mousedown 1 sleep 0.05" +
+        steps + " mouseup 1");
 }
 
 std::string XSession::Selection(const std::string& which) const {

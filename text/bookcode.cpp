@@ -96,7 +96,7 @@ constexpr GlyphTables MakeTables() {
 
 constexpr GlyphTables kTables = MakeTables();
 
-}  // namespace
+}   // namespace
 
 const uint16_t (&UnicodePairTable)[kTableCodes][2] = kTables.unicode;
 const uint16_t (&BytePairTable)[kTableCodes][2] = kTables.high;
@@ -174,13 +174,13 @@ WCHAR* ToUnicodeText(const uint8_t* codes, ConversionBuffer* buffer, int32_t cou
 
 WCHAR MirroredUnit(WCHAR unit) {
     switch (unit) {
-        case u'(': return u')';
-        case u')': return u'(';
-        case u'[': return u']';
-        case u']': return u'[';
-        case u'{': return u'}';
-        case u'}': return u'{';
-        default: return unit;
+    case u'(': return u')';
+    case u')': return u'(';
+    case u'[': return u']';
+    case u']': return u'[';
+    case u'{': return u'}';
+    case u'}': return u'{';
+    default: return unit;
     }
 }
 

@@ -8,12 +8,12 @@
 #include "platform/platform.h"
 
 // Code classes.
-constexpr uint8_t kFirstTableCode = 0x10;      // the glyph tables cover 0x10..0x7B
+constexpr uint8_t kFirstTableCode = 0x10;   // the glyph tables cover 0x10..0x7B
 constexpr uint8_t kLastTableCode = 0x7B;
-constexpr uint8_t kFirstPointCode = 0x15;      // 0x15..0x1F: vowel points, no advance
+constexpr uint8_t kFirstPointCode = 0x15;   // 0x15..0x1F: vowel points, no advance
 constexpr uint8_t kLastPointCode = 0x1F;
 constexpr uint8_t kHolamCode = 0x1F;
-constexpr uint8_t kFirstLetterCode = 0x61;     // 0x61..0x7B: alef..tav in Unicode order
+constexpr uint8_t kFirstLetterCode = 0x61;   // 0x61..0x7B: alef..tav in Unicode order
 
 // The vowel points.
 constexpr uint8_t kHiriq = 0x15, kQamats = 0x16, kPatah = 0x17, kTsere = 0x18, kSegol = 0x19, kQubuts = 0x1A,
@@ -25,10 +25,9 @@ constexpr uint8_t kReshDagesh = 0x14;
 // Letters with shin/sin dot, dagesh or mapiq, and vav with holam.
 constexpr uint8_t kShinShinDot = 0x41, kShinSinDot = 0x42, kShinDageshShinDot = 0x43, kShinDageshSinDot = 0x44,
                   kBetDagesh = 0x45, kGimelDagesh = 0x46, kDaletDagesh = 0x47, kHeMapiq = 0x48, kVavDagesh = 0x49,
-                  kZayinDagesh = 0x4A, kTetDagesh = 0x4B, kYodDagesh = 0x4C, kFinalKafDagesh = 0x4D,
-                  kKafDagesh = 0x4E, kLamedDagesh = 0x4F, kMemDagesh = 0x50, kNunDagesh = 0x51,
-                  kSamekhDagesh = 0x52, kPeDagesh = 0x53, kTsadiDagesh = 0x54, kQofDagesh = 0x55,
-                  kShinDagesh = 0x56, kTavDagesh = 0x57, kVavHolam = 0x58;
+                  kZayinDagesh = 0x4A, kTetDagesh = 0x4B, kYodDagesh = 0x4C, kFinalKafDagesh = 0x4D, kKafDagesh = 0x4E,
+                  kLamedDagesh = 0x4F, kMemDagesh = 0x50, kNunDagesh = 0x51, kSamekhDagesh = 0x52, kPeDagesh = 0x53,
+                  kTsadiDagesh = 0x54, kQofDagesh = 0x55, kShinDagesh = 0x56, kTavDagesh = 0x57, kVavHolam = 0x58;
 
 // The letter code of a Hebrew letter U+05D0..U+05EA.
 constexpr uint8_t LetterCode(char16_t letter) { return uint8_t(kFirstLetterCode + (letter - u'\u05D0')); }

@@ -58,7 +58,7 @@ bool FaceShows(const WCHAR* face, int32_t base, bool hidePoints) {
     return shows;
 }
 
-}  // namespace
+}   // namespace
 
 bool FontShowsEncoding(HDC dc, int32_t base) { return FontShows(dc, base, AppState.HidePoints); }
 

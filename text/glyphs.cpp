@@ -33,7 +33,7 @@ int32_t ConvertedWidth(HDC dc, const uint8_t* codes, int32_t n) {
     return size.cx;
 }
 
-}  // namespace
+}   // namespace
 
 void MeasureText(HDC dc, const uint8_t* codes, int32_t* limit, int32_t* count) {
     const int32_t maxWidth = *limit;
@@ -165,7 +165,7 @@ void DrawGlyph(GlyphPen& pen, int stored) {
     cell->right = cell->left;
 }
 
-}  // namespace
+}   // namespace
 
 bool IsDisplayReversed() { return (AppState.Flags & ReverseBit) && AppState.Font.FontAsciiBase != kBaseLatin; }
 
@@ -198,8 +198,8 @@ void DrawWholeText(HDC dc, const uint8_t* codes, int32_t count, int x, int y, in
     DrawTextW(dc, units, n + extra, &r, kRunFormat);
 }
 
-void DrawColoredText(HDC dc, const uint8_t* codes, int32_t count, int x, int y, int w, int h,
-                     COLORREF textColour, COLORREF backColour) {
+void DrawColoredText(HDC dc, const uint8_t* codes, int32_t count, int x, int y, int w, int h, COLORREF textColour,
+                     COLORREF backColour) {
     const COLORREF oldText = SetTextColor(dc, textColour);
     const COLORREF oldBack = SetBkColor(dc, backColour);
     DrawWholeText(dc, codes, count, x, y, w, h);

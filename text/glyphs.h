@@ -19,5 +19,5 @@ void DrawTextRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t
 // Places each glyph itself from the right edge of rect leftwards; rect is moved along.
 void DrawGlyphRun(HDC dc, const WidthTable* widths, const uint8_t* codes, int32_t count, RECT* rect);
 void DrawWholeText(HDC dc, const uint8_t* codes, int32_t count, int x, int y, int w, int h);
-void DrawColoredText(HDC dc, const uint8_t* codes, int32_t count, int x, int y, int w, int h,
-                     COLORREF textColour, COLORREF backColour);
+void DrawColoredText(HDC dc, const uint8_t* codes, int32_t count, int x, int y, int w, int h, COLORREF textColour,
+                     COLORREF backColour);

@@ -12,14 +12,15 @@ WCHAR Letter(uint8_t code) { return WCHAR(0x05D0 + (code - kFirstLetterCode)); }
 
 // The mark of a vowel-point code 0x15..0x1F.
 WCHAR PointMark(uint8_t code) {
-    static const WCHAR kMarks[] = {0x05B4, 0x05B8, 0x05B7, 0x05B5, 0x05B6, 0x05BB, 0x05B0, 0x05B3, 0x05B2, 0x05B1, 0x05B9};
+    static const WCHAR kMarks[] = {0x05B4, 0x05B8, 0x05B7, 0x05B5, 0x05B6, 0x05BB,
+                                   0x05B0, 0x05B3, 0x05B2, 0x05B1, 0x05B9};
     return kMarks[code - kFirstPointCode];
 }
 
 // The letter under a dagesh or mapiq code 0x45..0x57 (shin's four are apart).
 WCHAR DageshLetter(uint8_t code) {
-    static const WCHAR kLetters[] = {0x05D1, 0x05D2, 0x05D3, 0x05D4, 0x05D5, 0x05D6, 0x05D8, 0x05D9, 0x05DA,
-                                     0x05DB, 0x05DC, 0x05DE, 0x05E0, 0x05E1, 0x05E4, 0x05E6, 0x05E7, 0x05E9, 0x05EA};
+    static const WCHAR kLetters[] = {0x05D1, 0x05D2, 0x05D3, 0x05D4, 0x05D5, 0x05D6, 0x05D8, 0x05D9, 0x05DA, 0x05DB,
+                                     0x05DC, 0x05DE, 0x05E0, 0x05E1, 0x05E4, 0x05E6, 0x05E7, 0x05E9, 0x05EA};
     return kLetters[code - kBetDagesh];
 }
 
@@ -66,15 +67,15 @@ int Units(uint8_t code, bool rightToLeft, WCHAR* out) {
 
 uint8_t Mirrored(uint8_t code) {
     switch (code) {
-        case '(': return ')';
-        case ')': return '(';
-        case '[': return ']';
-        case ']': return '[';
-        default: return code;
+    case '(': return ')';
+    case ')': return '(';
+    case '[': return ']';
+    case ']': return '[';
+    default: return code;
     }
 }
 
-}  // namespace
+}   // namespace
 
 int ToLogicalUnicode(const uint8_t* codes, int count, bool rightToLeft, WCHAR* out) {
     // The i-th code in reading order: right-to-left runs are read from their end, brackets turned round.

@@ -19,9 +19,9 @@ WCHAR SpacingUnit(uint8_t code) {
     if (code < kFirstTableCode || code > kLastTableCode) return WCHAR(code);
     int i = code - kFirstTableCode;
     switch (AppState.Font.FontAsciiBase) {
-        case kBaseUnicode: return WCHAR(UnicodePairTable[i][1] ? UnicodePairTable[i][1] : UnicodePairTable[i][0]);
-        case kBaseHigh: return WCHAR(BytePairTable[i][1] ? BytePairTable[i][1] : BytePairTable[i][0]);
-        default: return WCHAR(SingleByteTable[i]);
+    case kBaseUnicode: return WCHAR(UnicodePairTable[i][1] ? UnicodePairTable[i][1] : UnicodePairTable[i][0]);
+    case kBaseHigh: return WCHAR(BytePairTable[i][1] ? BytePairTable[i][1] : BytePairTable[i][0]);
+    default: return WCHAR(SingleByteTable[i]);
     }
 }
 

@@ -21,49 +21,53 @@ constexpr char32_t kHolamMark = 0x05B9, kHolamHaserMark = 0x05BA, kQamatsMark = 
 constexpr char32_t kQamatsQatanMark = 0x05C7;
 
 bool IsLetter(char32_t c) { return c >= kAlef && c <= kTav; }
-bool IsMark(char32_t c) { return (c >= 0x05B0 && c <= 0x05BC) || c == kShinDotMark || c == kSinDotMark || c == kQamatsQatanMark; }
+bool IsMark(char32_t c) {
+    return (c >= 0x05B0 && c <= 0x05BC) || c == kShinDotMark || c == kSinDotMark || c == kQamatsQatanMark;
+}
 
 uint8_t VowelCode(char32_t mark) {
     switch (mark) {
-        case 0x05B0: return kSheva;
-        case 0x05B1: return kHatafSegol;
-        case 0x05B2: return kHatafPatah;
-        case 0x05B3: return kHatafQamats;
-        case 0x05B4: return kHiriq;
-        case 0x05B5: return kTsere;
-        case 0x05B6: return kSegol;
-        case 0x05B7: return kPatah;
-        case 0x05B8: case kQamatsQatanMark: return kQamats;
-        case 0x05B9: case kHolamHaserMark: return kHolam;
-        case 0x05BB: return kQubuts;
-        default: return 0;
+    case 0x05B0: return kSheva;
+    case 0x05B1: return kHatafSegol;
+    case 0x05B2: return kHatafPatah;
+    case 0x05B3: return kHatafQamats;
+    case 0x05B4: return kHiriq;
+    case 0x05B5: return kTsere;
+    case 0x05B6: return kSegol;
+    case 0x05B7: return kPatah;
+    case 0x05B8:
+    case kQamatsQatanMark: return kQamats;
+    case 0x05B9:
+    case kHolamHaserMark: return kHolam;
+    case 0x05BB: return kQubuts;
+    default: return 0;
     }
 }
 
 // The letter with dagesh (or mapiq), 0 when the code set has none.
 uint8_t DageshCode(char32_t letter) {
     switch (letter) {
-        case 0x05D1: return kBetDagesh;
-        case 0x05D2: return kGimelDagesh;
-        case 0x05D3: return kDaletDagesh;
-        case 0x05D4: return kHeMapiq;
-        case 0x05D5: return kVavDagesh;
-        case 0x05D6: return kZayinDagesh;
-        case 0x05D8: return kTetDagesh;
-        case 0x05D9: return kYodDagesh;
-        case 0x05DA: return kFinalKafDagesh;
-        case 0x05DB: return kKafDagesh;
-        case 0x05DC: return kLamedDagesh;
-        case 0x05DE: return kMemDagesh;
-        case 0x05E0: return kNunDagesh;
-        case 0x05E1: return kSamekhDagesh;
-        case 0x05E4: return kPeDagesh;
-        case 0x05E6: return kTsadiDagesh;
-        case 0x05E7: return kQofDagesh;
-        case 0x05E8: return kReshDagesh;
-        case 0x05E9: return kShinDagesh;
-        case 0x05EA: return kTavDagesh;
-        default: return 0;
+    case 0x05D1: return kBetDagesh;
+    case 0x05D2: return kGimelDagesh;
+    case 0x05D3: return kDaletDagesh;
+    case 0x05D4: return kHeMapiq;
+    case 0x05D5: return kVavDagesh;
+    case 0x05D6: return kZayinDagesh;
+    case 0x05D8: return kTetDagesh;
+    case 0x05D9: return kYodDagesh;
+    case 0x05DA: return kFinalKafDagesh;
+    case 0x05DB: return kKafDagesh;
+    case 0x05DC: return kLamedDagesh;
+    case 0x05DE: return kMemDagesh;
+    case 0x05E0: return kNunDagesh;
+    case 0x05E1: return kSamekhDagesh;
+    case 0x05E4: return kPeDagesh;
+    case 0x05E6: return kTsadiDagesh;
+    case 0x05E7: return kQofDagesh;
+    case 0x05E8: return kReshDagesh;
+    case 0x05E9: return kShinDagesh;
+    case 0x05EA: return kTavDagesh;
+    default: return 0;
     }
 }
 
@@ -100,9 +104,12 @@ void EncodeCluster(const Cluster& c, std::vector<uint8_t>& out, ReportProblem re
         if (c.shinDot || c.sinDot)
             report(context, std::string(c.shinDot ? "shin dot" : "sin dot") + " on " + Describe(c.letter) + " dropped");
         if (c.letter == kVav && !dagesh && takeVowel(kHolamMark, kHolamHaserMark)) code = kVavHolam;
-        else if (c.letter == kLamed && takeVowel(kHolamMark, kHolamHaserMark)) code = dagesh ? kHolamLamedDagesh : kHolamLamed;
-        else if (c.letter == kFinalKaf && takeVowel(kQamatsMark, kQamatsQatanMark)) code = dagesh ? kQamatsFinalKafDagesh : kQamatsFinalKaf;
-        else if (c.letter == kFinalKaf && takeVowel(kShevaMark, kShevaMark)) code = dagesh ? kShevaFinalKafDagesh : kShevaFinalKaf;
+        else if (c.letter == kLamed && takeVowel(kHolamMark, kHolamHaserMark))
+            code = dagesh ? kHolamLamedDagesh : kHolamLamed;
+        else if (c.letter == kFinalKaf && takeVowel(kQamatsMark, kQamatsQatanMark))
+            code = dagesh ? kQamatsFinalKafDagesh : kQamatsFinalKaf;
+        else if (c.letter == kFinalKaf && takeVowel(kShevaMark, kShevaMark))
+            code = dagesh ? kShevaFinalKafDagesh : kShevaFinalKaf;
         else if (dagesh && DageshCode(c.letter)) code = DageshCode(c.letter);
         else {
             if (dagesh) report(context, "dagesh on " + Describe(c.letter) + " dropped");
@@ -113,7 +120,7 @@ void EncodeCluster(const Cluster& c, std::vector<uint8_t>& out, ReportProblem re
     for (char32_t v : vowels) out.push_back(VowelCode(v));
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> EncodeLogical(const std::u32string& text, ReportProblem report, void* context) {
     std::vector<uint8_t> out;
@@ -151,11 +158,11 @@ std::vector<uint8_t> ToDisplayOrder(const std::vector<uint8_t>& logical) {
     std::vector<uint8_t> out(logical.rbegin(), logical.rend());
     for (uint8_t& b : out) {
         switch (b) {
-            case '(': b = ')'; break;
-            case ')': b = '('; break;
-            case '[': b = ']'; break;
-            case ']': b = '['; break;
-            default: break;
+        case '(': b = ')'; break;
+        case ')': b = '('; break;
+        case '[': b = ']'; break;
+        case ']': b = '['; break;
+        default: break;
         }
     }
     return out;
@@ -199,8 +206,11 @@ std::string EncodeUtf8(const std::u32string& text) {
     for (char32_t c : text) {
         if (c < 0x80) out += char(c);
         else if (c < 0x800) out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-        else if (c < 0x10000) out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
-        else out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+        else if (c < 0x10000)
+            out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+        else
+            out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F)),
+                out += char(0x80 | (c & 0x3F));
     }
     return out;
 }

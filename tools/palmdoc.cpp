@@ -16,7 +16,7 @@ bool IsPlainLiteral(uint8_t b) { return b == 0 || (b >= 0x09 && b < 0x80); }
 bool PairsWithSpace(uint8_t b) { return b >= 0x40 && b < 0x80; }
 
 struct Match {
-    uint8_t length;      // 0 when no match of at least kMinMatch
+    uint8_t length;   // 0 when no match of at least kMinMatch
     uint16_t distance;
 };
 
@@ -26,7 +26,9 @@ std::vector<Match> FindMatches(const std::vector<uint8_t>& text) {
     std::vector<Match> matches(n, Match{0, 0});
     std::vector<uint32_t> head(1 << 16, kNone);
     std::vector<uint32_t> previous(n, kNone);
-    auto key = [&](uint32_t i) { return (uint32_t(text[i]) * 2654435761u ^ uint32_t(text[i + 1]) << 8 ^ text[i + 2]) & 0xFFFF; };
+    auto key = [&](uint32_t i) {
+        return (uint32_t(text[i]) * 2654435761u ^ uint32_t(text[i + 1]) << 8 ^ text[i + 2]) & 0xFFFF;
+    };
     for (uint32_t i = 0; i + kMinMatch <= n; ++i) {
         uint32_t k = key(i);
         uint32_t limit = std::min(kMaxMatch, n - i);
@@ -47,10 +49,10 @@ std::vector<Match> FindMatches(const std::vector<uint8_t>& text) {
 enum TokenKind : uint8_t { Literal, SpacePair, Reference, Run };
 struct Step {
     TokenKind kind;
-    uint8_t length;      // bytes of text covered
+    uint8_t length;   // bytes of text covered
 };
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> CompressPalmDoc(const std::vector<uint8_t>& text) {
     const uint32_t n = uint32_t(text.size());
@@ -76,18 +78,18 @@ std::vector<uint8_t> CompressPalmDoc(const std::vector<uint8_t>& text) {
     for (uint32_t i = 0; i < n;) {
         Step s = best[i];
         switch (s.kind) {
-            case Literal: out.push_back(text[i]); break;
-            case SpacePair: out.push_back(uint8_t(text[i + 1] ^ 0x80)); break;
-            case Reference: {
-                uint32_t word = 0x8000 | uint32_t(matches[i].distance) << 3 | (s.length - kMinMatch);
-                out.push_back(uint8_t(word >> 8));
-                out.push_back(uint8_t(word));
-                break;
-            }
-            case Run:
-                out.push_back(s.length);
-                out.insert(out.end(), text.begin() + i, text.begin() + i + s.length);
-                break;
+        case Literal: out.push_back(text[i]); break;
+        case SpacePair: out.push_back(uint8_t(text[i + 1] ^ 0x80)); break;
+        case Reference: {
+            uint32_t word = 0x8000 | uint32_t(matches[i].distance) << 3 | (s.length - kMinMatch);
+            out.push_back(uint8_t(word >> 8));
+            out.push_back(uint8_t(word));
+            break;
+        }
+        case Run:
+            out.push_back(s.length);
+            out.insert(out.end(), text.begin() + i, text.begin() + i + s.length);
+            break;
         }
         i += s.length;
     }

@@ -39,7 +39,7 @@ bool Fail(std::string* error, const std::string& file, int line, const std::stri
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadBookSource(const std::string& dir, SourceText* source, std::string* error) {
     const std::string booksPath = dir + "/books.tsv", textPath = dir + "/text.tsv";
@@ -53,7 +53,8 @@ bool ReadBookSource(const std::string& dir, SourceText* source, std::string* err
         auto f = SplitTabs(line);
         SourceBook b{};
         bool ok = false;
-        if (f.size() == 3 && ParseNumber(f[0], &b.number) && ParseNumber(f[2], &b.chapters)) b.name = DecodeUtf8(f[1], &ok);
+        if (f.size() == 3 && ParseNumber(f[0], &b.number) && ParseNumber(f[2], &b.chapters))
+            b.name = DecodeUtf8(f[1], &ok);
         if (!ok || b.number != int(source->books.size()) + 1 || b.chapters < 1)
             return Fail(error, booksPath, n, "expected: number, name, chapters (books numbered from 1)");
         source->books.push_back(b);
@@ -106,12 +107,12 @@ bool TakesDagesh(char32_t c) { return c != 0x05D0 && c != 0x05D7 && c != 0x05E2;
 
 std::u32string FinalForm(char32_t c) {
     switch (c) {
-        case 0x05DB: return U"\u05DA";
-        case 0x05DE: return U"\u05DD";
-        case 0x05E0: return U"\u05DF";
-        case 0x05E4: return U"\u05E3";
-        case 0x05E6: return U"\u05E5";
-        default: return std::u32string(1, c);
+    case 0x05DB: return U"\u05DA";
+    case 0x05DE: return U"\u05DD";
+    case 0x05E0: return U"\u05DF";
+    case 0x05E4: return U"\u05E3";
+    case 0x05E6: return U"\u05E5";
+    default: return std::u32string(1, c);
     }
 }
 
@@ -126,14 +127,14 @@ std::u32string SampleWord(Random& r) {
         w += kVowels[r.Next(sizeof kVowels / sizeof kVowels[0])];
         if (r.Next(5) == 0) w += U"\u05D5\u05B9";   // vav with holam
     }
-    static const std::u32string endings[] = {U"\u05DA\u05B8", U"\u05DA\u05B0", U"\u05DD", U"\u05DF", U"\u05D4",
+    static const std::u32string endings[] = {U"\u05DA\u05B8", U"\u05DA\u05B0", U"\u05DD",       U"\u05DF", U"\u05D4",
                                              U"\u05D5\u05BC", U"\u05DC\u05B9", U"\u05D9\u05DD", U"\u05EA"};
     if (r.Next(2)) w += endings[r.Next(sizeof endings / sizeof endings[0])];
     else w += FinalForm(kLetters[r.Next(sizeof kLetters / sizeof kLetters[0])]);
     return w;
 }
 
-}  // namespace
+}   // namespace
 
 SourceText MakeSampleBook() {
     static const int kChapters[] = {50, 40, 27, 36, 34};
@@ -142,7 +143,8 @@ SourceText MakeSampleBook() {
     Random r{20240601u};
     for (int b = 1; b <= 5; ++b) {
         // "Sample A" .. "Sample E"
-        source.books.push_back({b, std::u32string(U"\u05D3\u05D5\u05D2\u05DE\u05D4 ") + kBookLetters[b - 1], kChapters[b - 1]});
+        source.books.push_back(
+            {b, std::u32string(U"\u05D3\u05D5\u05D2\u05DE\u05D4 ") + kBookLetters[b - 1], kChapters[b - 1]});
         for (int c = 1; c <= kChapters[b - 1]; ++c) {
             int verses = 8 + int(r.Next(40));
             for (int v = 1; v <= verses; ++v) {
@@ -187,7 +189,7 @@ bool IsEmptyRange(const SourceRange& r) { return r.firstChapter == 0; }
 struct VerseIndex {
     std::vector<int> firstOfChapter;   // per (book, chapter): index of its first verse in source.verses
     std::vector<int> versesIn;
-    std::vector<int> chapterBase;      // per book: its first slot in the two above
+    std::vector<int> chapterBase;   // per book: its first slot in the two above
 };
 
 VerseIndex IndexVerses(const SourceText& source) {
@@ -226,7 +228,7 @@ bool IsHebrewName(const std::u32string& name) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool CheckPortions(const SourceText& source, std::string* error, const std::string& file) {
     if (source.portions.empty()) return true;
@@ -251,17 +253,20 @@ bool CheckPortions(const SourceText& source, std::string* error, const std::stri
             const int last = VersePosition(source, x, p.book, r.lastChapter, r.lastVerse);
             const std::string what = a < 7 ? "aliyah " + std::to_string(a + 1) : std::string("the maftir");
             if (first < 0 || last < 0)
-                return Fail(error, file, p.line,
-                            what + ": book " + std::to_string(p.book) + " has no verse " +
-                                (first < 0 ? PlaceText(r.firstChapter, r.firstVerse) : PlaceText(r.lastChapter, r.lastVerse)));
+                return Fail(
+                    error, file, p.line,
+                    what + ": book " + std::to_string(p.book) + " has no verse " +
+                        (first < 0 ? PlaceText(r.firstChapter, r.firstVerse) : PlaceText(r.lastChapter, r.lastVerse)));
             if (last < first) return Fail(error, file, p.line, what + " ends before it begins");
             if (a < 7) {
                 if (first != expected) {
-                    const std::string where = expected < int(source.verses.size())
-                                                  ? PlaceText(source.verses[size_t(expected)].chapter, source.verses[size_t(expected)].verse)
-                                                  : "the end";
+                    const std::string where =
+                        expected < int(source.verses.size())
+                            ? PlaceText(source.verses[size_t(expected)].chapter, source.verses[size_t(expected)].verse)
+                            : "the end";
                     return Fail(error, file, p.line,
-                                what + " starts at " + PlaceText(r.firstChapter, r.firstVerse) + ", not where the one before ends (" +
+                                what + " starts at " + PlaceText(r.firstChapter, r.firstVerse) +
+                                    ", not where the one before ends (" +
                                     (first > expected ? "a gap from " : "an overlap; expected ") + where + ")");
                 }
                 expected = last + 1;
@@ -276,7 +281,8 @@ bool CheckPortions(const SourceText& source, std::string* error, const std::stri
     if (expected != int(source.verses.size()))
         return Fail(error, file, source.portions.back().line,
                     "the aliyot end before the last verse of the text (" +
-                        PlaceText(source.verses[size_t(expected)].chapter, source.verses[size_t(expected)].verse) + " is in none)");
+                        PlaceText(source.verses[size_t(expected)].chapter, source.verses[size_t(expected)].verse) +
+                        " is in none)");
     return true;
 }
 
@@ -300,8 +306,9 @@ bool ReadPortions(const std::string& dir, SourceText* source, bool* found, std::
             for (int a = 0; a < 8 && ok; ++a) ok = ParseRange(f[size_t(4 + a)], &p.ranges[a]);
         }
         if (!ok)
-            return Fail(error, path, n,
-                        "expected: number, Hebrew name, English name, book, then eight ranges chapter:verse-chapter:verse");
+            return Fail(
+                error, path, n,
+                "expected: number, Hebrew name, English name, book, then eight ranges chapter:verse-chapter:verse");
         if (p.book < 1 || p.book > int(source->books.size())) return Fail(error, path, n, "no such book");
         source->portions.push_back(p);
     }

@@ -23,8 +23,8 @@ struct SourcePortion {
     int number;
     std::string hebrewName, englishName;   // UTF-8
     int book;
-    SourceRange ranges[8];                 // the seven aliyot, then the maftir
-    int line;                              // in portions.tsv, for messages
+    SourceRange ranges[8];   // the seven aliyot, then the maftir
+    int line;                // in portions.tsv, for messages
 };
 
 struct SourceText {

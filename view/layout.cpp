@@ -16,11 +16,11 @@ struct LayoutState {
     ReadingView* view;
     const uint8_t* text;
     uint16_t indent;
-    uint8_t key;          // style of the variant in force
-    int height;           // its tmHeight
-    int maxCharWidth;     // its tmMaxCharWidth
-    int hang;             // the hanging area of every paragraph with a hanging word
-    int n;                // rows made
+    uint8_t key;        // style of the variant in force
+    int height;         // its tmHeight
+    int maxCharWidth;   // its tmMaxCharWidth
+    int hang;           // the hanging area of every paragraph with a hanging word
+    int n;              // rows made
     int blankLines;
 };
 
@@ -32,9 +32,7 @@ void TakeMetrics(LayoutState& s) {
 }
 
 // Makes sure row n exists, growing the table when it is full.
-bool RoomForRow(LayoutState& s) {
-    return s.n < s.view->LineCapacity || GrowLineTable(s.view, s.n) == 0;
-}
+bool RoomForRow(LayoutState& s) { return s.n < s.view->LineCapacity || GrowLineTable(s.view, s.n) == 0; }
 
 // Left pixel of a line or rule w pixels wide: by the alignment bits, inside indent on the right
 // or left and the hanging area beside it.
@@ -330,7 +328,7 @@ bool LayoutDivisions(LayoutState& s, const uint8_t* record, uint8_t* mark) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t ParagraphMarkCode(uint8_t kind) {
     if (kind == ParagraphOpen) return LetterCode(u'\u05E4');     // pe
@@ -408,8 +406,9 @@ int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
         }
         previousSecond = e;
         uint8_t mark = 0;
-        const bool done = LayoutDivisions(s, record, &mark) &&
-                          (IsRuleRecord(record[0]) ? LayoutRule(s, record) : LayoutTextRecord(s, record, hangCount, mark));
+        const bool done =
+            LayoutDivisions(s, record, &mark) &&
+            (IsRuleRecord(record[0]) ? LayoutRule(s, record) : LayoutTextRecord(s, record, hangCount, mark));
         if (!done) {
             // Rows made from a text the view does not keep must not be painted.
             view->Lines[own ? 0 : s.n] = LineEntry{};

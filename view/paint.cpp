@@ -184,7 +184,8 @@ void PaintDivisionRow(ReadingView* view, const LineEntry& row, int y) {
     int32_t count = DivisionCodes(view, row, codes, kDivisionCodes);
     int32_t from = 0;
     while (from < count && TableWidth(view, codes + from, count - from) > row.Width) from++;
-    const COLORREF old = SetTextColor(view->Dc, row.Division == DivisionLabel ? Colours().AliyahLabel : Colours().Heading);
+    const COLORREF old =
+        SetTextColor(view->Dc, row.Division == DivisionLabel ? Colours().AliyahLabel : Colours().Heading);
     DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, y, row.Width, row.Height);
     SetTextColor(view->Dc, old);
 }
@@ -266,7 +267,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     return ViewOk;
 }
 
-}  // namespace
+}   // namespace
 
 bool MatchBand(ReadingView* view, int* top, int* bottom) {
     if (!view || !view->Text || !view->Lines) return false;
@@ -308,7 +309,7 @@ int ScrollView(ReadingView* view, int delta, int repaint, int stopAtEnd) {
     if (moved) {
         view->FirstLine = uint16_t(target);
         view->HoldsPlace = false;   // the reader moved on from the place last shown
-        view->MarkedWord = 0;   // the mark shows where Go To landed, until the reader moves on
+        view->MarkedWord = 0;       // the mark shows where Go To landed, until the reader moves on
     }
     if (repaint) return PaintView(view, 1);
     return moved ? ScrollMovedNotPainted : ScrollNothingMoved;

@@ -43,7 +43,7 @@ bool HasLayout(const ReadingView* view) {
     return view && view->Text && view->Lines && view->LineCount > 0 && view->DisplayLines > 0;
 }
 
-}  // namespace
+}   // namespace
 
 uint32_t TopPlace(const ReadingView* view) {
     if (!HasLayout(view)) return 0;

@@ -115,7 +115,7 @@ uint16_t CodeInRow(ReadingView* view, const LineEntry& row, int x) {
     return result;
 }
 
-}  // namespace
+}   // namespace
 
 int OffsetAtPoint(ReadingView* view, int x, int y) {
     if (!view || !view->Text || !view->Lines || view->Lines[0].Style == 0) return -1;
@@ -245,8 +245,10 @@ WCHAR* SelectionText(const ReadingView* view) {
         const uint8_t* first = text;
         const uint8_t* second = IsStreamEnd(first) ? first : NextRecord(first);
         if (!IsStreamEnd(second) && !VerseNumberStart(text, first) && !VerseNumberStart(text, second)) {
-            const std::u16string book = Trimmed(Logical(RecordText(first), int(RecordTextLength(first)), RightToLeft(first)));
-            const std::u16string title = Trimmed(Logical(RecordText(second), int(RecordTextLength(second)), RightToLeft(second)));
+            const std::u16string book =
+                Trimmed(Logical(RecordText(first), int(RecordTextLength(first)), RightToLeft(first)));
+            const std::u16string title =
+                Trimmed(Logical(RecordText(second), int(RecordTextLength(second)), RightToLeft(second)));
             const size_t space = title.find_last_of(u' ');
             reference = book + u' ' + (space == std::u16string::npos ? title : title.substr(space + 1)) + u':';
         }
@@ -283,7 +285,8 @@ struct VerseLineRec {
 int PositionOf(const uint8_t* text, const std::vector<VerseLineRec>& lines, uint16_t offset) {
     for (const VerseLineRec& line : lines) {
         if (offset < BodyStart(text, line.Record) || offset >= line.End) continue;
-        if (offset >= line.Number) return int(line.Start + Pointed(text + offset + 1, line.End - offset - 1, true).size());
+        if (offset >= line.Number)
+            return int(line.Start + Pointed(text + offset + 1, line.End - offset - 1, true).size());
         const std::u16string before = Pointed(text + offset + 1, line.Number - offset - 1, true);
         const size_t words = before.find_first_not_of(u' ');
         return int(line.Start + line.NameUnits + 1 + (words == std::u16string::npos ? 0 : before.size() - words));
@@ -291,7 +294,7 @@ int PositionOf(const uint8_t* text, const std::vector<VerseLineRec>& lines, uint
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
     *out = ReadingTextRec{};

@@ -13,7 +13,7 @@ void TakeTitle(const uint8_t* record, TitleRef* title) {
     title->Length = RecordTextLength(record);
 }
 
-}  // namespace
+}   // namespace
 
 void ParseTitles(const uint8_t* text, TitleRef* first, TitleRef* second) {
     if (first) *first = TitleRef{};
@@ -94,8 +94,8 @@ void DrawTitleBox(ReadingView* view) {
         if (!present[i]) continue;
         const int width = int(titles[i].Width);
         // Signed halving: a title wider than the box overhangs it equally on both sides.
-        DrawColoredText(dc, titles[i].Codes, int32_t(titles[i].Length), box.left + (innerWidth - width) / 2, top,
-                        width, h, colours.TitleBoxText, colours.TitleBoxBack);
+        DrawColoredText(dc, titles[i].Codes, int32_t(titles[i].Length), box.left + (innerWidth - width) / 2, top, width,
+                        h, colours.TitleBoxText, colours.TitleBoxBack);
         top += h;
     }
     SelectObject(dc, previous);
@@ -110,7 +110,7 @@ void TitleBoxTimeUp(HWND window, UINT, UINT_PTR id, DWORD) {
     HideTitleBox(AppState.View);
 }
 
-}  // namespace
+}   // namespace
 
 void ShowTitleBox(ReadingView* view) {
     if (!view) return;

@@ -16,7 +16,7 @@ LONG VariantHeight(int32_t height, uint8_t key) {
     return height;
 }
 
-}  // namespace
+}   // namespace
 
 ReadingView* CreateView(HDC dc, const RECT* rect, const FontSettings* font, int capacity) {
     if (!dc) return nullptr;

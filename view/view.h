@@ -22,7 +22,7 @@ constexpr COLORREF ColourSelection = 0x00D77800;   // the selection's background
 // text, so nothing copies, searches or counts them in the reading place.
 constexpr uint8_t DivisionNone = 0;
 constexpr uint8_t DivisionHeading = 1;   // "פרשת וירא" before a portion's first verse
-constexpr uint8_t DivisionLabel = 2;     // "שני" .. "שביעי", "מפטיר" before the verse an aliyah begins with
+constexpr uint8_t DivisionLabel = 2;   // "שני" .. "שביעי", "מפטיר" before the verse an aliyah begins with
 constexpr uint8_t HeadingStyle = 0x59;   // bold, right to left, centred
 constexpr uint8_t LabelStyle = 0x33;     // small, right to left, right-aligned over the verse numbers
 constexpr int kDivisionCodes = 80;
@@ -63,13 +63,13 @@ struct FontVariant {
 };
 
 struct ReadingView {
-    LineEntry* Lines;            // LineCapacity + 1 rows
-    HDC Dc;                      // not released by the view
-    uint8_t* Text;               // the expanded chapter, owned
-    int32_t VisibleLines;        // display lines drawn by the last paint
-    FontSettings Font;           // the view's copy; FontAsciiBase is read from AppState instead
-    FontVariant* Variants;       // newest first
-    const WidthTable* Widths;    // of the variant selected last
+    LineEntry* Lines;           // LineCapacity + 1 rows
+    HDC Dc;                     // not released by the view
+    uint8_t* Text;              // the expanded chapter, owned
+    int32_t VisibleLines;       // display lines drawn by the last paint
+    FontSettings Font;          // the view's copy; FontAsciiBase is read from AppState instead
+    FontVariant* Variants;      // newest first
+    const WidthTable* Widths;   // of the variant selected last
     TextAreaRec TextArea;
     uint16_t FirstLine;
     uint16_t DisplayLines;
