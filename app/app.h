@@ -1,59 +1,14 @@
 // Start-up, the main window, commands and chapter navigation.
 #pragma once
+#include "core/ids.h"
 #include "core/state.h"
 #include "view/view.h"
 
 constexpr const WCHAR* kMainClassName = u"Vellora";
 constexpr const WCHAR* kMainCaption = u"Vellora";
 
-// Commands of the menu bar, the toolbar and other programs.
-constexpr UINT CmdChooseArticleAlt = 107;
-constexpr UINT CmdNextArticle = 109;
-constexpr UINT CmdPreviousArticle = 110;
-constexpr UINT CmdSearch = 116;
-constexpr UINT CmdSearchAgain = 117;
-constexpr UINT CmdChooseArticle = 119;
-constexpr UINT CmdReverse = 122;
-constexpr UINT CmdBookmark = 123;
-constexpr UINT CmdCheckForUpdates = 129;
-constexpr UINT CmdAbout = 40004;
-constexpr UINT CmdExit = 40005;
-constexpr UINT CmdFont = 40006;
-constexpr UINT CmdGoTo = 40007;
-constexpr UINT CmdBack = 40008;
-constexpr UINT CmdForward = 40009;
-constexpr UINT CmdShowDivisions = 40010;
-constexpr UINT CmdThisWeek = 40020;
-constexpr UINT CmdCalendarAutomatic = 40021;   // the three take the CalendarChoices in order
-constexpr UINT CmdCalendarIsrael = 40022;
-constexpr UINT CmdCalendarDiaspora = 40023;
-// The desktop's own commands (keys and the text's context menu).
-constexpr UINT CmdCopy = 40101;
-constexpr UINT CmdSelectAll = 40102;
-constexpr UINT CmdZoomIn = 40103;
-constexpr UINT CmdZoomOut = 40104;
-constexpr UINT CmdZoomReset = 40105;
-constexpr UINT CmdFullScreen = 40106;
-constexpr UINT CmdFindAll = 40110;
-constexpr UINT CmdHidePoints = 40120;
-// The View menu's language and colours.
-constexpr UINT CmdLanguageAutomatic = 40201;
-constexpr UINT CmdLanguageHebrew = 40202;
-constexpr UINT CmdLanguageEnglish = 40203;
-constexpr UINT CmdColoursAutomatic = 40211;
-constexpr UINT CmdColoursLight = 40212;
-constexpr UINT CmdColoursDark = 40213;
 // "SurroundingGutter" as read when the registry holds none: the text gets a default margin.
 constexpr int32_t kGutterAbsent = -1;
-
-// Resource ids.
-constexpr int IdMainIcon = 101;
-constexpr int IdMenuBar = 102;
-constexpr int IdAboutDialog = 103;
-constexpr int IdFontDialog = 105;
-constexpr int IdToolbarBitmap = 114;
-constexpr int IdSearchDialog = 115;
-constexpr int IdChooseArticleDialog = 118;
 
 // Start-up.
 // How long a start keeps trying to reach a reader that holds the single-instance name, and how long it

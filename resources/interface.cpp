@@ -1,5 +1,6 @@
 // The interface resources: the menu bar and the toolbar images; other tables add dialogs and bitmaps.
 #include "resources/tables.h"
+#include "core/ids.h"
 #include <iterator>
 #include "platform/dialog.h"
 #include "resources/dialog_resources.h"
@@ -10,46 +11,46 @@ namespace {
 
 // An item's key follows a tab: the menu shows it, the main window handles it.
 const MenuItemTemplate kFileItems[] = {
-    {u"&About\tF1", 40004},
-    {u"Check For &Updates", 129},
-    {u"&Choose Article", 119},
+    {u"&About\tF1", CmdAbout},
+    {u"Check For &Updates", CmdCheckForUpdates},
+    {u"&Choose Article", CmdChooseArticle},
     {nullptr, 0},
-    {u"F&ont", 40006},
-    {u"Re&verse for Left-to-Right Fonts", 122},
+    {u"F&ont", CmdFont},
+    {u"Re&verse for Left-to-Right Fonts", CmdReverse},
     {nullptr, 0},
-    {u"E&xit\tCtrl+Q", 40005},
+    {u"E&xit\tCtrl+Q", CmdExit},
 };
 
 const MenuItemTemplate kGoItems[] = {
-    {u"&Choose Article", 119},
-    {u"&Bookmark", 123},
-    {u"&Previous Article\tLeft", 110},
-    {u"&Next Article\tRight", 109},
-    {u"Go &To...\tCtrl+G", 40007},
-    {u"Bac&k\tAlt+Left", 40008},
-    {u"For&ward\tAlt+Right", 40009},
+    {u"&Choose Article", CmdChooseArticle},
+    {u"&Bookmark", CmdBookmark},
+    {u"&Previous Article\tLeft", CmdPreviousArticle},
+    {u"&Next Article\tRight", CmdNextArticle},
+    {u"Go &To...\tCtrl+G", CmdGoTo},
+    {u"Bac&k\tAlt+Left", CmdBack},
+    {u"For&ward\tAlt+Right", CmdForward},
     {nullptr, 0},
-    {u"This W&eek's Portion\tCtrl+T", 40020},
-    {u"Calendar: &Automatic", 40021},
-    {u"Calendar: Is&rael", 40022},
-    {u"Calendar: &Diaspora", 40023},
+    {u"This W&eek's Portion\tCtrl+T", CmdThisWeek},
+    {u"Calendar: &Automatic", CmdCalendarAutomatic},
+    {u"Calendar: Is&rael", CmdCalendarIsrael},
+    {u"Calendar: &Diaspora", CmdCalendarDiaspora},
     {nullptr, 0},
-    {u"&Search\tCtrl+F", 116},
-    {u"Search A&gain\tF3", 117},
+    {u"&Search\tCtrl+F", CmdSearch},
+    {u"Search A&gain\tF3", CmdSearchAgain},
 };
 
 // Each language is named in itself, as a person looking for theirs will read it.
 const MenuItemTemplate kViewItems[] = {
-    {u"&Portions and Aliyot", 40010},
-    {u"&Hide Points\tCtrl+Shift+P", 40120},
+    {u"&Portions and Aliyot", CmdShowDivisions},
+    {u"&Hide Points\tCtrl+Shift+P", CmdHidePoints},
     {nullptr, 0},
-    {u"Language: &Automatic", 40201},
-    {u"עברית", 40202},
-    {u"&English", 40203},
+    {u"Language: &Automatic", CmdLanguageAutomatic},
+    {u"עברית", CmdLanguageHebrew},
+    {u"&English", CmdLanguageEnglish},
     {nullptr, 0},
-    {u"Colours: A&utomatic", 40211},
-    {u"&Light Colours", 40212},
-    {u"&Dark Colours", 40213},
+    {u"Colours: A&utomatic", CmdColoursAutomatic},
+    {u"&Light Colours", CmdColoursLight},
+    {u"&Dark Colours", CmdColoursDark},
 };
 
 const MenuPopupTemplate kPopups[] = {
@@ -62,40 +63,45 @@ const MenuTemplate kMenuBar = {int(std::size(kPopups)), kPopups};
 
 // The same menu in Hebrew. Keys keep the names printed on the keyboard.
 const MenuItemTemplate kHebrewFileItems[] = {
-    {u"אודות\tF1", 40004}, {u"בדיקת עדכונים", 129},   {u"בחירת פרק", 119},
-    {nullptr, 0},          {u"גופן", 40006},          {u"היפוך לגופנים משמאל לימין", 122},
-    {nullptr, 0},          {u"יציאה\tCtrl+Q", 40005},
+    {u"אודות\tF1", CmdAbout},
+    {u"בדיקת עדכונים", CmdCheckForUpdates},
+    {u"בחירת פרק", CmdChooseArticle},
+    {nullptr, 0},
+    {u"גופן", CmdFont},
+    {u"היפוך לגופנים משמאל לימין", CmdReverse},
+    {nullptr, 0},
+    {u"יציאה\tCtrl+Q", CmdExit},
 };
 
 const MenuItemTemplate kHebrewGoItems[] = {
-    {u"בחירת פרק", 119},
-    {u"סימנייה", 123},
-    {u"הפרק הקודם\tLeft", 110},
-    {u"הפרק הבא\tRight", 109},
-    {u"מעבר אל...\tCtrl+G", 40007},
-    {u"חזרה\tAlt+Left", 40008},
-    {u"קדימה\tAlt+Right", 40009},
+    {u"בחירת פרק", CmdChooseArticle},
+    {u"סימנייה", CmdBookmark},
+    {u"הפרק הקודם\tLeft", CmdPreviousArticle},
+    {u"הפרק הבא\tRight", CmdNextArticle},
+    {u"מעבר אל...\tCtrl+G", CmdGoTo},
+    {u"חזרה\tAlt+Left", CmdBack},
+    {u"קדימה\tAlt+Right", CmdForward},
     {nullptr, 0},
-    {u"פרשת השבוע\tCtrl+T", 40020},
-    {u"לוח: אוטומטי", 40021},
-    {u"לוח: ארץ ישראל", 40022},
-    {u"לוח: חוץ לארץ", 40023},
+    {u"פרשת השבוע\tCtrl+T", CmdThisWeek},
+    {u"לוח: אוטומטי", CmdCalendarAutomatic},
+    {u"לוח: ארץ ישראל", CmdCalendarIsrael},
+    {u"לוח: חוץ לארץ", CmdCalendarDiaspora},
     {nullptr, 0},
-    {u"חיפוש\tCtrl+F", 116},
-    {u"המשך חיפוש\tF3", 117},
+    {u"חיפוש\tCtrl+F", CmdSearch},
+    {u"המשך חיפוש\tF3", CmdSearchAgain},
 };
 
 const MenuItemTemplate kHebrewViewItems[] = {
-    {u"פרשות ועליות", 40010},
-    {u"הסתרת הניקוד\tCtrl+Shift+P", 40120},
+    {u"פרשות ועליות", CmdShowDivisions},
+    {u"הסתרת הניקוד\tCtrl+Shift+P", CmdHidePoints},
     {nullptr, 0},
-    {u"שפה: אוטומטית", 40201},
-    {u"עברית", 40202},
-    {u"English", 40203},
+    {u"שפה: אוטומטית", CmdLanguageAutomatic},
+    {u"עברית", CmdLanguageHebrew},
+    {u"English", CmdLanguageEnglish},
     {nullptr, 0},
-    {u"צבעים: אוטומטיים", 40211},
-    {u"צבעים בהירים", 40212},
-    {u"צבעים כהים", 40213},
+    {u"צבעים: אוטומטיים", CmdColoursAutomatic},
+    {u"צבעים בהירים", CmdColoursLight},
+    {u"צבעים כהים", CmdColoursDark},
 };
 
 const MenuPopupTemplate kHebrewPopups[] = {
@@ -175,14 +181,14 @@ static const char* const kIconXpm[] = {
 }   // namespace
 
 const ResourceEntry kInterfaceResources[] = {
-    {uint16_t(RT_MENU), 102, &kMenuBar, sizeof kMenuBar},
-    {uint16_t(RT_BITMAP), 114, kToolbarXpm, 0},
-    {uint16_t(RT_ICON), 101, kIconXpm, 0},
+    {uint16_t(RT_MENU), IdMenuBar, &kMenuBar, sizeof kMenuBar},
+    {uint16_t(RT_BITMAP), IdToolbarBitmap, kToolbarXpm, 0},
+    {uint16_t(RT_ICON), IdMainIcon, kIconXpm, 0},
 };
 const size_t kInterfaceResourceCount = sizeof kInterfaceResources / sizeof kInterfaceResources[0];
 
 static const ResourceEntry kHebrewInterfaceResources[] = {
-    {uint16_t(RT_MENU), 102, &kHebrewMenuBar, sizeof kHebrewMenuBar},
+    {uint16_t(RT_MENU), IdMenuBar, &kHebrewMenuBar, sizeof kHebrewMenuBar},
 };
 
 void RegisterProgramResources() {
