@@ -108,6 +108,15 @@ std::string RegistryWith(const std::string& values) {
     return "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n" + values;
 }
 
+std::vector<std::string> LinesAfter(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
+    return found;
+}
+
 std::string StateLine(const std::string& out, int which) {
     std::istringstream in(out);
     std::string line;

@@ -69,6 +69,8 @@ DriveResult RunDrive(const std::string& script, const std::string& registryPath,
 std::string RegistryWith(const std::string& values);
 // The which-th `state` line the driver printed, or "".
 std::string StateLine(const std::string& out, int which = 0);
+// What follows `prefix` on each line of a run's output that starts with it, in order.
+std::vector<std::string> LinesAfter(const std::string& out, const std::string& prefix);
 // One field of a state line ("<missing>" when it has none).
 std::string StateFieldOf(const std::string& state, const std::string& name);
 // Starts vellora-drive in the background on a script, its output going to outPath; returns its pid.

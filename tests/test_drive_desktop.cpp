@@ -20,15 +20,6 @@ struct Reader {
     DriveResult Run(const std::string& script) { return RunDrive(script, reg, dir); }
 };
 
-std::vector<std::string> Lines(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
-    return found;
-}
-
 std::string Field(const std::string& state, const std::string& name) {
     std::smatch m;
     std::regex re("(^| )" + name + "=([^ ]*)");
@@ -75,8 +66,8 @@ TEST(DriveDesktop, AWordIsCopiedAndFindsItselfThroughTheSearchBox) {
         "doubleclick 300 120\nkey Ctrl+C\nclipboard\nstate\n"
         "key Ctrl+F\nkey Ctrl+V\nkey Return\nstate\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    auto clipboard = Lines(r.out, "clipboard: ");
-    auto states = Lines(r.out, "chapter=");
+    auto clipboard = LinesAfter(r.out, "clipboard: ");
+    auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(clipboard.size(), 1u);
     ASSERT_EQ(states.size(), 3u);
     EXPECT_TRUE(IsPointedHebrewWord(clipboard[0])) << "one pointed word, no spaces: " << clipboard[0];
@@ -102,7 +93,7 @@ TEST(DriveDesktop, VersesAreCopiedWithTheirNumbersAndTheReference) {
         "drag 400 110 200 190\nkey Ctrl+C\nclipboard\nkey Ctrl+A\nrightclick 200 150 Copy\n"
         "clipboard\nkey Escape\nrightclick 200 150\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    auto clipboard = Lines(r.out, "clipboard: ");
+    auto clipboard = LinesAfter(r.out, "clipboard: ");
     ASSERT_EQ(clipboard.size(), 2u) << r.out;
     const std::vector<std::string> numbers = {"א", "ב", "ג"};
     auto range = ClipboardLines(clipboard[0]);
@@ -122,7 +113,7 @@ TEST(DriveDesktop, VersesAreCopiedWithTheirNumbersAndTheReference) {
     EXPECT_EQ(chapter[24].rfind("כה ", 0), 0u);
     EXPECT_EQ(chapter[25].substr(chapter[25].size() - std::string(":א–כה").size()), ":א–כה");
     // The context menu: Copy only while there is a selection.
-    EXPECT_EQ(Lines(r.out, "popup: "), (std::vector<std::string>{"Copy | Select All", "Select All"}));
+    EXPECT_EQ(LinesAfter(r.out, "popup: "), (std::vector<std::string>{"Copy | Select All", "Select All"}));
 }
 
 // Zoom steps from the dialog's 16 through the list's heights, keeps its own value beside "FontSize", and
@@ -133,7 +124,7 @@ TEST(DriveDesktop, ZoomIsStoredApartAndKeepsThePlace) {
         "key Next\nkey Next\nstate\nkey Ctrl+Plus\nstate\nwheel 120 Ctrl\nkey Add\nstate\n"
         "key Ctrl+0\nstate\nkey Ctrl+Minus\nkey Subtract\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    auto states = Lines(r.out, "chapter=");
+    auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(states.size(), 5u);
     EXPECT_EQ(Field(states[1], "zoom"), "18");
     EXPECT_EQ(Field(states[2], "zoom"), "22");
@@ -150,7 +141,7 @@ TEST(DriveDesktop, ZoomIsStoredApartAndKeepsThePlace) {
     EXPECT_NE(file.find("\"ZoomSize\"=dword:0000000c"), std::string::npos) << file;
     EXPECT_NE(file.find("\"FontSize\"=dword:00000010"), std::string::npos) << file;
     DriveResult again = reader.Run("state\nkey Ctrl+0\nclose\n");
-    EXPECT_EQ(Field(Lines(again.out, "chapter=")[0], "zoom"), "12") << "the zoom is back at the next start";
+    EXPECT_EQ(Field(LinesAfter(again.out, "chapter=")[0], "zoom"), "12") << "the zoom is back at the next start";
     EXPECT_NE(ReadFile(reader.reg).find("\"ZoomSize\"=dword:00000000"), std::string::npos) << "and its end is stored";
 }
 
@@ -158,7 +149,7 @@ TEST(DriveDesktop, F11AndEscapeTakeTheWindowToFullScreenAndBack) {
     Reader reader;
     DriveResult r = reader.Run("key F11\nstate\nkey Ctrl+A\nkey Escape\nstate\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    auto states = Lines(r.out, "chapter=");
+    auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(Field(states[0], "fullscreen"), "1");
     EXPECT_EQ(Field(states[1], "fullscreen"), "1") << "Escape let go of the selection first";
@@ -171,7 +162,7 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     Reader reader("\"Lesson\"=dword:0000007c\n");
     DriveResult r = reader.Run("key Space\nstate\nkey Shift+Space\nstate\nkey F1\ncancel\nkey Next\nkey Ctrl+Q\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    auto states = Lines(r.out, "chapter=");
+    auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_NE(Field(states[0], "first"), "0");
     EXPECT_EQ(Field(states[1], "first"), "0");
@@ -188,35 +179,35 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     Reader reader;
     DriveResult r = reader.Run("menus\nclose\n");
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(Lines(r.out, "menu: "), (std::vector<std::string>{
-                                          "&File/&About\\tF1 [plain]",
-                                          "&File/Check For &Updates [plain]",
-                                          "&File/&Choose Article [plain]",
-                                          "&File/F&ont [plain]",
-                                          "&File/Re&verse for Left-to-Right Fonts [unchecked]",
-                                          "&File/E&xit\\tCtrl+Q [plain]",
-                                          "&Go/&Choose Article [plain]",
-                                          "&Go/&Bookmark [unchecked]",
-                                          "&Go/&Previous Article\\tLeft [plain]",
-                                          "&Go/&Next Article\\tRight [plain]",
-                                          "&Go/Go &To...\\tCtrl+G [plain]",
-                                          "&Go/Bac&k\\tAlt+Left [plain]",
-                                          "&Go/For&ward\\tAlt+Right [plain]",
-                                          "&Go/This W&eek's Portion\\tCtrl+T [plain]",
-                                          "&Go/Calendar: &Automatic [checked]",
-                                          "&Go/Calendar: Is&rael [unchecked]",
-                                          "&Go/Calendar: &Diaspora [unchecked]",
-                                          "&Go/&Search\\tCtrl+F [plain]",
-                                          "&Go/Search A&gain\\tF3 [plain]",
-                                          "&View/&Portions and Aliyot [checked]",
-                                          "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
-                                          "&View/Language: &Automatic [checked]",
-                                          "&View/\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
-                                          "&View/&English [unchecked]",
-                                          "&View/Colours: A&utomatic [checked]",
-                                          "&View/&Light Colours [unchecked]",
-                                          "&View/&Dark Colours [unchecked]",
-                                      }));
+    EXPECT_EQ(LinesAfter(r.out, "menu: "), (std::vector<std::string>{
+                                               "&File/&About\\tF1 [plain]",
+                                               "&File/Check For &Updates [plain]",
+                                               "&File/&Choose Article [plain]",
+                                               "&File/F&ont [plain]",
+                                               "&File/Re&verse for Left-to-Right Fonts [unchecked]",
+                                               "&File/E&xit\\tCtrl+Q [plain]",
+                                               "&Go/&Choose Article [plain]",
+                                               "&Go/&Bookmark [unchecked]",
+                                               "&Go/&Previous Article\\tLeft [plain]",
+                                               "&Go/&Next Article\\tRight [plain]",
+                                               "&Go/Go &To...\\tCtrl+G [plain]",
+                                               "&Go/Bac&k\\tAlt+Left [plain]",
+                                               "&Go/For&ward\\tAlt+Right [plain]",
+                                               "&Go/This W&eek's Portion\\tCtrl+T [plain]",
+                                               "&Go/Calendar: &Automatic [checked]",
+                                               "&Go/Calendar: Is&rael [unchecked]",
+                                               "&Go/Calendar: &Diaspora [unchecked]",
+                                               "&Go/&Search\\tCtrl+F [plain]",
+                                               "&Go/Search A&gain\\tF3 [plain]",
+                                               "&View/&Portions and Aliyot [checked]",
+                                               "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
+                                               "&View/Language: &Automatic [checked]",
+                                               "&View/\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
+                                               "&View/&English [unchecked]",
+                                               "&View/Colours: A&utomatic [checked]",
+                                               "&View/&Light Colours [unchecked]",
+                                               "&View/&Dark Colours [unchecked]",
+                                           }));
 }
 
 // Reverse says what it is for, and is greyed out for a font whose letters sit in the Latin places (it
@@ -226,7 +217,7 @@ TEST(DriveDesktop, ReverseIsGreyedOutWhereTheEncodingIgnoresIt) {
     DriveResult r = reader.Run("menus\ncommand 40006\nok\nmenus\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> reverse;
-    for (const std::string& line : Lines(r.out, "menu: "))
+    for (const std::string& line : LinesAfter(r.out, "menu: "))
         if (line.rfind("&File/Re&verse", 0) == 0) reverse.push_back(line);
     ASSERT_EQ(reverse.size(), 2u) << r.out;
     EXPECT_EQ(reverse[0], "&File/Re&verse for Left-to-Right Fonts [unchecked] [grayed]");
@@ -243,11 +234,11 @@ TEST(DriveDesktop, ChooseArticleByKeyboardOnly) {
         "command 119\nkey Home\nkey Left\nkey Down\nkey Left\nkey Down\nkey Return\nstate\n"
         "command 119\nkey Up\nkey Tab\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    auto states = Lines(r.out, "chapter=");
+    auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(states.size(), 4u) << r.out;
     EXPECT_EQ(states[0].substr(0, 3), "16 ") << "Down from 15, then Enter";
     EXPECT_EQ(states[1].substr(0, 3), "16 ") << "Enter on the current chapter keeps it";
     EXPECT_EQ(states[2].substr(0, 2), "1 ");
     EXPECT_EQ(states[3].substr(0, 2), "1 ") << "Escape cancels";
-    EXPECT_EQ(Lines(r.out, "dialog closed: Choose Article ").size(), 4u);
+    EXPECT_EQ(LinesAfter(r.out, "dialog closed: Choose Article ").size(), 4u);
 }

@@ -78,15 +78,6 @@ bool HasHebrewLetter(const std::u16string& s) {
 
 bool HasHebrewLetter(const std::string& utf8) { return utf8.find("\xD7") != std::string::npos; }
 
-std::vector<std::string> Lines(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
-    return found;
-}
-
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -262,13 +253,13 @@ TEST(InterfaceLanguage, MenusAndMessagesSpeakTheDesktopsLanguage) {
         Reader reader;
         const DriveResult r = reader.Run(script, c.env);
         ASSERT_EQ(r.exitCode, 0) << r.out;
-        const std::vector<std::string> boxes = Lines(r.out, "messagebox: "), menus = Lines(r.out, "menu: ");
+        const std::vector<std::string> boxes = LinesAfter(r.out, "messagebox: "), menus = LinesAfter(r.out, "menu: ");
         for (const std::string& box : c.boxes)
             EXPECT_TRUE(Contains(boxes, box)) << c.env << ": " << box << "\n" << r.out;
         for (const std::string& item : c.menus)
             EXPECT_TRUE(Contains(menus, item)) << c.env << ": " << item << "\n" << r.out;
         for (const std::string& caption : c.dialogs)
-            EXPECT_TRUE(Contains(Lines(r.out, "dialog: "), caption)) << c.env << ": " << caption;
+            EXPECT_TRUE(Contains(LinesAfter(r.out, "dialog: "), caption)) << c.env << ": " << caption;
         EXPECT_GE(menus.size(), 20u);
         for (const std::string& item : menus) {
             const bool languageName =
@@ -286,26 +277,26 @@ TEST(InterfaceLanguage, TheViewMenuChangesItAtOnceAndKeepsIt) {
     Reader reader;
     DriveResult r = reader.Run("command 40202\nmenus\ncommand 40007\ncancel\ncommand 40203\nmenus\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    std::vector<std::string> menus = Lines(r.out, "menu: ");
+    std::vector<std::string> menus = LinesAfter(r.out, "menu: ");
     ASSERT_EQ(menus.size() % 2, 0u);
     const size_t half = menus.size() / 2;
     EXPECT_EQ(menus[0], "קובץ/אודות\\tF1 [plain]");
     EXPECT_TRUE(Contains(menus, "תצוגה/עברית [checked]"));
     EXPECT_EQ(menus[half], "&File/&About\\tF1 [plain]");
     EXPECT_EQ(menus.back(), "&View/&Dark Colours [unchecked]");
-    EXPECT_TRUE(Contains(Lines(r.out, "dialog: "), "מעבר אל"));
+    EXPECT_TRUE(Contains(LinesAfter(r.out, "dialog: "), "מעבר אל"));
     EXPECT_NE(ReadFile(reader.reg).find("\"Language\"=\"en\""), std::string::npos) << ReadFile(reader.reg);
 
     Reader stored("\"Language\"=\"he\"\n");
     r = stored.Run("menus\ncommand 40201\nclose\n", "LANGUAGE=en");
-    EXPECT_EQ(Lines(r.out, "menu: ").at(0), "קובץ/אודות\\tF1 [plain]") << "a stored choice wins over the desktop";
+    EXPECT_EQ(LinesAfter(r.out, "menu: ").at(0), "קובץ/אודות\\tF1 [plain]") << "a stored choice wins over the desktop";
     EXPECT_NE(ReadFile(stored.reg).find("\"Language\"=\"\""), std::string::npos) << "automatic again";
 
     Reader strange("\"Language\"=\"xx\"\n\"ColourScheme\"=dword:00000009\n");
     r = strange.Run("menus\nclose\n", "LANGUAGE=en");
-    EXPECT_TRUE(Contains(Lines(r.out, "menu: "), "&View/Language: &Automatic [checked]"))
+    EXPECT_TRUE(Contains(LinesAfter(r.out, "menu: "), "&View/Language: &Automatic [checked]"))
         << "an unknown value: automatic";
-    EXPECT_TRUE(Contains(Lines(r.out, "menu: "), "&View/Colours: A&utomatic [checked]"));
+    EXPECT_TRUE(Contains(LinesAfter(r.out, "menu: "), "&View/Colours: A&utomatic [checked]"));
 }
 
 // ---- Fit ------------------------------------------------------------------------------------------
