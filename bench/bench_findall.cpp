@@ -31,8 +31,6 @@ std::vector<uint8_t> PatternOf(const std::u16string& reading) {
     return pattern;
 }
 
-LRESULT HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
-
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +63,7 @@ int main(int argc, char** argv) {
         BenchFailed("chapter 1 could not be laid out");
     AppState.View = screen.view;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = HostProc;
+    wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"BenchFindAllHost";
     RegisterClassW(&wc);
     HWND host = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, kScreenWidth, kScreenHeight, nullptr, nullptr,

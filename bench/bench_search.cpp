@@ -73,8 +73,6 @@ struct Recorder : benchmark::ConsoleReporter {
     }
 };
 
-LRESULT HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, msg, wp, lp); }
-
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +86,7 @@ int main(int argc, char** argv) {
 
     // The reader as it stands after start: chapter 1 laid out in a view of the usual size.
     WNDCLASSW wc{};
-    wc.lpfnWndProc = HostProc;
+    wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"BenchSearchHost";
     RegisterClassW(&wc);
     HWND host = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, 480, 720, nullptr, nullptr, nullptr, nullptr);
