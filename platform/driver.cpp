@@ -1,18 +1,50 @@
 // Hooks for the headless driver and what it asks of the window system.
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
-#include "platform/internal.h"
+#include "platform/runtime.h"
 
 namespace {
 DriverHooks g_hooks{};
 bool g_hooksSet = false;
+
+// A shown top-level window whose first frame has not reached the screen yet. The driver's idle work
+// waits for it (two seconds at most), so a script line, or a benchmark's "painted", comes after what
+// a person would see; on a real display the frame comes some time after the window is shown.
+bool AwaitingFirstFrame() {
+    static QElapsedTimer waiting;
+    if (!PlatformWindowAwaitingFrame()) {
+        waiting.invalidate();
+        return false;
+    }
+    if (!waiting.isValid()) waiting.start();
+    return waiting.elapsed() < 2000;
+}
+
+// The loop's idle work while hooks are set: false when there is none now (the loop waits for events).
+// A timer due within the double-click time is the program still taking in the input it just got (a tap
+// waiting for a possible second click, a drag scrolling on): the driver's next line waits for it. Slower
+// housekeeping, such as saving the reading place, does not hold the lines back.
+bool RunIdleWork() {
+    if (!g_hooks.onIdle || PlatformTimerDueWithin(int(GetDoubleClickTime()))) return false;
+    if (AwaitingFirstFrame()) {
+        QTimer::singleShot(5, [] {});   // wakes the wait below should the frame never come
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return true;
+    }
+    g_hooks.onIdle();
+    return true;
+}
 }   // namespace
 
 void SetDriverHooks(const DriverHooks* hooks) {
     g_hooksSet = hooks != nullptr;
     g_hooks = hooks ? *hooks : DriverHooks{};
+    PlatformSetIdleWork(g_hooksSet ? RunIdleWork : nullptr);
 }
 
 const DriverHooks* PlatformDriverHooks() { return g_hooksSet ? &g_hooks : nullptr; }

@@ -44,6 +44,7 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
         });
 #endif
     }
+    InstallInstanceChannel();
     return &g_module;
 }
 

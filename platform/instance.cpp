@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/runtime.h"
 #include "platform/window.h"
 #include <sys/file.h>
 
@@ -713,4 +713,11 @@ BOOL RemoteSetForeground(HWND proxy) {
     if (!hex.empty() && BytesFromHex(hex, &back)) request += " " + hex;
     if (!p || !Ask(request, &answer)) return FALSE;
     return answer.size() == 1 && answer[0] == "1" ? TRUE : FALSE;
+}
+
+void InstallInstanceChannel() {
+    static const WindowChannel channel{InstanceServerStart,    InstanceServerStop, RemoteFindWindow,
+                                       RemoteForegroundWindow, IsRemoteWindow,     RemoteSendMessage,
+                                       RemoteSetForeground,    RemoteParent};
+    PlatformSetWindowChannel(&channel);
 }

@@ -1,5 +1,5 @@
 // The single-instance channel: a running main window can be found, asked and sent messages by a second
-// start of the program, through a per-user local socket. Window calls in window.cpp route proxies here.
+// start of the program, through a per-user local socket. The window calls route proxies here (route.cpp).
 #pragma once
 #include "platform/types.h"
 
@@ -10,6 +10,10 @@
 constexpr UINT MsgCloseProgram = 1023;
 constexpr UINT MsgOpenPlace = 1022;
 constexpr UINT MsgOpenThisWeek = 1021;
+
+// Puts the channel behind the window calls: it serves this process's top-level windows and answers for
+// the proxies of another's (once, at start: PlatformInit).
+void InstallInstanceChannel();
 
 // Server side: started for a top-level window that has a class and caption, stopped when it is destroyed.
 void InstanceServerStart(HWND window, LPCWSTR className, LPCWSTR caption);

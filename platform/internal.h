@@ -135,11 +135,14 @@ struct MenuRec {
 
 // ---- Message loop -------------------------------------------------------------------------------
 // Waits for the next posted message, running Qt's event loop meanwhile (Qt input becomes posted or sent
-// messages). When nothing is queued and Qt has nothing to do, the driver's onIdle hook runs, again each
-// time the loop finds itself idle. Returns false for the quit message (msg->wParam holds the code): the
+// messages). When nothing is queued and Qt has nothing to do, the idle work runs (PlatformSetIdleWork), again
+// each time the loop finds itself idle. Returns false for the quit message (msg->wParam holds the code): the
 // quit is consumed, so a nested (modal) loop that ends on it must PostQuitMessage the code again.
 // GetMessageW and every modal loop wait through this one function.
 bool PlatformWaitMessage(MSG* msg);
+// The work the loop does when nothing is queued and Qt has nothing to do (the driver's seam): true when
+// it did some, and the loop looks again; false, and the loop waits for events. Null: none.
+void PlatformSetIdleWork(bool (*work)());
 // Queues a message at the end (what PostMessageW does, also for windows of the platform itself).
 void PlatformPost(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 // Queues an input message with the key state (MK_SHIFT | MK_CONTROL | MK_ALT) that GetKeyState reports
