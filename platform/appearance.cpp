@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include "platform/internal.h"
+#include "platform/runtime.h"
 #include "platform/portal.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include "platform/bridge.h"
+#include "platform/controlrecs.h"
 
 namespace {
 

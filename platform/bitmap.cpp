@@ -1,6 +1,6 @@
 // Bitmap and icon resources: compiled-in XPM images (see resources.h) decoded into bitmaps.
 #include <map>
-#include "platform/internal.h"
+#include "platform/drawing.h"
 
 namespace {
 
@@ -26,7 +26,10 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     auto key = reinterpret_cast<uintptr_t>(name);
     if (auto it = loaded->find(key); it != loaded->end()) return it->second;
     HICON icon = LoadImageResource(instance, name, RT_ICON);
-    if (icon) icon->stock = true;
+    if (icon) {
+        icon->stock = true;
+        PlatformNoteIconImage(icon, icon->image);
+    }
     (*loaded)[key] = icon;
     return icon;
 }

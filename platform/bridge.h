@@ -2,7 +2,7 @@
 // Only files under platform/ (and the tests) include this.
 #pragma once
 #include "platform/accessible.h"
-#include "platform/internal.h"
+#include "platform/runtime.h"
 
 // Gives every window's widget an interface that asks its procedure (WM_GETOBJECT). Once, at start.
 void PlatformInstallAccessibility();

@@ -2,7 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
-#include "platform/internal.h"
+#include "platform/runtime.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include "platform/bridge.h"
+#include "platform/controlrecs.h"
 
 namespace {
 
@@ -370,4 +371,20 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (flags & TPM_RETURNCMD) return chosen;
     if (chosen) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(WORD(chosen), 0), 0);
     return chosen ? 1 : 0;
+}
+
+void ListMenuForDriver(HMENU menu, void (*line)(LPCWSTR text)) {
+    if (!menu || !line) return;
+    for (const MenuPopupRec& popup : menu->popups)
+        for (const MenuItemRec& item : popup.items) {
+            if (item.separator) continue;
+            std::u16string text = popup.text + u"/" + item.text;
+            if (!item.action) text += u" [none]";
+            else if (!item.action->isCheckable()) text += u" [plain]";
+            else text += item.action->isChecked() ? u" [checked]" : u" [unchecked]";
+            if (item.action && !item.action->isEnabled()) text += u" [grayed]";
+            if (item.action && !item.action->shortcut().isEmpty())
+                text += u" shortcut=" + item.action->shortcut().toString().toStdU16String();
+            line(text.c_str());
+        }
 }

@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/edit.h"
 #include "platform/bridge.h"
+#include "platform/controlrecs.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and EDIT (edit.cpp). Each control is a child window of its class, drawn by its own procedure into its
 // backing image through the platform's drawing and text calls, so a snapshot shows what a person sees.
 #pragma once
-#include "platform/platform.h"
+#include "platform/types.h"
 
 // Registers the standard control classes (once; later calls do nothing). The dialog manager calls it
 // before it builds a dialog; code that creates controls outside a dialog calls it first.

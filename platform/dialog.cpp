@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <string>
 #include "platform/controls.h"
-#include "platform/internal.h"
+#include "platform/controlrecs.h"
 
 namespace {
 

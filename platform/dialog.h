@@ -111,6 +111,9 @@ HMENU CreatePopupMenu();
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
 UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 BOOL DestroyMenu(HMENU menu);
+// For the driver: each item of a menu bar, one line each: "popup/item text [plain|checked|unchecked]",
+// plus " shortcut=..." when Qt has a key bound to it (it never should).
+void ListMenuForDriver(HMENU menu, void (*line)(LPCWSTR text));
 
 // Command bar: one bar at the top of the window's client area.
 constexpr BYTE TBSTATE_ENABLED = 0x04;

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include "platform/driver.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -145,20 +146,4 @@ void RightClickAt(HWND w, int x, int y) {
     if (!PlatformWindow(w)) return;
     PlatformPostInput(w, WM_RBUTTONDOWN, MK_RBUTTON, At(x, y), 0);
     PlatformPostInput(w, WM_RBUTTONUP, 0, At(x, y), 0);
-}
-
-void ListMenuForDriver(HMENU menu, void (*line)(LPCWSTR text)) {
-    if (!menu || !line) return;
-    for (const MenuPopupRec& popup : menu->popups)
-        for (const MenuItemRec& item : popup.items) {
-            if (item.separator) continue;
-            std::u16string text = popup.text + u"/" + item.text;
-            if (!item.action) text += u" [none]";
-            else if (!item.action->isCheckable()) text += u" [plain]";
-            else text += item.action->isChecked() ? u" [checked]" : u" [unchecked]";
-            if (item.action && !item.action->isEnabled()) text += u" [grayed]";
-            if (item.action && !item.action->shortcut().isEmpty())
-                text += u" shortcut=" + item.action->shortcut().toString().toStdU16String();
-            line(text.c_str());
-        }
 }

@@ -16,6 +16,8 @@ struct DriverHooks {
     UINT (*onPopupMenu)(const LPCWSTR* texts, const UINT* commands, int count);
 };
 void SetDriverHooks(const DriverHooks* hooks);
+// The driver hooks, or nullptr when none are set (the dialog code calls onDialogOpen/onDialogClose).
+const DriverHooks* PlatformDriverHooks();
 
 // The active window (dialog or main window) and the focused control, for the driver's lines.
 HWND GetActiveWindowForDriver();
@@ -33,6 +35,3 @@ void ClickAt(HWND w, int x, int y, DWORD modifiers);
 void DoubleClickAt(HWND w, int x, int y);
 void DragFromTo(HWND w, int x1, int y1, int x2, int y2, int steps);
 void RightClickAt(HWND w, int x, int y);
-// Each item of a menu bar, one line each: "popup/item text [plain|checked|unchecked]", plus " shortcut=..."
-// when Qt has a key bound to it (it never should).
-void ListMenuForDriver(HMENU menu, void (*line)(LPCWSTR text));

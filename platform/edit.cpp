@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "platform/bridge.h"
+#include "platform/controlrecs.h"
 
 namespace {
 

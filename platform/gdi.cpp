@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
-#include "platform/internal.h"
+#include "platform/drawing.h"
 
 namespace {
 
@@ -70,88 +70,7 @@ void FillBox(QPainter& p, int left, int top, int right, int bottom, COLORREF c) 
     if (right > left && bottom > top) p.fillRect(QRect(left, top, right - left, bottom - top), PlatformColour(c));
 }
 
-// The one painter and the glyphs gathered for it.
-struct OpenDrawing {
-    QImage* image = nullptr;
-    QPainter painter;
-    QRawFont font;
-    QRgb colour = 0;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-};
-
-void (*g_glyphRecorder)(const QGlyphRun&, QRgb) = nullptr;
-
-OpenDrawing& Drawing() {
-    static OpenDrawing* drawing = new OpenDrawing;   // never destroyed: it may outlive the application object
-    return *drawing;
-}
-
-void DrawGatheredGlyphs(OpenDrawing& d) {
-    if (d.glyphs.isEmpty()) return;
-    {
-        QGlyphRun run;
-        run.setRawFont(d.font);
-        run.setGlyphIndexes(d.glyphs);
-        run.setPositions(d.positions);
-        d.painter.setPen(QColor::fromRgb(d.colour));
-        d.painter.drawGlyphRun(QPointF(0, 0), run);
-        if (g_glyphRecorder) g_glyphRecorder(run, d.colour);
-    }
-    d.glyphs.clear();   // the run that shared them is gone: the lists keep their room
-    d.positions.clear();
-}
-
-OpenDrawing& DrawingOn(QImage* image) {
-    OpenDrawing& d = Drawing();
-    if (d.image != image) {
-        PlatformEndDrawing();
-        d.painter.begin(image);
-        d.image = image;
-    }
-    return d;
-}
-
 }   // namespace
-
-QPainter& PlatformPainter(QImage* image) {
-    OpenDrawing& d = DrawingOn(image);
-    DrawGatheredGlyphs(d);
-    return d.painter;
-}
-
-void PlatformQueueGlyphs(QImage* image, const QRawFont& font, QRgb colour, const quint32* glyphs,
-                         const QPointF* positions, int count) {
-    if (count <= 0) return;
-    OpenDrawing& d = DrawingOn(image);
-    if (!d.glyphs.isEmpty() && (d.colour != colour || !(d.font == font))) DrawGatheredGlyphs(d);
-    if (d.glyphs.isEmpty()) {
-        d.font = font;
-        d.colour = colour;
-    }
-    const qsizetype at = d.glyphs.size();
-    d.glyphs.resize(at + count);
-    d.positions.resize(at + count);
-    std::copy_n(glyphs, count, d.glyphs.data() + at);
-    std::copy_n(positions, count, d.positions.data() + at);
-}
-
-void PlatformEndDrawing() {
-    OpenDrawing& d = Drawing();
-    if (!d.image) return;
-    DrawGatheredGlyphs(d);
-    d.painter.end();
-    d.image = nullptr;
-}
-
-void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour)) { g_glyphRecorder = recorder; }
-
-void PlatformEndDrawingOn(const QImage* image) {
-    if (image && Drawing().image == image) PlatformEndDrawing();
-}
-
-QColor PlatformColour(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF PlatformColorRef(QRgb rgb) { return RGB(BYTE(qRed(rgb)), BYTE(qGreen(rgb)), BYTE(qBlue(rgb))); }
 
 QImage* PlatformDcImage(HDC dc) {
     if (!dc) return nullptr;
@@ -389,4 +308,31 @@ COLORREF GetPixel(HDC dc, int x, int y) {
     int px = int(x * d), py = int(y * d);
     if (x < 0 || y < 0 || px >= image->width() || py >= image->height()) return CLR_INVALID;
     return PlatformColorRef(image->pixel(px, py));
+}
+
+// ---- System colour brushes ------------------------------------------------------------------------
+
+namespace {
+GdiObjectRec* g_sysBrushes[COLOR_COUNT] = {};
+}   // namespace
+
+HBRUSH GetSysColorBrush(int index) {
+    if (index < 0 || index >= COLOR_COUNT) return nullptr;
+    if (!g_sysBrushes[index]) {
+        g_sysBrushes[index] = new GdiObjectRec;
+        g_sysBrushes[index]->kind = GdiKind::Brush;
+        g_sysBrushes[index]->stock = true;
+        g_sysBrushes[index]->colour = GetSysColor(index);
+    }
+    return g_sysBrushes[index];
+}
+
+// The brushes follow the table's change.
+BOOL SetSysColors(int count, const int* elements, const COLORREF* values) {
+    if (count < 0 || (count && (!elements || !values))) return FALSE;
+    if (!PlatformSetSysColourTable(count, elements, values)) return TRUE;
+    for (int index = 0; index < COLOR_COUNT; ++index)
+        if (g_sysBrushes[index]) g_sysBrushes[index]->colour = GetSysColor(index);
+    PlatformRepaintAll();
+    return TRUE;
 }

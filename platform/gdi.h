@@ -1,6 +1,6 @@
 // Device contexts, drawing objects, fonts and unshaped text.
 #pragma once
-#include "platform/types.h"
+#include "platform/window.h"
 
 constexpr int LF_FACESIZE = 32;
 constexpr LONG FW_NORMAL = 400;
@@ -68,20 +68,8 @@ constexpr UINT DT_RTLREADING = 0x20000;
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// System colours: what the platform's controls, dialogs, menus, scroll bars and message boxes are drawn
-// in. SetSysColors changes them for the whole program and repaints every window; the brushes of
-// GetSysColorBrush follow the change.
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_WINDOWFRAME = 6;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_HOTLIGHT = 26;   // links
-constexpr int COLOR_COUNT = 31;
-DWORD GetSysColor(int index);
+// The brushes of the system colours (window.h) follow a change of SetSysColors, which changes the colours
+// for the whole program and repaints every window.
 HBRUSH GetSysColorBrush(int index);
 BOOL SetSysColors(int count, const int* elements, const COLORREF* values);
 

@@ -6,15 +6,7 @@
 #include <string_view>
 #include <QSessionManager>
 #include "platform/bridge.h"
-#include "platform/signals.h"
-
-struct ModuleRec {
-    int unused;
-};
-static ModuleRec g_module;
-static bool g_startedOffscreen = false;
-
-HINSTANCE ProgramModule() { return &g_module; }
+#include "platform/instance.h"
 
 HINSTANCE PlatformInit(int& argc, char** argv) {
     // Every window and dialog draws into images of its own, made when it opens and freed when it closes.
@@ -23,16 +15,7 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
     // which costs more than drawing the dialog.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);   // the largest it takes
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    const char* qpa = getenv("QT_QPA_PLATFORM");
-    const char* x11 = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    if ((!qpa || !*qpa) && (!x11 || !*x11) && (!wayland || !*wayland)) {
-        // No display at all: run without one rather than fail.
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        g_startedOffscreen = true;
-    } else if (qpa && std::string_view(qpa) == "offscreen") {
-        g_startedOffscreen = true;
-    }
+    PlatformChooseDisplay();
     if (!QApplication::instance()) {
         QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
         auto* app = new QApplication(argc, argv);
@@ -45,10 +28,8 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
 #endif
     }
     InstallInstanceChannel();
-    return &g_module;
+    return ProgramModule();
 }
-
-bool PlatformIsOffscreen() { return g_startedOffscreen; }
 
 void PlatformSetDesktopId(const char* id) {
     if (id && *id) QGuiApplication::setDesktopFileName(QString::fromUtf8(id));

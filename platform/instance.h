@@ -1,6 +1,7 @@
 // The single-instance channel: a running main window can be found, asked and sent messages by a second
 // start of the program, through a per-user local socket. The window calls route proxies here (route.cpp).
 #pragma once
+#include <string>
 #include "platform/types.h"
 
 // The main window's "close the program" message, which other programs may send, its "go to chapter
@@ -26,6 +27,10 @@ HWND RemoteForegroundWindow();   // the proxy of the running instance's active w
 HWND RemoteParent(HWND proxy);   // an owned window's owner proxy, nullptr for the main window
 LRESULT RemoteSendMessage(HWND proxy, UINT msg, WPARAM wp, LPARAM lp);   // returns after the peer handled it
 BOOL RemoteSetForeground(HWND proxy);
+
+// For the platform's own code.
+// The activation token the last hand-off brought, empty when it brought none.
+const std::string& PlatformLastActivationToken();
 
 // A folder of the user's own for files of a run: $XDG_RUNTIME_DIR when it is set and private to the user,
 // else the channel's 0700 folder (made when missing). Empty when there is none to be had.

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <cstdio>
-#include "platform/internal.h"
+#include "platform/controlrecs.h"
 
 namespace {
 

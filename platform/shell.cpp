@@ -1,7 +1,8 @@
 // Handing an address to the desktop: the opener program gets it as its one argument, with no shell.
 #include <QProcess>
 #include <cstdlib>
-#include "platform/internal.h"
+#include "platform/driver.h"
+#include "platform/shell.h"
 
 const char* ShellOpenerProgram() {
     const char* opener = getenv("VELLORA_OPENER");

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <iterator>
 #include <QWidget>
-#include "platform/internal.h"
+#include "platform/runtime.h"
 
 namespace {
 
 COLORREF g_colours[COLOR_COUNT] = {};
 COLORREF g_defaults[COLOR_COUNT] = {};
-GdiObjectRec* g_brushes[COLOR_COUNT] = {};
 bool g_ready = false;
 
 void Defaults() {
@@ -72,33 +71,17 @@ DWORD GetSysColor(int index) {
     return index >= 0 && index < COLOR_COUNT ? g_colours[index] : 0;
 }
 
-HBRUSH GetSysColorBrush(int index) {
-    Defaults();
-    if (index < 0 || index >= COLOR_COUNT) return nullptr;
-    if (!g_brushes[index]) {
-        g_brushes[index] = new GdiObjectRec;
-        g_brushes[index]->kind = GdiKind::Brush;
-        g_brushes[index]->stock = true;
-        g_brushes[index]->colour = g_colours[index];
-    }
-    return g_brushes[index];
-}
-
-BOOL SetSysColors(int count, const int* elements, const COLORREF* values) {
-    if (count < 0 || (count && (!elements || !values))) return FALSE;
+bool PlatformSetSysColourTable(int count, const int* elements, const COLORREF* values) {
     Defaults();
     bool changed = false;
     for (int i = 0; i < count; ++i) {
         const int index = elements[i];
         if (index < 0 || index >= COLOR_COUNT || g_colours[index] == values[i]) continue;
         g_colours[index] = values[i];
-        if (g_brushes[index]) g_brushes[index]->colour = values[i];
         changed = true;
     }
-    if (!changed) return TRUE;
-    ApplyToQt();
-    PlatformRepaintAll();
-    return TRUE;
+    if (changed) ApplyToQt();
+    return changed;
 }
 
 QString PlatformText(UINT id, const char* english) {

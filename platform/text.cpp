@@ -12,7 +12,7 @@
 #include <QVarLengthArray>
 #include <cmath>
 #include <cstring>
-#include "platform/internal.h"
+#include "platform/drawing.h"
 
 namespace {
 

@@ -18,6 +18,8 @@
 namespace {
 
 std::vector<std::unique_ptr<ClassRec>> g_classes;
+// The images of the icons LoadIconW made, for the windows of classes that name one.
+std::unordered_map<HICON, QImage> g_iconImages;
 
 // Every window record ever made; dead ones stay so stale handles are recognised.
 std::vector<std::unique_ptr<WindowRec>> g_windows;
@@ -103,6 +105,8 @@ QPoint PlatformScreenOrigin() {
 }
 
 QSize PlatformClientSize(const WindowRec* w) { return ClientSize(w); }
+
+void PlatformNoteIconImage(HICON icon, const QImage& image) { g_iconImages[icon] = image; }
 
 void PlatformSetActive(WindowRec* w) { g_active = w; }
 
@@ -234,8 +238,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR caption, DWORD st
         rec->widget = PlatformMakeSurface(rec, ownerWidget, ownerWidget ? Qt::Dialog : Qt::Window);
         rec->widget->setGeometry(PlatformDefaultTopLevelRect(x, y, w, h, isMain));
         rec->widget->setWindowTitle(ToQString(rec->caption));
-        if (cls->wc.hIcon && !cls->wc.hIcon->image.isNull())
-            rec->widget->setWindowIcon(QPixmap::fromImage(cls->wc.hIcon->image));
+        if (auto icon = g_iconImages.find(cls->wc.hIcon); icon != g_iconImages.end() && !icon->second.isNull())
+            rec->widget->setWindowIcon(QPixmap::fromImage(icon->second));
     }
     if (style & WS_VSCROLL) PlatformCreateScrollBar(rec);
     if (style & WS_DISABLED) rec->widget->setEnabled(false);
@@ -380,57 +384,6 @@ BOOL UpdateWindow(HWND hwnd) {
         if (w->alive && w->widget) w->widget->update();
     }
     return TRUE;
-}
-
-LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    WindowRec* w = PlatformWindow(hwnd);
-    if (!w) return 0;
-    switch (msg) {
-    case WM_CLOSE: DestroyWindow(w); return 0;
-    case WM_ERASEBKGND: {
-        HBRUSH brush = w->cls ? w->cls->wc.hbrBackground : nullptr;
-        if (!brush) return 0;
-        RECT r;
-        GetClientRect(w, &r);
-        FillRect(reinterpret_cast<HDC>(wp), &r, brush);
-        return 1;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(w, &ps);
-        EndPaint(w, &ps);
-        return 0;
-    }
-    case WM_SETTEXT:
-        w->caption = Text(reinterpret_cast<LPCWSTR>(lp));
-        if (w->widget && w->widget->isWindow()) w->widget->setWindowTitle(ToQString(w->caption));
-        // A control shows its text in its client area; a top-level window's title lies outside it.
-        if (w->parent) InvalidateRect(w, nullptr, TRUE);
-        return TRUE;
-    case WM_GETTEXT: {
-        auto* buf = reinterpret_cast<WCHAR*>(lp);
-        int max = int(wp);
-        if (!buf || max <= 0) return 0;
-        int n = std::min<int>(int(w->caption.size()), max - 1);
-        std::copy_n(w->caption.data(), n, buf);
-        buf[n] = 0;
-        return n;
-    }
-    case WM_GETTEXTLENGTH: return LRESULT(w->caption.size());
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
-    case WM_HELP:   // a control passes it to the window it sits in
-        return w->parent ? SendMessageW(w->parent, msg, wp, lp) : 0;
-    case WM_RBUTTONUP: {
-        // The context menu is asked for at the point, in screen coordinates.
-        QPoint at = w->widget
-                        ? w->widget->mapToGlobal(QPoint(SHORT(LOWORD(lp)), SHORT(HIWORD(lp)))) - PlatformScreenOrigin()
-                        : QPoint(0, 0);
-        return SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w),
-                            MAKELPARAM(WORD(SHORT(at.x())), WORD(SHORT(at.y()))));
-    }
-    case WM_CONTEXTMENU: return w->parent ? SendMessageW(w->parent, msg, wp, lp) : 0;
-    default: return 0;
-    }
 }
 
 // ---- Messages ---------------------------------------------------------------------------------------

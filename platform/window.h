@@ -130,6 +130,20 @@ BOOL KillTimer(HWND w, UINT_PTR id);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // What Escape or the close box answers in a message box of this type.
 int MessageBoxEscapeResult(UINT type);
+// System colours: what the platform's controls, dialogs, menus, scroll bars and message boxes are drawn
+// in (SetSysColors and the brushes: gdi.h).
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_HOTLIGHT = 26;   // links
+constexpr int COLOR_COUNT = 31;
+DWORD GetSysColor(int index);
+
 int GetSystemMetrics(int index);
 
 // Mirroring. With LAYOUT_RTL every window made afterwards gets WS_EX_LAYOUTRTL, and menus, message boxes
