@@ -8,7 +8,7 @@
 // program's state) and creates the main window, whose procedure is MainWndProc (app/mainwnd.cpp).
 //
 // How an event travels: Qt delivers a paint, resize, key, wheel or mouse event to the window's widget
-// in platform/window.cpp, which turns it into the WM_ message of the same meaning and calls the window's
+// in platform/surface.cpp, which turns it into the WM_ message of the same meaning and calls the window's
 // procedure. MainWndProc hands WM_PAINT and scrolling to the reading view (view/), menu and toolbar
 // commands to DispatchCommand (app/commands.cpp), which opens chapters through the chapter store
 // (book/store.cpp), the dialogs (book/choose_article.cpp, search/dialog.cpp, dialogs/) and the search

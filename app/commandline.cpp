@@ -4,7 +4,7 @@
 #include <cstdio>
 #include "book/reference.h"
 #include "core/state.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "search/findall.h"
 #include "search/findnext.h"
 #include "search/wording.h"

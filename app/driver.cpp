@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include "app/app.h"
 #include "book/reference.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "search/hitlist.h"
 #include "view/view.h"
 

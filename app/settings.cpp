@@ -8,7 +8,7 @@
 #include <string>
 
 #include "book/bookmarks.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "view/view.h"
 
 static bool g_inShutdown = false;

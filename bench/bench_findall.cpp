@@ -11,7 +11,7 @@
 #include "bench/reading_screen.h"
 #include "book/store.h"
 #include "core/state.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "resources/tables.h"

@@ -15,7 +15,7 @@
 #include <vector>
 #include "bench/bench_env.h"
 #include "core/state.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "platform/platform.h"
 #include "resources/tables.h"
 #include "search/findall.h"

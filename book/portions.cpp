@@ -7,7 +7,7 @@
 #include <vector>
 #include "book/reference.h"
 #include "book/store.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "text/bookcode.h"
 
 namespace {

@@ -27,6 +27,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/settingstext.h"
+#include "platform/utf8.h"
 
 struct RegKeyRec {
     std::vector<std::u16string> path;   // components below HKEY_CURRENT_USER
@@ -76,7 +77,7 @@ std::string g_dump;
 
 std::u16string Wide(const std::string& utf8) {
     std::u16string out;
-    if (Utf8ToUtf16(utf8, &out)) return out;
+    if (FromUtf8Strict(utf8, &out)) return out;
     out.clear();
     for (unsigned char c : utf8) out.push_back(c < 0x80 ? char16_t(c) : u'\uFFFD');
     return out;

@@ -8,88 +8,12 @@
 #include <vector>
 
 #include "platform/names.h"
+#include "platform/utf8.h"
 
 namespace {
 
 constexpr const char* kHeader = "Windows Registry Editor Version 5.00";
 constexpr const char16_t* kUserRoot = u"HKEY_CURRENT_USER";
-
-// ---------------------------------------------------------------------------------------------------
-// Text helpers
-
-}   // namespace
-
-bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
-    out->clear();
-    size_t i = 0;
-    while (i < in.size()) {
-        auto c = static_cast<unsigned char>(in[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else return false;
-        if (i + extra >= in.size()) return false;
-        for (int k = 1; k <= extra; ++k) {
-            auto d = static_cast<unsigned char>(in[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out->push_back(char16_t(0xD800 + (cp >> 10)));
-            out->push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out->push_back(char16_t(cp));
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
-namespace {
-
-bool Utf16ToUtf8(const char16_t* s, size_t n, std::string* out) {
-    out->clear();
-    for (size_t i = 0; i < n; ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 1 >= n || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) return false;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return false;
-        }
-        if (cp < 0x80) {
-            out->push_back(char(cp));
-        } else if (cp < 0x800) {
-            out->push_back(char(0xC0 | (cp >> 6)));
-            out->push_back(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out->push_back(char(0xE0 | (cp >> 12)));
-            out->push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out->push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out->push_back(char(0xF0 | (cp >> 18)));
-            out->push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out->push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out->push_back(char(0x80 | (cp & 0x3F)));
-        }
-    }
-    return true;
-}
 
 // True when `prefix` is `path` itself or one of its ancestors.
 bool IsPathPrefix(const std::vector<std::u16string>& prefix, const std::vector<std::u16string>& path) {
@@ -128,7 +52,7 @@ bool ParseQuoted(const std::string& s, size_t& pos, std::u16string* out) {
             raw.push_back(s[++i]);
         } else if (s[i] == '"') {
             pos = i + 1;
-            return Utf8ToUtf16(raw, out);
+            return FromUtf8Strict(raw, out);
         } else {
             raw.push_back(s[i]);
         }
@@ -255,7 +179,7 @@ bool ParseSection(const std::string& s, RegItem* item) {
     std::string inner = s.substr(1, s.size() - 2);
     if (inner[0] == '-') return true;   // a deletion entry: kept as text, names no key
     std::u16string path;
-    if (!Utf8ToUtf16(inner, &path)) return false;
+    if (!FromUtf8Strict(inner, &path)) return false;
     size_t cut = path.find(u'\\');
     std::u16string root = path.substr(0, cut);
     if (root.empty()) return false;
@@ -266,7 +190,7 @@ bool ParseSection(const std::string& s, RegItem* item) {
 
 std::string QuoteText(const std::u16string& s) {
     std::string utf8;
-    Utf16ToUtf8(s.data(), s.size(), &utf8);
+    ToUtf8Strict(s.data(), s.size(), &utf8);
     std::string out = "\"";
     for (char c : utf8) {
         if (c == '\\' || c == '"') out.push_back('\\');
@@ -287,7 +211,7 @@ bool AsPlainText(const std::vector<BYTE>& data, std::u16string* text) {
     }
     if (data[data.size() - 2] != 0 || data[data.size() - 1] != 0) return false;
     std::string ignored;
-    return Utf16ToUtf8(text->data(), text->size(), &ignored);
+    return ToUtf8Strict(text->data(), text->size(), &ignored);
 }
 
 std::string FormatValue(const std::u16string& name, DWORD type, const std::vector<BYTE>& data) {
@@ -340,7 +264,7 @@ bool IsWritableName(const std::u16string& s) {
     for (char16_t c : s)
         if (c < 0x20) return false;
     std::string ignored;
-    return Utf16ToUtf8(s.data(), s.size(), &ignored);
+    return ToUtf8Strict(s.data(), s.size(), &ignored);
 }
 
 bool SplitKeyPath(const std::u16string& text, std::vector<std::u16string>* out) {
@@ -446,7 +370,7 @@ size_t EnsureSection(RegDoc& doc, const std::vector<std::u16string>& path) {
     std::u16string full = kUserRoot;
     for (const auto& part : path) full += u"\\" + part;
     std::string utf8;
-    Utf16ToUtf8(full.data(), full.size(), &utf8);
+    ToUtf8Strict(full.data(), full.size(), &utf8);
     section.text = "[" + utf8 + "]";
     doc.items.push_back(std::move(section));
     return doc.items.size() - 1;

@@ -30,9 +30,6 @@ int ParseSettingsText(const std::string& content, RegDoc* doc);
 // The document's text, as the file holds it.
 std::string SettingsText(const RegDoc& doc);
 
-// Strict: false for bytes that are not well-formed UTF-8.
-bool Utf8ToUtf16(const std::string& in, std::u16string* out);
-
 // Key and value names compare without regard to (ASCII) case.
 bool SameName(const std::u16string& a, const std::u16string& b);
 bool SamePath(const std::vector<std::u16string>& a, const std::vector<std::u16string>& b);

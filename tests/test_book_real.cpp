@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "core/state.h"
+#include "platform/utf8.h"
 #include "book/records.h"
 #include "book/store.h"
 #include "resources/tables.h"
@@ -51,17 +52,6 @@ std::u16string ToLogical(const uint8_t* codes) {
         else out += *u;
     }
     free(units);
-    return out;
-}
-
-std::u16string FromUtf8(const std::string& s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = uint8_t(s[i]);
-        if (b < 0x80) out += char16_t(b), i += 1;
-        else if ((b & 0xE0) == 0xC0) out += char16_t((b & 0x1F) << 6 | (s[i + 1] & 0x3F)), i += 2;
-        else out += char16_t((b & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F)), i += 3;
-    }
     return out;
 }
 

@@ -17,7 +17,7 @@
 #include "book/reference.h"
 #include "book/store.h"
 #include "core/state.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "resources/tables.h"
 #include "search/findall.h"
 #include "search/dialog.h"

@@ -20,7 +20,7 @@
 #include "book/reference.h"
 #include "core/palette.h"
 #include "core/strings.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "dialogs/about.h"
 #include "dialogs/font.h"
 #include "dialogs/goto.h"

@@ -15,7 +15,7 @@
 #include "book/reference.h"
 #include "book/store.h"
 #include "core/palette.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "resources/tables.h"
 
 namespace {

@@ -1,9 +1,10 @@
-// UTF-8 from the command line and into messages: strict decoding, and nothing raw on a terminal.
+// The one UTF-8 codec: from the command line and into messages (what is not UTF-8 replaced, nothing raw on
+// a terminal), and its strict mode, which refuses a damaged text whole (the settings file, the book compiler).
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "support.h"
 
 TEST(Utf8, DecodesStrictlyAndReplacesWhatIsNotUtf8) {
@@ -35,6 +36,59 @@ TEST(Utf8, DecodesStrictlyAndReplacesWhatIsNotUtf8) {
          u"\uFFFDa"},
     };
     for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.want) << c.bytes;
+}
+
+TEST(Utf8, StrictModeRefusesWhatTheReplacingModeMends) {
+    struct Case {
+        const char* bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"", true},
+        {"Gen 3:5", true},
+        {"\xD7\x91\xD7\xA8", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"\xC0\xAF", false},           // overlong
+        {"\xE0\x80\xAF", false},       // overlong
+        {"\xED\xA0\x80", false},       // an encoded surrogate
+        {"\xF4\x90\x80\x80", false},   // past U+10FFFF
+        {"\xD7", false},               // cut short
+        {"a\x80", false},              // a stray continuation byte
+        {"\xFF", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::u16string units = u"left over";
+        EXPECT_EQ(FromUtf8Strict(c.bytes, &units), c.wellFormed);
+        std::u32string points = U"left over";
+        EXPECT_EQ(CodePointsFromUtf8Strict(c.bytes, &points), c.wellFormed);
+        if (!c.wellFormed) continue;
+        // Well-formed text reads the same in both modes and goes back to the same bytes.
+        EXPECT_EQ(units, FromUtf8(c.bytes));
+        std::string fromPoints;
+        for (char32_t point : points) AppendUtf8(point, &fromPoints);
+        EXPECT_EQ(fromPoints, c.bytes);
+        std::string back;
+        EXPECT_TRUE(ToUtf8Strict(units.data(), units.size(), &back));
+        EXPECT_EQ(back, c.bytes);
+        EXPECT_EQ(ToUtf8(units.c_str()), c.bytes);
+    }
+    // Code points, not units: a pair is one.
+    std::u32string points;
+    ASSERT_TRUE(CodePointsFromUtf8Strict("\xD7\x90\xF0\x9F\x98\x80", &points));
+    EXPECT_EQ(points, U"\u05D0\U0001F600");
+
+    // UTF-16 with a lone half of a pair has no UTF-8 form; a zero inside the text is kept.
+    const char16_t lone[] = {u'a', 0xD800, u'b'};
+    std::string out;
+    EXPECT_FALSE(ToUtf8Strict(lone, 3, &out));
+    const char16_t late[] = {u'a', 0xDC00};
+    EXPECT_FALSE(ToUtf8Strict(late, 2, &out));
+    const char16_t cut[] = {u'a', 0xD83D};
+    EXPECT_FALSE(ToUtf8Strict(cut, 2, &out));
+    const char16_t zero[] = {u'a', 0, u'b'};
+    ASSERT_TRUE(ToUtf8Strict(zero, 3, &out));
+    EXPECT_EQ(out, std::string("a\0b", 3));
 }
 
 TEST(Utf8, MessagesShowNoControlsAndNoLoneSurrogates) {

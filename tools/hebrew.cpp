@@ -180,37 +180,3 @@ std::u32string HebrewNumber(int n) {
     if (rest % 10) s += ones[rest % 10];
     return s;
 }
-
-std::u32string DecodeUtf8(const std::string& text, bool* ok) {
-    std::u32string out;
-    *ok = false;
-    for (size_t i = 0; i < text.size();) {
-        auto b = uint8_t(text[i]);
-        size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 4;
-        if (extra == 4 || i + extra >= text.size()) return out;
-        char32_t c = extra == 0 ? b : char32_t(b & (0x3F >> extra));
-        for (size_t k = 1; k <= extra; ++k) {
-            auto cont = uint8_t(text[i + k]);
-            if ((cont & 0xC0) != 0x80) return out;
-            c = c << 6 | (cont & 0x3F);
-        }
-        out += c;
-        i += extra + 1;
-    }
-    *ok = true;
-    return out;
-}
-
-std::string EncodeUtf8(const std::u32string& text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) out += char(c);
-        else if (c < 0x800) out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-        else if (c < 0x10000)
-            out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
-        else
-            out += char(0xF0 | c >> 18), out += char(0x80 | (c >> 12 & 0x3F)), out += char(0x80 | (c >> 6 & 0x3F)),
-                out += char(0x80 | (c & 0x3F));
-    }
-    return out;
-}

@@ -17,6 +17,3 @@ std::vector<uint8_t> ToDisplayOrder(const std::vector<uint8_t>& logical);
 
 // 1..499 in Hebrew letters, unpointed (15 and 16 as tet-vav and tet-zayin), logical order.
 std::u32string HebrewNumber(int n);
-
-std::u32string DecodeUtf8(const std::string& text, bool* ok);
-std::string EncodeUtf8(const std::u32string& text);

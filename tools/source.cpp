@@ -2,6 +2,7 @@
 #include "tools/source.h"
 #include <fstream>
 #include <sstream>
+#include "platform/utf8.h"
 #include "tools/hebrew.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool ReadBookSource(const std::string& dir, SourceText* source, std::string* err
         SourceBook b{};
         bool ok = false;
         if (f.size() == 3 && ParseNumber(f[0], &b.number) && ParseNumber(f[2], &b.chapters))
-            b.name = DecodeUtf8(f[1], &ok);
+            ok = CodePointsFromUtf8Strict(f[1], &b.name);
         if (!ok || b.number != int(source->books.size()) + 1 || b.chapters < 1)
             return Fail(error, booksPath, n, "expected: number, name, chapters (books numbered from 1)");
         source->books.push_back(b);
@@ -67,7 +68,8 @@ bool ReadBookSource(const std::string& dir, SourceText* source, std::string* err
         SourceVerse v{};
         bool ok = false;
         if (f.size() == 5 && ParseNumber(f[0], &v.book) && ParseNumber(f[1], &v.chapter) && ParseNumber(f[2], &v.verse))
-            v.text = Trimmed(DecodeUtf8(f[3], &ok));
+            ok = CodePointsFromUtf8Strict(f[3], &v.text);
+        v.text = Trimmed(v.text);
         if (!ok || v.text.empty()) return Fail(error, textPath, n, "expected: book, chapter, verse, text, para");
         if (v.book < 1 || v.book > int(source->books.size()) || v.chapter < 1 ||
             v.chapter > source->books[size_t(v.book - 1)].chapters)
@@ -237,8 +239,8 @@ bool CheckPortions(const SourceText& source, std::string* error, const std::stri
     for (size_t k = 0; k < source.portions.size(); ++k) {
         const SourcePortion& p = source.portions[k];
         if (p.number != int(k) + 1) return Fail(error, file, p.line, "portions must be numbered 1, 2, ... in order");
-        bool ok = false;
-        const std::u32string hebrew = DecodeUtf8(p.hebrewName, &ok);
+        std::u32string hebrew;
+        const bool ok = CodePointsFromUtf8Strict(p.hebrewName, &hebrew);
         if (!ok || !IsHebrewName(hebrew) || hebrew.size() >= 31)
             return Fail(error, file, p.line, "the Hebrew name must be unpointed Hebrew letters and spaces");
         if (p.englishName.empty() || p.englishName.size() >= 31)
