@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "text/fold.h"
 
 // One record of a chapter text: where its style byte and its terminating zero lie.
 struct RecordSpan {
@@ -9,14 +10,6 @@ struct RecordSpan {
     uint16_t RecordStart;
     uint16_t TextEnd;
 };
-
-// Codes compared by the matcher: the base letter of each code, 0 for codes that are stepped over.
-extern const uint8_t FoldTable[256];
-inline uint8_t FoldCode(uint8_t code) { return FoldTable[code]; }
-// Whether a text code of fold `here` answers a pattern byte of fold `want` (neither a wildcard): the
-// same fold, or a space in the pattern against a maqaf ("-") in the text, which joins words as a space
-// separates them. A "-" in the pattern still finds only a maqaf.
-inline bool FoldMatches(uint8_t want, uint8_t here) { return want == here || (want == ' ' && here == '-'); }
 
 // A pattern still being typed: empty, or wildcards only ("*", "?"). It finds nothing and is no error.
 bool IsUnfinishedPattern(const uint8_t* pattern);
