@@ -1,5 +1,6 @@
 // A search for a pattern that occurs nowhere, over the whole book, against expanding every chapter
-// alone: the matcher's share of a full tour.
+// alone: what a full tour costs. The chapters the letter pairs rule out are not expanded at all, so the
+// figure depends on how many of them a pattern's pairs rule out as much as on the matcher.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The matcher against a plain reading of its rules: every byte folded and compared, every end position
-// tried from the top down. Both must give the same match (or none) for any chapter, pattern and start.
+// tried from the top down. Both must give the same match (or none) for any chapter, pattern and start,
+// and a chapter the letter pairs rule out holds none.
 //   byte 0: pattern length; then the pattern; then two bytes of start offset; then the chapter's text,
 //   records split where a byte maps to the separator. Bytes map onto a small alphabet so that matches
 //   happen often.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "book/letter_pairs.h"
 #include "core/state.h"
 #include "search/matcher.h"
 
@@ -138,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         },
         &every);
     if (every != plainAll) abort();
+    // A chapter whose letter pairs lack one the pattern needs is passed over: it must hold no match.
+    LetterPairs held{};
+    AddChapterPairs(chapter, uint32_t(text.size()), &held);
+    if (!HoldsPairs(held, PairsNeeded(AppState.SearchPattern)) && !plainAll.empty()) abort();
 
     // One record through MatchPattern directly.
     int32_t end = 2;

@@ -1,8 +1,9 @@
-// Find All: one pass over the book with the matcher of find-next. Each chapter is expanded, searched
-// for all its matches at once and released; what the list and the command line show of a verse (its
-// words) is kept in one pool.
+// Find All: one pass over the book with the matcher of find-next. Each chapter the letter pairs do not
+// rule out is expanded, searched for all its matches at once and released; what the list and the
+// command line show of a verse (its words) is kept in one pool.
 #include "search/findall.h"
 #include <cstdlib>
+#include "book/letter_pairs.h"
 #include "book/records.h"
 #include "book/portions.h"
 #include "book/reference.h"
@@ -83,7 +84,11 @@ bool FindAll(const uint8_t* pattern, FindAllResult* result, ExpandedBook* book) 
         return true;
     }
     bool complete = true;
+    // A chapter without a letter pair that every match holds is passed over unexpanded.
+    const LetterPairs* bookPairs = BookLetterPairs();
+    const LetterPairs needed = PairsNeeded(pattern);
     for (uint16_t chapter = 1; chapter <= kChapterCount; ++chapter) {
+        if (!ChapterMayMatch(bookPairs, chapter, needed)) continue;
         uint32_t size = book ? book->Sizes[chapter] : 0;
         uint8_t* text = book ? book->Texts[chapter] : nullptr;
         if (!text) text = LoadChapter(chapter, nullptr, &size);

@@ -44,8 +44,9 @@ void FreeExpandedBook(ExpandedBook* book);
 
 // Searches every chapter for the pattern (BookCode, zero-terminated, as SearchPattern) with the matcher
 // find-next uses, so the verses are those of find-next's hits in the text. With a book, its chapters
-// are searched and the missing ones expanded into it; without, each is expanded and released. False
-// when a chapter could not be read (the verses of the others are there).
+// are searched and the missing ones expanded into it; without, each is expanded and released. Chapters
+// the letter pairs rule out are neither. False when a chapter could not be read (the verses of the
+// others are there).
 bool FindAll(const uint8_t* pattern, FindAllResult* result, ExpandedBook* book = nullptr);
 
 // A header over the verses of one book, or of one portion within it: the verses from FirstVerse on,

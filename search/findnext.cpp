@@ -1,12 +1,13 @@
 // Find-next: the rest of the current chapter, then every other chapter with wrap-around, then the
 // current chapter from its start. Chapters are expanded one at a time and released unless they hold
-// the match, whose text goes to the view as it is.
+// the match, whose text goes to the view as it is; those the letter pairs rule out are not expanded.
 #include "search/findnext.h"
 #include "core/strings.h"
 #include <cstdlib>
 #include <cstring>
 #include "core/hooks.h"
 #include "core/state.h"
+#include "book/letter_pairs.h"
 #include "book/records.h"
 #include "book/store.h"
 #include "search/matcher.h"
@@ -93,8 +94,12 @@ int32_t FindNext(HWND owner) {
     const uint16_t current = AppState.CurrentChapter;
     const bool currentValid = current >= 1 && current <= kChapterCount;
     uint16_t chapter = currentValid ? current : 0;
+    // A chapter without a letter pair that every match holds is passed over unexpanded.
+    const LetterPairs* bookPairs = BookLetterPairs();
+    const LetterPairs needed = PairsNeeded(AppState.SearchPattern);
     for (int tries = currentValid ? kChapterCount - 1 : kChapterCount; end == 0 && tries > 0; --tries) {
         chapter = ChapterAfter(chapter);
+        if (!ChapterMayMatch(bookPairs, chapter, needed)) continue;
         uint32_t size = 0;
         uint8_t* text = LoadChapter(chapter, nullptr, &size);
         if (!text) continue;

@@ -12,30 +12,6 @@
 #include "core/settings.h"
 #include "core/state.h"
 
-// Every code folds to its base letter in the single-byte encoding: letters with dagesh, mapiq or dots
-// to the plain letter, final forms kept apart. Vowel signs and the vertical bar fold to 0 and are
-// stepped over; so are the codes without an advance of their own (1..15, 128..255), which the text
-// never shows as letters, so they cannot be confused with the folded letters 0xE0..0xFA.
-const uint8_t FoldTable[256] = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // 00: end of string; unused codes without advance
-    0xEA, 0xEA, 0xEA, 0xEA, 0xF8, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,   // 10: vowel sign + final kaf, resh with dagesh, vowel signs
-    0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27,
-    0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F,   // 20: space, punctuation, digits, "*"
-    0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,   // 30: digits, punctuation, "?"
-    0x40, 0xF9, 0xF9, 0xF9, 0xF9, 0xE1, 0xE2, 0xE3,
-    0xE4, 0xE5, 0xE6, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC,   // 40: "@", shin and sin, letters with dagesh or mapiq
-    0xEE, 0xF0, 0xF1, 0xF4, 0xF6, 0xF7, 0xF9, 0xFA,
-    0xE5, 0xEC, 0xEC, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,   // 50: letters with dagesh, vav/lamed with holam, punctuation
-    0x60, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6,
-    0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE,   // 60: "`", plain letters alef..tsadi
-    0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6,
-    0xF7, 0xF8, 0xF9, 0xFA, 0x00, 0x00, 0x00, 0x00,   // 70: plain letters qof..tav; vertical bar and the rest
-    // 80..FF: all 0
-};
-
 // The entries are one allocation, linked in stream order: a chapter has up to a few hundred records
 // and is searched on every step of a tour of the book, so one request per record would cost as much
 // as the search itself. The block starts with room for every shipped chapter and doubles when full.
@@ -396,6 +372,20 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
 }
 
 }   // namespace
+
+LetterPairs PairsNeeded(const uint8_t* pattern) {
+    LetterPairs needed{};
+    const int count = int(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
+    // Two neighbouring bytes compared by their fold answer codes at neighbouring compared positions of one
+    // record, also where the lower one ends the part before a star. A last byte of "*" or "?" stands for
+    // itself, but leaving its pair out only passes over fewer chapters.
+    auto compared = [](uint8_t fold) { return fold != 0 && fold != '*' && fold != '?'; };
+    for (int k = 0; k + 1 < count; ++k) {
+        const uint8_t lower = FoldCode(pattern[k]), higher = FoldCode(pattern[k + 1]);
+        if (compared(lower) && compared(higher)) AddPair(&needed, lower, higher);
+    }
+    return needed;
+}
 
 uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOffset, int32_t* outLength) {
     uint16_t result = 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "book/letter_pairs.h"
+#include "text/fold.h"
 
 // One record of a chapter text: where its style byte and its terminating zero lie.
 struct RecordSpan {
@@ -9,14 +11,6 @@ struct RecordSpan {
     uint16_t RecordStart;
     uint16_t TextEnd;
 };
-
-// Codes compared by the matcher: the base letter of each code, 0 for codes that are stepped over.
-extern const uint8_t FoldTable[256];
-inline uint8_t FoldCode(uint8_t code) { return FoldTable[code]; }
-// Whether a text code of fold `here` answers a pattern byte of fold `want` (neither a wildcard): the
-// same fold, or a space in the pattern against a maqaf ("-") in the text, which joins words as a space
-// separates them. A "-" in the pattern still finds only a maqaf.
-inline bool FoldMatches(uint8_t want, uint8_t here) { return want == here || (want == ' ' && here == '-'); }
 
 // A pattern still being typed: empty, or wildcards only ("*", "?"). It finds nothing and is no error.
 bool IsUnfinishedPattern(const uint8_t* pattern);
@@ -45,3 +39,13 @@ uint16_t FindInChapterText(const uint8_t* text, uint32_t size, uint16_t startOff
 // match's highest byte and its length; returning false stops the search.
 using MatchVisitor = bool (*)(void* context, uint16_t end, int32_t length);
 void FindEveryMatch(const uint8_t* pattern, const uint8_t* text, uint32_t size, MatchVisitor visit, void* context);
+
+// The letter pairs every match of a pattern (zero-terminated, as SearchPattern) holds: each two
+// neighbouring pattern bytes that are both compared by their fold. A wildcard or a byte that folds to 0
+// makes no pair with its neighbours; a pattern without pairs needs none, and no chapter is passed over.
+LetterPairs PairsNeeded(const uint8_t* pattern);
+// Whether chapter `chapter` may hold a match of a pattern that needs `needed`: always, without the book's
+// pairs (BookLetterPairs() is null).
+inline bool ChapterMayMatch(const LetterPairs* bookPairs, uint16_t chapter, const LetterPairs& needed) {
+    return !bookPairs || HoldsPairs(bookPairs[chapter], needed);
+}

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The same English interface and light colours on every machine: no desktop language, no portal.
     setenv("LANGUAGE", "en", 1);
+    // No session bus: a reader on a test's X display would otherwise start one of its own (autolaunch) and
+    // wait on whatever accessibility service that bus offers. Tests that need a bus bring their own.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     MakeTestRoot();
     atexit(RemoveTestRoot);

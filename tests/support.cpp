@@ -108,6 +108,16 @@ std::string RegistryWith(const std::string& values) {
     return "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Korrivel\\Vellora]\n" + values;
 }
 
+ReaderFolder::ReaderFolder(const std::string& values) : dir(MakeTempDir()), reg(dir + "/registry.reg") {
+    WriteFile(reg, RegistryWith(values));
+}
+DriveResult ReaderFolder::Drive(const std::string& script, const std::string& env) const {
+    return RunDrive(script, reg, dir, env);
+}
+DriveResult ReaderFolder::Start(const std::string& arguments, const std::string& env) const {
+    return RunReader(arguments, reg, dir, env);
+}
+
 std::vector<std::string> LinesAfter(const std::string& out, const std::string& prefix) {
     std::vector<std::string> found;
     std::istringstream in(out);

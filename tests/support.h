@@ -67,12 +67,27 @@ DriveResult RunDrive(const std::string& script, const std::string& registryPath,
                      const std::string& env = "");
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.
 std::string RegistryWith(const std::string& values);
+// Settings of a driven reader in DejaVu Sans (every machine has it; a chosen face skips the first-run
+// dialog) at 16 pixels, and at 24 on the first chapter.
+inline const std::string kDejaVu16 = "\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n";
+inline const std::string kDejaVu24 =
+    "\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n";
+// A reader's own folder (its runtime folder) and registry file, with these settings.
+struct ReaderFolder {
+    std::string dir, reg;
+    explicit ReaderFolder(const std::string& values);
+    // The driver on a script, or the reader itself with shell-quoted arguments; env as for RunDrive.
+    DriveResult Drive(const std::string& script, const std::string& env = "") const;
+    DriveResult Start(const std::string& arguments, const std::string& env = "") const;
+};
 // The which-th `state` line the driver printed, or "".
 std::string StateLine(const std::string& out, int which = 0);
 // What follows `prefix` on each line of a run's output that starts with it, in order.
 std::vector<std::string> LinesAfter(const std::string& out, const std::string& prefix);
 // One field of a state line ("<missing>" when it has none).
 std::string StateFieldOf(const std::string& state, const std::string& name);
+// The driver's lines that open Go To, type the reference and press OK.
+inline std::string GoToLines(const std::string& reference) { return "command 40007\ntype " + reference + "\nok\n"; }
 // Starts vellora-drive in the background on a script, its output going to outPath; returns its pid.
 int StartDriveInBackground(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
                            const std::string& outPath);

@@ -2,6 +2,7 @@
 // used the real text, every verse, title and contents entry decoded back and compared with the source.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "core/state.h"
+#include "book/letter_pairs.h"
 #include "platform/utf8.h"
 #include "book/records.h"
 #include "book/store.h"
@@ -150,6 +152,26 @@ TEST(Book, EveryChapterIsTitlesThenVerses) {
         EXPECT_EQ(r[2], 0);
         EXPECT_EQ(r[3], 0) << "LoadChapter's own zero after the expanded size";
     }
+}
+
+// The letter pairs the build wrote beside the chapters are those of each chapter as the reader expands
+// it, chapter by chapter, and they tell the chapters apart.
+TEST(Book, LetterPairsAreThoseOfEachChapter) {
+    const LetterPairs* book = BookLetterPairs();
+    ASSERT_NE(book, nullptr);
+    int differentFromTheFirst = 0;
+    for (int chapter = 1; chapter <= 187; ++chapter) {
+        SCOPED_TRACE(chapter);
+        uint32_t size = 0;
+        uint8_t* text = LoadChapter(chapter, nullptr, &size);
+        ASSERT_NE(text, nullptr);
+        LetterPairs expected{};
+        AddChapterPairs(text, size, &expected);
+        free(text);
+        EXPECT_EQ(memcmp(book[chapter].Follows, expected.Follows, sizeof expected.Follows), 0);
+        differentFromTheFirst += memcmp(book[chapter].Follows, book[1].Follows, sizeof expected.Follows) != 0;
+    }
+    EXPECT_GT(differentFromTheFirst, 150);
 }
 
 TEST(Book, TableOfContentsHasEveryChapterOnceInOrder) {

@@ -30,12 +30,6 @@ static std::string FontsOnly(const std::string& dir, const std::string& face) {
     return "FONTCONFIG_FILE='" + dir + "/fonts.conf'";
 }
 
-static std::string Field(const std::string& state, const std::string& name) {
-    std::smatch m;
-    std::regex re("(^| )" + name + "=([^ ]*)");
-    return std::regex_search(state, m, re) ? m[2].str() : "<missing>";
-}
-
 // The font field of a state line: "face",height,base.
 static std::string FontOf(const std::string& state) {
     std::smatch m;
@@ -50,11 +44,11 @@ TEST(Drive, FirstStartShowsDefaultsAndWritesExactlyWhatShutdownWrites) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("dialog: Choose Font"), std::string::npos) << r.out;
     std::string state = StateLine(r.out);
-    EXPECT_EQ(Field(state, "chapter"), "1");
-    EXPECT_EQ(Field(state, "first"), "0");
-    EXPECT_EQ(Field(state, "flags"), "0xD1140040");
-    EXPECT_EQ(Field(state, "bookmarks"), "");
-    EXPECT_EQ(Field(state, "pattern"), "");
+    EXPECT_EQ(StateFieldOf(state, "chapter"), "1");
+    EXPECT_EQ(StateFieldOf(state, "first"), "0");
+    EXPECT_EQ(StateFieldOf(state, "flags"), "0xD1140040");
+    EXPECT_EQ(StateFieldOf(state, "bookmarks"), "");
+    EXPECT_EQ(StateFieldOf(state, "pattern"), "");
     EXPECT_NE(state.find("font=\"\",0,1488"), std::string::npos) << state;
     // The dialog says which packages bring a font with the points.
     EXPECT_NE(r.out.find("messagebox: Choose Font: No installed font has the Hebrew letters and vowel points"),
@@ -143,15 +137,15 @@ TEST(Drive, ExitAndCloseBoxKeepChapterAndPlace) {
             RunDrive(std::string("command 109\ncommand 109\nkey Next\nkey Next\nstate\n") + ending + "\n", reg, dir);
         ASSERT_EQ(first.exitCode, 0) << first.out;
         std::string before = StateLine(first.out);
-        EXPECT_EQ(Field(before, "chapter"), "3") << ending;
-        EXPECT_NE(Field(before, "first"), "0") << "two pages down should move: " << before;
+        EXPECT_EQ(StateFieldOf(before, "chapter"), "3") << ending;
+        EXPECT_NE(StateFieldOf(before, "first"), "0") << "two pages down should move: " << before;
         DriveResult second = RunDrive("state\nclose\n", reg, dir);
         ASSERT_EQ(second.exitCode, 0);
         std::string after = StateLine(second.out);
-        EXPECT_EQ(Field(after, "chapter"), "3") << ending;
-        EXPECT_EQ(Field(after, "place"), Field(before, "place")) << ending;
-        ASSERT_GT(std::stoi(Field(before, "first")), std::stoi(Field(before, "max"))) << before;
-        EXPECT_EQ(Field(after, "first"), Field(after, "max")) << ending;
+        EXPECT_EQ(StateFieldOf(after, "chapter"), "3") << ending;
+        EXPECT_EQ(StateFieldOf(after, "place"), StateFieldOf(before, "place")) << ending;
+        ASSERT_GT(std::stoi(StateFieldOf(before, "first")), std::stoi(StateFieldOf(before, "max"))) << before;
+        EXPECT_EQ(StateFieldOf(after, "first"), StateFieldOf(after, "max")) << ending;
         EXPECT_EQ(second.out.find("dialog: Choose Font"), std::string::npos);
     }
 }
@@ -212,7 +206,7 @@ TEST(Drive, DifferentRuntimeFoldersDoNotSeeEachOther) {
 
 // The record at the top of the state line's place (the verse, for a chapter's body).
 static std::string TopRecord(const std::string& state) {
-    std::string place = Field(state, "place");
+    std::string place = StateFieldOf(state, "place");
     return place.substr(0, place.find('.'));
 }
 
@@ -237,9 +231,9 @@ TEST(Drive, TheVerseAtTheTopSurvivesResizesRestartsAndTheScale) {
     const std::string verse = TopRecord(read);
     ASSERT_GT(std::stoi(verse), 2) << "a page on, a verse is at the top: " << read;
     EXPECT_EQ(TopRecord(wider), verse) << wider;
-    EXPECT_NE(Field(wider, "first"), Field(read, "first")) << "the lines did change";
+    EXPECT_NE(StateFieldOf(wider, "first"), StateFieldOf(read, "first")) << "the lines did change";
     EXPECT_EQ(TopRecord(lower), verse) << lower;
-    EXPECT_NE(Field(read, "first"), Field(read, "max")) << "not on the last screen";
+    EXPECT_NE(StateFieldOf(read, "first"), StateFieldOf(read, "max")) << "not on the last screen";
 
     const std::string file = ReadFile(reg);
     EXPECT_NE(StoredText(file, "LastPlace"), "<missing>") << file;
@@ -249,7 +243,7 @@ TEST(Drive, TheVerseAtTheTopSurvivesResizesRestartsAndTheScale) {
     ASSERT_EQ(again.exitCode, 0) << again.out;
     const std::string restarted = StateLine(again.out);
     EXPECT_EQ(TopRecord(restarted), verse) << restarted;
-    EXPECT_EQ(Field(restarted, "window"), Field(lower, "window")) << "the size comes back as well";
+    EXPECT_EQ(StateFieldOf(restarted, "window"), StateFieldOf(lower, "window")) << "the size comes back as well";
 
     DriveResult scaled = RunDrive("state\nclose\n", reg, dir, "QT_SCALE_FACTOR=2");
     ASSERT_EQ(scaled.exitCode, 0) << scaled.out;
@@ -279,15 +273,15 @@ TEST(Drive, WindowPlacementComesBackMaximisedAndBadValuesAreIgnored) {
         DriveResult r = RunDrive("state\nclose\n", reg, dir);
         ASSERT_EQ(r.exitCode, 0) << r.out;
         const std::string state = StateLine(r.out);
-        EXPECT_EQ(Field(state, "place"), "20.0") << "LastPlace wins over LastPosition: " << state;
+        EXPECT_EQ(StateFieldOf(state, "place"), "20.0") << "LastPlace wins over LastPosition: " << state;
         const std::string written = StoredText(ReadFile(reg), "WindowPlacement");
         if (!c.window.empty()) {
-            EXPECT_EQ(Field(state, "window"), c.window);
+            EXPECT_EQ(StateFieldOf(state, "window"), c.window);
             EXPECT_EQ(written, c.written);
         } else {
             // The first start's window: a portrait page of 2 by 3.
             std::smatch m;
-            const std::string window = Field(state, "window");
+            const std::string window = StateFieldOf(state, "window");
             ASSERT_TRUE(std::regex_match(window, m, std::regex("-?\\d+,-?\\d+,(\\d+),(\\d+),normal"))) << window;
             EXPECT_EQ(std::stoi(m[1]) * 3, std::stoi(m[2]) * 2) << window;
             EXPECT_NE(written.find(m[1].str() + "," + m[2].str() + ",0"), std::string::npos) << written;
@@ -308,8 +302,8 @@ TEST(Drive, SecondStartBringsBackAMinimisedWindow) {
     waitpid(first, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string firstOut = ReadFile(out);
-    EXPECT_NE(Field(StateLine(firstOut, 0), "window").find(",minimised"), std::string::npos) << firstOut;
-    EXPECT_NE(Field(StateLine(firstOut, 1), "window").find(",normal"), std::string::npos) << firstOut;
+    EXPECT_NE(StateFieldOf(StateLine(firstOut, 0), "window").find(",minimised"), std::string::npos) << firstOut;
+    EXPECT_NE(StateFieldOf(StateLine(firstOut, 1), "window").find(",normal"), std::string::npos) << firstOut;
     EXPECT_EQ(firstOut.find("dialog:"), std::string::npos) << firstOut;
 }
 
@@ -324,9 +318,9 @@ TEST(Drive, EscapeInTheRemoveBookmarkQuestionKeepsIt) {
         "command 123\ncommand 123\nstate\nclose\n",
         reg, dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(Field(StateLine(r.out, 0), "bookmarks"), "7") << r.out;
-    EXPECT_EQ(Field(StateLine(r.out, 1), "bookmarks"), "") << r.out;
-    EXPECT_EQ(Field(StateLine(r.out, 2), "bookmarks"), "") << "removed again without asking: " << r.out;
+    EXPECT_EQ(StateFieldOf(StateLine(r.out, 0), "bookmarks"), "7") << r.out;
+    EXPECT_EQ(StateFieldOf(StateLine(r.out, 1), "bookmarks"), "") << r.out;
+    EXPECT_EQ(StateFieldOf(StateLine(r.out, 2), "bookmarks"), "") << "removed again without asking: " << r.out;
     size_t asked = 0;
     for (size_t at = 0; (at = r.out.find("messagebox: Bookmark: Remove Bookmark?", at)) != std::string::npos; ++at)
         ++asked;

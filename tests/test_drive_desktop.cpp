@@ -1,7 +1,6 @@
 // The reader as a desktop program, run as its own process under driver scripts: selecting and copying,
 // zoom, full screen, the keys, the menus and Choose Article by keyboard.
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,21 +10,6 @@
 namespace {
 
 // A reader on chapter 2 in a face and size of its own (chapter 2's first three verses fit the window).
-struct Reader {
-    std::string dir = MakeTempDir();
-    std::string reg = dir + "/registry.reg";
-    explicit Reader(const std::string& values = "\"Lesson\"=dword:00000002\n") {
-        WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n" + values));
-    }
-    DriveResult Run(const std::string& script) { return RunDrive(script, reg, dir); }
-};
-
-std::string Field(const std::string& state, const std::string& name) {
-    std::smatch m;
-    std::regex re("(^| )" + name + "=([^ ]*)");
-    return std::regex_search(state, m, re) ? m[2].str() : "<missing>";
-}
-
 // The clipboard line's text split at its line ends (the driver writes them as \n).
 std::vector<std::string> ClipboardLines(const std::string& clipboard) {
     std::vector<std::string> lines;
@@ -61,8 +45,8 @@ std::string SourceVerse(int book, int chapter, int verse) {
 // A double-clicked word goes to the clipboard pointed, in reading order, and pasted into the Search box
 // it finds itself.
 TEST(DriveDesktop, AWordIsCopiedAndFindsItselfThroughTheSearchBox) {
-    Reader reader;
-    DriveResult r = reader.Run(
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:00000002\n");
+    DriveResult r = reader.Drive(
         "doubleclick 300 120\nkey Ctrl+C\nclipboard\nstate\n"
         "key Ctrl+F\nkey Ctrl+V\nkey Return\nstate\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -72,14 +56,14 @@ TEST(DriveDesktop, AWordIsCopiedAndFindsItselfThroughTheSearchBox) {
     ASSERT_EQ(states.size(), 3u);
     EXPECT_TRUE(IsPointedHebrewWord(clipboard[0])) << "one pointed word, no spaces: " << clipboard[0];
     // The selection runs from the word's first code read (the higher offset) to its last.
-    const std::string selection = Field(states[0], "selection");
+    const std::string selection = StateFieldOf(states[0], "selection");
     const size_t dash = selection.find('-');
     ASSERT_NE(dash, std::string::npos);
     const int first = std::stoi(selection.substr(0, dash)), last = std::stoi(selection.substr(dash + 1));
     ASSERT_GT(first, last) << selection;
-    EXPECT_EQ(Field(states[1], "match"), std::to_string(last) + "-" + std::to_string(first + 1))
+    EXPECT_EQ(StateFieldOf(states[1], "match"), std::to_string(last) + "-" + std::to_string(first + 1))
         << "the search found the copied word where it was";
-    EXPECT_EQ(Field(states[2], "selection"), "0-0") << "Escape lets go of the selection";
+    EXPECT_EQ(StateFieldOf(states[2], "selection"), "0-0") << "Escape lets go of the selection";
     if (kBookIsReal) {
         const std::string verse = std::string(" ").append(SourceVerse(1, 2, 2)).append(" ");
         EXPECT_NE(verse.find(" " + clipboard[0] + " "), std::string::npos) << "a word of Gen 2:2 as the source has it";
@@ -88,8 +72,8 @@ TEST(DriveDesktop, AWordIsCopiedAndFindsItselfThroughTheSearchBox) {
 
 // A drag across verses copies them one a line after their numbers, then the reference; Ctrl+A the chapter.
 TEST(DriveDesktop, VersesAreCopiedWithTheirNumbersAndTheReference) {
-    Reader reader;
-    DriveResult r = reader.Run(
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:00000002\n");
+    DriveResult r = reader.Drive(
         "drag 400 110 200 190\nkey Ctrl+C\nclipboard\nkey Ctrl+A\nrightclick 200 150 Copy\n"
         "clipboard\nkey Escape\nrightclick 200 150\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -119,53 +103,54 @@ TEST(DriveDesktop, VersesAreCopiedWithTheirNumbersAndTheReference) {
 // Zoom steps from the dialog's 16 through the list's heights, keeps its own value beside "FontSize", and
 // keeps the top line: zooming in moves the first line's number, zooming back brings it back.
 TEST(DriveDesktop, ZoomIsStoredApartAndKeepsThePlace) {
-    Reader reader("\"Lesson\"=dword:0000007c\n");   // Numbers 7, the longest chapter
-    DriveResult r = reader.Run(
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:0000007c\n");   // Numbers 7, the longest chapter
+    DriveResult r = reader.Drive(
         "key Next\nkey Next\nstate\nkey Ctrl+Plus\nstate\nwheel 120 Ctrl\nkey Add\nstate\n"
         "key Ctrl+0\nstate\nkey Ctrl+Minus\nkey Subtract\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(states.size(), 5u);
-    EXPECT_EQ(Field(states[1], "zoom"), "18");
-    EXPECT_EQ(Field(states[2], "zoom"), "22");
-    EXPECT_EQ(Field(states[3], "zoom"), "0");
-    EXPECT_EQ(Field(states[4], "zoom"), "12");
-    EXPECT_NE(Field(states[2], "first"), Field(states[0], "first")) << "the top line's text is on another line";
+    EXPECT_EQ(StateFieldOf(states[1], "zoom"), "18");
+    EXPECT_EQ(StateFieldOf(states[2], "zoom"), "22");
+    EXPECT_EQ(StateFieldOf(states[3], "zoom"), "0");
+    EXPECT_EQ(StateFieldOf(states[4], "zoom"), "12");
+    EXPECT_NE(StateFieldOf(states[2], "first"), StateFieldOf(states[0], "first"))
+        << "the top line's text is on another line";
     for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(Field(states[i], "place"), Field(states[0], "place")) << "the place stays on top";
+        EXPECT_EQ(StateFieldOf(states[i], "place"), StateFieldOf(states[0], "place")) << "the place stays on top";
     // Back at the dialog's height the same line is on top again; a blank line between paragraphs that was
     // on top gives way to the line after it.
-    const int before = std::stoi(Field(states[0], "first")), back = std::stoi(Field(states[3], "first"));
+    const int before = std::stoi(StateFieldOf(states[0], "first")), back = std::stoi(StateFieldOf(states[3], "first"));
     EXPECT_TRUE(back == before || back == before + 1) << before << " then " << back;
     const std::string file = ReadFile(reader.reg);
     EXPECT_NE(file.find("\"ZoomSize\"=dword:0000000c"), std::string::npos) << file;
     EXPECT_NE(file.find("\"FontSize\"=dword:00000010"), std::string::npos) << file;
-    DriveResult again = reader.Run("state\nkey Ctrl+0\nclose\n");
-    EXPECT_EQ(Field(LinesAfter(again.out, "chapter=")[0], "zoom"), "12") << "the zoom is back at the next start";
+    DriveResult again = reader.Drive("state\nkey Ctrl+0\nclose\n");
+    EXPECT_EQ(StateFieldOf(LinesAfter(again.out, "chapter=")[0], "zoom"), "12") << "the zoom is back at the next start";
     EXPECT_NE(ReadFile(reader.reg).find("\"ZoomSize\"=dword:00000000"), std::string::npos) << "and its end is stored";
 }
 
 TEST(DriveDesktop, F11AndEscapeTakeTheWindowToFullScreenAndBack) {
-    Reader reader;
-    DriveResult r = reader.Run("key F11\nstate\nkey Ctrl+A\nkey Escape\nstate\nkey Escape\nstate\nclose\n");
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:00000002\n");
+    DriveResult r = reader.Drive("key F11\nstate\nkey Ctrl+A\nkey Escape\nstate\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(states.size(), 3u);
-    EXPECT_EQ(Field(states[0], "fullscreen"), "1");
-    EXPECT_EQ(Field(states[1], "fullscreen"), "1") << "Escape let go of the selection first";
-    EXPECT_EQ(Field(states[1], "selection"), "0-0");
-    EXPECT_EQ(Field(states[2], "fullscreen"), "0");
+    EXPECT_EQ(StateFieldOf(states[0], "fullscreen"), "1");
+    EXPECT_EQ(StateFieldOf(states[1], "fullscreen"), "1") << "Escape let go of the selection first";
+    EXPECT_EQ(StateFieldOf(states[1], "selection"), "0-0");
+    EXPECT_EQ(StateFieldOf(states[2], "fullscreen"), "0");
 }
 
 // Space and Shift+Space page; F1 opens About; Ctrl+Q ends the program as Exit does.
 TEST(DriveDesktop, SpaceF1AndCtrlQ) {
-    Reader reader("\"Lesson\"=dword:0000007c\n");
-    DriveResult r = reader.Run("key Space\nstate\nkey Shift+Space\nstate\nkey F1\ncancel\nkey Next\nkey Ctrl+Q\n");
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:0000007c\n");
+    DriveResult r = reader.Drive("key Space\nstate\nkey Shift+Space\nstate\nkey F1\ncancel\nkey Next\nkey Ctrl+Q\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto states = LinesAfter(r.out, "chapter=");
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_NE(Field(states[0], "first"), "0");
-    EXPECT_EQ(Field(states[1], "first"), "0");
+    EXPECT_NE(StateFieldOf(states[0], "first"), "0");
+    EXPECT_EQ(StateFieldOf(states[1], "first"), "0");
     EXPECT_NE(r.out.find("dialog: Vellora\ndialog closed: Vellora 2\n"), std::string::npos) << "F1: the About box\n"
                                                                                             << r.out;
     const std::string file = ReadFile(reader.reg);
@@ -176,8 +161,8 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
 // Only Reverse, Bookmark, Portions and Aliyot, Hide Points and the View and Go menus' choices carry a check
 // box; items with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
-    Reader reader;
-    DriveResult r = reader.Run("menus\nclose\n");
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:00000002\n");
+    DriveResult r = reader.Drive("menus\nclose\n");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(LinesAfter(r.out, "menu: "), (std::vector<std::string>{
                                                "&File/&About\\tF1 [plain]",
@@ -213,8 +198,8 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
 // Reverse says what it is for, and is greyed out for a font whose letters sit in the Latin places (it
 // cannot help there); choosing another placement in Choose Font gives it back.
 TEST(DriveDesktop, ReverseIsGreyedOutWhereTheEncodingIgnoresIt) {
-    Reader reader("\"Lesson\"=dword:00000002\n\"FontAsciiBase\"=dword:00000061\n");
-    DriveResult r = reader.Run("menus\ncommand 40006\nok\nmenus\nclose\n");
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:00000002\n\"FontAsciiBase\"=dword:00000061\n");
+    DriveResult r = reader.Drive("menus\ncommand 40006\nok\nmenus\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> reverse;
     for (const std::string& line : LinesAfter(r.out, "menu: "))
@@ -227,8 +212,8 @@ TEST(DriveDesktop, ReverseIsGreyedOutWhereTheEncodingIgnoresIt) {
 // Choose Article with the keyboard alone: it opens on the current chapter; Down and Enter open the next;
 // Home, Left, Down, Left, Down reach the first chapter of the first book through its headers.
 TEST(DriveDesktop, ChooseArticleByKeyboardOnly) {
-    Reader reader("\"Lesson\"=dword:0000000f\n");
-    DriveResult r = reader.Run(
+    ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:0000000f\n");
+    DriveResult r = reader.Drive(
         "command 119\nkey Down\nkey Return\nstate\n"
         "command 119\nkey Return\nstate\n"
         "command 119\nkey Home\nkey Left\nkey Down\nkey Left\nkey Down\nkey Return\nstate\n"

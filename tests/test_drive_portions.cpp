@@ -10,19 +10,6 @@
 
 namespace {
 
-std::string Registry(const std::string& extra = "") {
-    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" +
-                        extra);
-}
-
-struct Reader {
-    std::string dir, reg;
-    explicit Reader(const std::string& extra = "") : dir(MakeTempDir()), reg(dir + "/registry.reg") {
-        WriteFile(reg, Registry(extra));
-    }
-    DriveResult Drive(const std::string& script) const { return RunDrive(script, reg, dir); }
-};
-
 std::vector<std::string> Lines(const std::string& out, const std::string& prefix) {
     std::vector<std::string> lines;
     size_t at = 0;
@@ -35,8 +22,6 @@ std::vector<std::string> Lines(const std::string& out, const std::string& prefix
     }
     return lines;
 }
-
-std::string GoToLines(const std::string& reference) { return "command 40007\ntype " + reference + "\nok\n"; }
 
 }   // namespace
 
@@ -67,7 +52,7 @@ TEST(DrivePortions, GoToByPortionAndAliyah) {
     };
     std::string script;
     for (const Case& c : cases) script += GoToLines(c.text) + (c.message ? "cancel\n" : "") + "state\ntitle\n";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r = run.Drive(script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::vector<std::string> states = Lines(r.out, "chapter="), titles = Lines(r.out, "title: ");
@@ -93,7 +78,7 @@ TEST(DrivePortions, TitleAcrossAPortionsStart) {
     if (!kBookIsReal) GTEST_SKIP() << "the names are the real book's";
     std::string script = GoToLines("Gen 6:7");
     for (int i = 0; i < 12; ++i) script += "state\ntitle\nkey Down\n";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r = run.Drive(script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::vector<std::string> states = Lines(r.out, "chapter="), titles = Lines(r.out, "title: ");
@@ -113,7 +98,7 @@ TEST(DrivePortions, TitleAcrossAPortionsStart) {
 // mark follows, and the choice is kept for the next start.
 TEST(DrivePortions, DivisionsShownAndHidden) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r = run.Drive("menus\n" + GoToLines("Gen 18:20") +
                               "state\ncommand 40010\nstate\nmenus\ncommand 40010\nstate\n"
                               "command 40010\nclose\n");
@@ -136,7 +121,7 @@ TEST(DrivePortions, DivisionsShownAndHidden) {
 // the aliyah after the current one, and choosing it opens its first verse on top.
 TEST(DrivePortions, PortionsTreeOpensOnTheCurrentPortion) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r =
         run.Drive(GoToLines("Gen 18:3") + "command 119\nkey End\nkey Return\nstate\n" + GoToLines("Exod 30:20") +
                   "command 119\nkey End\nkey Return\nstate\ncommand 40008\nstate\n");
@@ -157,7 +142,7 @@ TEST(DrivePortions, PortionsTreeOpensOnTheCurrentPortion) {
 TEST(DrivePortions, CopyAndSearchNeverSeeTheDivisions) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
     // "SearchString": "פרשת" in the book's code, as the Search dialog stores it.
-    Reader run("\"SearchString\"=hex:7b,7a,79,75,00\n");
+    ReaderFolder run(kDejaVu24 + "\"SearchString\"=hex:7b,7a,79,75,00\n");
     DriveResult r = run.Drive(GoToLines("Gen 18:1") + "key Ctrl+A\nkey Ctrl+C\nclipboard\ncommand 117\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::vector<std::string> clip = Lines(r.out, "clipboard: ");

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,11 +60,6 @@ int EndOf(const Reader& r, int seconds = 30) {
     return -1;
 }
 
-std::string Field(const std::string& state, const std::string& name) {
-    std::smatch m;
-    return std::regex_search(state, m, std::regex("(^| )" + name + "=([^ ]*)")) ? m[2].str() : "<missing>";
-}
-
 std::string DwordOf(const std::string& decimal) {
     char buf[16];
     snprintf(buf, sizeof buf, "%08x", unsigned(std::stoul(decimal)));
@@ -101,8 +95,8 @@ TEST(DriveSettings, OutOfRangeFontHeightsStillOpenTheChapterQuickly) {
         EXPECT_EQ(EndOf(r, 20), 0) << ReadFile(r.err);
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(15));
         std::string state = StateLine(ReadFile(r.out));
-        EXPECT_EQ(Field(state, "chapter"), "3") << ReadFile(r.out);
-        EXPECT_NE(Field(state, "lines"), "0") << "the chapter was laid out: " << state;
+        EXPECT_EQ(StateFieldOf(state, "chapter"), "3") << ReadFile(r.out);
+        EXPECT_NE(StateFieldOf(state, "lines"), "0") << "the chapter was laid out: " << state;
     }
 }
 
@@ -128,8 +122,8 @@ TEST(DriveSettings, ADamagedLineKeepsTheRestAndTheUserIsTold) {
               std::string::npos)
         << out;
     std::string state = StateLine(out);
-    EXPECT_EQ(Field(state, "chapter"), "5");
-    EXPECT_EQ(Field(state, "bookmarks"), "5,9");
+    EXPECT_EQ(StateFieldOf(state, "chapter"), "5");
+    EXPECT_EQ(StateFieldOf(state, "bookmarks"), "5,9");
     EXPECT_NE(state.find("font=\"DejaVu Sans\""), std::string::npos) << state;
     std::string saved = ReadFile(reg);
     EXPECT_EQ(saved.find("Junk"), std::string::npos) << saved;
@@ -159,7 +153,7 @@ TEST(DriveSettings, AFifoOrAHugeFileIsRefusedQuicklyAndLeftAlone) {
                            " was not read: " + (fifo ? "it is not a regular file" : "it is larger than 1 MiB")),
                   std::string::npos)
             << out;
-        EXPECT_EQ(Field(StateLine(out), "chapter"), "1");
+        EXPECT_EQ(StateFieldOf(StateLine(out), "chapter"), "1");
         struct stat after {};
         ASSERT_EQ(stat(reg.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -191,9 +185,10 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
         kill(r.pid, c.sig);   // well before the place's own save would come
         EXPECT_EQ(EndOf(r), 0) << ReadFile(r.err);
         std::string state = StateLine(ReadFile(r.out));
-        ASSERT_NE(Field(state, "first"), "0") << state;
+        ASSERT_NE(StateFieldOf(state, "first"), "0") << state;
         std::string saved = ReadFile(reg);
-        EXPECT_NE(saved.find("\"LastPosition\"=dword:" + DwordOf(Field(state, "first"))), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\"LastPosition\"=dword:" + DwordOf(StateFieldOf(state, "first"))), std::string::npos)
+            << saved;
         EXPECT_NE(saved.find("\"Lesson\"=dword:00000005"), std::string::npos) << saved;
     }
 }
@@ -228,7 +223,7 @@ TEST(DriveSettings, KillNineKeepsTheBookmarkAndThePlaceAndTheNextStartRuns) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     kill(r.pid, SIGKILL);
     EXPECT_EQ(EndOf(r), -1);
-    std::string first = Field(StateLine(ReadFile(r.out)), "first");
+    std::string first = StateFieldOf(StateLine(ReadFile(r.out)), "first");
     ASSERT_NE(first, "0");
     std::string saved = ReadFile(reg);
     EXPECT_NE(saved.find("\"LastPosition\"=dword:" + DwordOf(first)), std::string::npos) << saved;
@@ -238,9 +233,9 @@ TEST(DriveSettings, KillNineKeepsTheBookmarkAndThePlaceAndTheNextStartRuns) {
     DriveResult next = RunDrive("state\nclose\n", reg, dir);
     EXPECT_EQ(next.exitCode, 0);
     std::string state = StateLine(next.out);
-    EXPECT_EQ(Field(state, "chapter"), "5") << next.out;
-    EXPECT_EQ(Field(state, "first"), first);
-    EXPECT_EQ(Field(state, "bookmarks"), "5");
+    EXPECT_EQ(StateFieldOf(state, "chapter"), "5") << next.out;
+    EXPECT_EQ(StateFieldOf(state, "first"), first);
+    EXPECT_EQ(StateFieldOf(state, "bookmarks"), "5");
 }
 
 // A same-user process that opens connection after connection and never reads its answers: the reader
@@ -272,8 +267,8 @@ TEST(DriveSettings, APeerFloodingTheChannelNeitherFreezesTheReaderNorStopsItsSav
     std::string out = ReadFile(r.out);
     std::string before = StateLine(out, 0), after = StateLine(out, 1);
     ASSERT_NE(after, "") << out;
-    EXPECT_NE(Field(after, "first"), Field(before, "first")) << "the key was taken";
-    EXPECT_NE(ReadFile(reg).find("\"LastPosition\"=dword:" + DwordOf(Field(after, "first"))), std::string::npos)
+    EXPECT_NE(StateFieldOf(after, "first"), StateFieldOf(before, "first")) << "the key was taken";
+    EXPECT_NE(ReadFile(reg).find("\"LastPosition\"=dword:" + DwordOf(StateFieldOf(after, "first"))), std::string::npos)
         << ReadFile(reg);
     for (int fd : peers) close(fd);
 }

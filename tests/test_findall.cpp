@@ -12,6 +12,7 @@
 #include <vector>
 #include "support.h"
 #include "tests/dialog_steps.h"
+#include "book/letter_pairs.h"
 #include "book/portions.h"
 #include "book/records.h"
 #include "book/reference.h"
@@ -25,6 +26,7 @@
 #include "search/hitlist.h"
 #include "search/matcher.h"
 #include "search/wording.h"
+#include "text/bookcode.h"
 #include "view/view.h"
 
 namespace {
@@ -290,6 +292,123 @@ TEST_F(FindAllTest, GroupsCountEachBooksAndPortionsVersesAndMatches) {
 
 // The list goes beside the text in a wide window and below it in a narrow one; the text keeps the rest,
 // and neither covers the other.
+// The book's resources without its letter pairs: every chapter is expanded and searched.
+std::vector<ResourceEntry> BookWithoutLetterPairs() {
+    std::vector<ResourceEntry> entries;
+    for (size_t k = 0; k < kBookResourceCount; ++k)
+        if (kBookResources[k].id != LetterPairsChapterNumber + kChapterResourceBase)
+            entries.push_back(kBookResources[k]);
+    return entries;
+}
+
+// A pattern given as the book's codes in stored order.
+std::vector<uint8_t> StoredCodes(std::initializer_list<uint8_t> codes) {
+    std::vector<uint8_t> pattern(codes);
+    pattern.resize(kPatternBytes, 0);
+    return pattern;
+}
+
+struct NextHit {
+    uint16_t chapter, start, end;   // 0, 0, 0: not found
+    bool operator==(const NextHit&) const = default;
+};
+void PrintTo(const NextHit& h, std::ostream* os) { *os << h.chapter << ":" << h.start << "-" << h.end; }
+
+// Find-next's first hits from the top of a chapter, one after another.
+std::vector<NextHit> FindNextHits(const std::vector<uint8_t>& pattern, uint16_t from, int count) {
+    memcpy(AppState.SearchPattern, pattern.data(), kPatternBytes);
+    AppState.CurrentChapter = from;
+    EXPECT_EQ(LayoutChapter(AppState.View, LoadChapter(from, nullptr), 1), ViewOk);
+    AppState.View->FirstLine = 0;
+    std::vector<NextHit> hits;
+    for (int i = 0; i < count; ++i) {
+        if (FindNext(nullptr) != 1) {
+            hits.push_back({0, 0, 0});
+            break;
+        }
+        hits.push_back({AppState.CurrentChapter, AppState.View->MatchStart, AppState.View->MatchEnd});
+    }
+    return hits;
+}
+
+// Find All and find-next pass over the chapters the letter pairs rule out without expanding them. A
+// chapter passed over holds no match at all (titles and verse numbers included, which find-next
+// searches), and both find what they find without the pairs, for patterns found once, hundreds of times
+// and nowhere, with wildcards, a space for a maqaf, final letters, points and codes that match nothing.
+TEST_F(FindAllTest, LetterPairsPassOverOnlyChaptersWithoutAMatch) {
+    const LetterPairs* bookPairs = BookLetterPairs();
+    ASSERT_NE(bookPairs, nullptr) << "the build wrote no letter pairs";
+    std::vector<uint8_t*> texts(kChapterCount + 1, nullptr);
+    std::vector<uint32_t> sizes(kChapterCount + 1, 0);
+    for (uint16_t n = 1; n <= kChapterCount; ++n) ASSERT_NE(texts[n] = LoadChapter(n, nullptr, &sizes[n]), nullptr);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pattern;
+        bool passesOver;   // in the real book, some chapters are passed over
+    };
+    const std::vector<Case> cases = {
+        {"a name, hundreds of times", PatternOf(u"משה"), false},
+        {"a word found once", PatternFoundOnce(), true},
+        {"nowhere, a rare pair", PatternOf(u"ץץץ"), true},
+        {"nowhere, common letters", PatternOf(u"אובה"), true},
+        {"a star between letters", PatternOf(u"אל*ים"), false},
+        {"a question mark for one letter", PatternOf(u"אבר?ם"), false},
+        {"a space also finds a maqaf", PatternOf(u"לך לך"), true},
+        {"a maqaf in the pattern", PatternOf(u"על־פני"), true},
+        {"a final letter", PatternOf(u"ארץ"), false},
+        {"a final letter before a letter, nowhere", PatternOf(u"ךמ"), true},
+        {"a pointed pattern", PatternOf(u"מֹשֶׁה"), false},
+        {"the end of a verse", PatternOf(u"הארץ׃"), false},
+        {"a title's words", PatternOf(u"פרק יב"), false},
+        {"a star that stands for itself", PatternOf(u"*ם"), false},
+        {"a point inside the pattern", StoredCodes({0x6E, kQamats, 0x65}), false},
+        {"a code that matches nothing", StoredCodes({0x65, kMatchesNothing, 0x6E}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.pattern.empty());
+        const LetterPairs needed = PairsNeeded(c.pattern.data());
+        int passedOver = 0;
+        for (uint16_t n = 1; n <= kChapterCount; ++n) {
+            if (HoldsPairs(bookPairs[n], needed)) continue;
+            ++passedOver;
+            int matches = 0;
+            FindEveryMatch(
+                c.pattern.data(), texts[n], sizes[n],
+                [](void* count, uint16_t, int32_t) {
+                    ++*static_cast<int*>(count);
+                    return true;
+                },
+                &matches);
+            EXPECT_EQ(matches, 0) << "chapter " << n << " was passed over";
+        }
+        if (kBookIsReal && c.passesOver) {
+            EXPECT_GT(passedOver, 0);
+        }
+
+        FindAllResult withPairs, withoutPairs;
+        EXPECT_TRUE(FindAll(c.pattern.data(), &withPairs));
+        const std::vector<NextHit> nextWithPairs = FindNextHits(c.pattern, 1, 3);
+        const std::vector<NextHit> fromLaterWithPairs = FindNextHits(c.pattern, 150, 2);
+        const std::vector<ResourceEntry> without = BookWithoutLetterPairs();
+        OverrideResourceTables(without.data(), without.size());
+        EXPECT_EQ(BookLetterPairs(), nullptr);
+        EXPECT_TRUE(FindAll(c.pattern.data(), &withoutPairs));
+        EXPECT_EQ(FindNextHits(c.pattern, 1, 3), nextWithPairs);
+        EXPECT_EQ(FindNextHits(c.pattern, 150, 2), fromLaterWithPairs);
+        OverrideResourceTables(nullptr, 0);
+        EXPECT_EQ(VersesOf(withPairs), VersesOf(withoutPairs));
+        ASSERT_EQ(withPairs.Matches.size(), withoutPairs.Matches.size());
+        for (size_t i = 0; i < withPairs.Matches.size(); ++i) {
+            EXPECT_EQ(withPairs.Matches[i].Start, withoutPairs.Matches[i].Start);
+            EXPECT_EQ(withPairs.Matches[i].End, withoutPairs.Matches[i].End);
+        }
+    }
+    EXPECT_EQ(BookLetterPairs(), bookPairs) << "the book's own pairs again";
+    for (uint8_t* text : texts) free(text);
+}
+
 TEST(FindAllPane, BesideInWideWindowsBelowInNarrowOnes) {
     struct Case {
         int width, height;

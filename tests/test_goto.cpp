@@ -9,30 +9,14 @@
 #include "support.h"
 #include "resources/tables.h"
 
+// The readers here use DejaVu Sans at 24 pixels: the chapters used are longer than a screen.
 namespace {
-
-// A reader with a font chosen (no first-run dialog) at the first chapter; the font is large enough that
-// the chapters used here are longer than a screen.
-std::string Registry(const std::string& extra = "") {
-    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" +
-                        extra);
-}
-
-struct Reader {
-    std::string dir, reg;
-    Reader(const std::string& extra = "") : dir(MakeTempDir()), reg(dir + "/registry.reg") {
-        WriteFile(reg, Registry(extra));
-    }
-    DriveResult Drive(const std::string& script) const { return RunDrive(script, reg, dir); }
-};
 
 std::vector<std::string> StateLines(const std::string& out) {
     std::vector<std::string> lines;
     for (int i = 0; !StateLine(out, i).empty(); ++i) lines.push_back(StateLine(out, i));
     return lines;
 }
-
-std::string GoToLines(const std::string& reference) { return "command 40007\ntype " + reference + "\nok\n"; }
 
 int Wait(int pid) {
     int status = 0;
@@ -69,7 +53,7 @@ TEST(GoTo, ReferencesInBothLanguagesAndNumerals) {
     };
     std::string script;
     for (const Case& c : cases) script += GoToLines(c.text) + (c.message ? "cancel\n" : "") + "state\n";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r = run.Drive(script);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> states = StateLines(r.out);
@@ -102,7 +86,7 @@ TEST(GoTo, ReferencesInBothLanguagesAndNumerals) {
 TEST(GoTo, KeyMarkUntilScrollAndSearchUntouched) {
     if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
     // "SearchString": the letters of "משה" in the book's code, as the Search dialog stores them.
-    Reader run("\"SearchString\"=hex:65,7a,6f,00\n");
+    ReaderFolder run(kDejaVu24 + "\"SearchString\"=hex:65,7a,6f,00\n");
     DriveResult r = run.Drive("key Ctrl+G\ntype Exod 20:3\nkey Return\nstate\nkey Next\nstate\n" +
                               GoToLines("Exod 20:3") + "command 117\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -122,7 +106,7 @@ TEST(GoTo, KeyMarkUntilScrollAndSearchUntouched) {
 // stepping chapters is not a jump, and Forward returns to where Back was pressed.
 TEST(GoTo, BackAndForward) {
     if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r = run.Drive(GoToLines("Exod 20:3") +
                               "state\n"                              // 0: Exodus 20:3
                               "command 109\n"                        // Exodus 21: a step, not a jump
@@ -162,7 +146,7 @@ TEST(GoTo, BackAndForward) {
 // lines were broken anew.
 TEST(GoTo, BackKeepsThePlaceThroughAResize) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r =
         run.Drive("key Next\nkey Next\nstate\n" + GoToLines("Exod 20:3") + "resize 300 420\nkey Alt+Left\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -177,7 +161,7 @@ TEST(GoTo, BackKeepsThePlaceThroughAResize) {
 // second line of the outline).
 TEST(GoTo, BackFromAChooseArticlePick) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
-    Reader run("\"Bookmarks\"=hex:46,00,00,00\n");
+    ReaderFolder run(kDejaVu24 + "\"Bookmarks\"=hex:46,00,00,00\n");
     DriveResult r = run.Drive("key Next\nstate\ncommand 119\ntap 420 40\nstate\nxbutton 1\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> s = StateLines(r.out);
@@ -191,7 +175,7 @@ TEST(GoTo, BackFromAChooseArticlePick) {
 // The title names the book, chapter and portion in Hebrew and follows every change of chapter.
 TEST(GoTo, TitleFollowsTheChapter) {
     if (!kBookIsReal) GTEST_SKIP() << "the titles are the real book's";
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     DriveResult r = run.Drive("title\n" + GoToLines("Exod 15:1") +
                               "title\ncommand 110\ntitle\ncommand 109\ncommand 109\n"
                               "title\nkey Right\ntitle\n");
@@ -209,7 +193,7 @@ TEST(GoTo, TitleFollowsTheChapter) {
 }
 
 TEST(CommandLine, HelpVersionAndMistakes) {
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     struct Case {
         const char* arguments;
         int code;
@@ -223,7 +207,7 @@ TEST(CommandLine, HelpVersionAndMistakes) {
         {"'Nowhere 1'", 2, "vellora: No book named \"Nowhere\"."},
     };
     for (const Case& c : cases) {
-        DriveResult r = RunReader(c.arguments, run.reg, run.dir);
+        DriveResult r = run.Start(c.arguments);
         EXPECT_EQ(r.exitCode, c.code) << c.arguments << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.arguments << "\n" << r.out;
         EXPECT_EQ(r.out.find("running offscreen"), std::string::npos) << c.arguments << ": the reader must not start";
@@ -233,13 +217,13 @@ TEST(CommandLine, HelpVersionAndMistakes) {
 // A fresh start opens at the reference, at the same line Go To shows, and writes it back on the way out.
 TEST(CommandLine, FreshStartOpensAtTheReference) {
     if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
-    Reader viaDialog;
+    ReaderFolder viaDialog(kDejaVu24);
     DriveResult shown = viaDialog.Drive(GoToLines("Exod 20:3") + "state\n");
     const std::string first = StateFieldOf(StateLine(shown.out, 0), "first");
     ASSERT_NE(first, "0");
 
-    Reader run;
-    DriveResult r = RunReader("Exod 20 3", run.reg, run.dir);
+    ReaderFolder run(kDejaVu24);
+    DriveResult r = run.Start("Exod 20 3");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("running offscreen"), std::string::npos) << r.out;
     const std::string file = ReadFile(run.reg);
@@ -256,11 +240,11 @@ TEST(CommandLine, ToARunningReader) {
     // The first reader runs its script; once its output shows `ready` a second start hands it the
     // reference and must end with 0; the first reader's output once it has ended.
     const auto handOver = [](const char* script, const char* ready, const char* reference) {
-        Reader run;
+        ReaderFolder run(kDejaVu24);
         const std::string out = run.dir + "/first.out";
         const int first = StartDriveInBackground(script, run.reg, run.dir, out);
         EXPECT_TRUE(WaitForFileText(out, ready, 15000)) << ReadFile(out);
-        DriveResult second = RunReader(reference, run.reg, run.dir);
+        DriveResult second = run.Start(reference);
         EXPECT_EQ(second.exitCode, 0) << second.out;
         EXPECT_EQ(Wait(first), 0);
         return ReadFile(out);

@@ -207,16 +207,8 @@ TEST(InterfaceLanguage, EveryEnglishResourceHasItsHebrew) {
 
 // ---- The real program in each language --------------------------------------------------------------
 
-struct Reader {
-    std::string dir = MakeTempDir();
-    std::string reg = dir + "/registry.reg";
-    explicit Reader(const std::string& values = "") {
-        WriteFile(
-            reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n\"Lesson\"=dword:00000002\n" +
-                              values));
-    }
-    DriveResult Run(const std::string& script, const std::string& env = "") { return RunDrive(script, reg, dir, env); }
-};
+// The readers here: DejaVu Sans at 16 pixels, on the second chapter.
+const std::string kSettings = kDejaVu16 + "\"Lesson\"=dword:00000002\n";
 
 // Menus, the not-found box, a Go To error, the bookmark question and dialog captions, all in the
 // desktop's language; a Hebrew desktop's reader sees no English item, an English one no Hebrew.
@@ -250,8 +242,8 @@ TEST(InterfaceLanguage, MenusAndMessagesSpeakTheDesktopsLanguage) {
          {"Go To"}},
     };
     for (const Case& c : cases) {
-        Reader reader;
-        const DriveResult r = reader.Run(script, c.env);
+        ReaderFolder reader(kSettings);
+        const DriveResult r = reader.Drive(script, c.env);
         ASSERT_EQ(r.exitCode, 0) << r.out;
         const std::vector<std::string> boxes = LinesAfter(r.out, "messagebox: "), menus = LinesAfter(r.out, "menu: ");
         for (const std::string& box : c.boxes)
@@ -274,8 +266,8 @@ TEST(InterfaceLanguage, MenusAndMessagesSpeakTheDesktopsLanguage) {
 
 // The View menu's choice takes effect at once, without a restart, and is kept as "Language".
 TEST(InterfaceLanguage, TheViewMenuChangesItAtOnceAndKeepsIt) {
-    Reader reader;
-    DriveResult r = reader.Run("command 40202\nmenus\ncommand 40007\ncancel\ncommand 40203\nmenus\nclose\n");
+    ReaderFolder reader(kSettings);
+    DriveResult r = reader.Drive("command 40202\nmenus\ncommand 40007\ncancel\ncommand 40203\nmenus\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     std::vector<std::string> menus = LinesAfter(r.out, "menu: ");
     ASSERT_EQ(menus.size() % 2, 0u);
@@ -287,13 +279,13 @@ TEST(InterfaceLanguage, TheViewMenuChangesItAtOnceAndKeepsIt) {
     EXPECT_TRUE(Contains(LinesAfter(r.out, "dialog: "), "מעבר אל"));
     EXPECT_NE(ReadFile(reader.reg).find("\"Language\"=\"en\""), std::string::npos) << ReadFile(reader.reg);
 
-    Reader stored("\"Language\"=\"he\"\n");
-    r = stored.Run("menus\ncommand 40201\nclose\n", "LANGUAGE=en");
+    ReaderFolder stored(kSettings + "\"Language\"=\"he\"\n");
+    r = stored.Drive("menus\ncommand 40201\nclose\n", "LANGUAGE=en");
     EXPECT_EQ(LinesAfter(r.out, "menu: ").at(0), "קובץ/אודות\\tF1 [plain]") << "a stored choice wins over the desktop";
     EXPECT_NE(ReadFile(stored.reg).find("\"Language\"=\"\""), std::string::npos) << "automatic again";
 
-    Reader strange("\"Language\"=\"xx\"\n\"ColourScheme\"=dword:00000009\n");
-    r = strange.Run("menus\nclose\n", "LANGUAGE=en");
+    ReaderFolder strange(kSettings + "\"Language\"=\"xx\"\n\"ColourScheme\"=dword:00000009\n");
+    r = strange.Drive("menus\nclose\n", "LANGUAGE=en");
     EXPECT_TRUE(Contains(LinesAfter(r.out, "menu: "), "&View/Language: &Automatic [checked]"))
         << "an unknown value: automatic";
     EXPECT_TRUE(Contains(LinesAfter(r.out, "menu: "), "&View/Colours: A&utomatic [checked]"));
@@ -632,10 +624,10 @@ TEST(NightColours, TheSchemeGivesThePageAndTheDialogs) {
                  {"\"ColourScheme\"=dword:00000001\n", LightPalette.Page, false},
                  {"", LightPalette.Page, false}};
     for (const Case& c : cases) {
-        Reader reader(c.value);
+        ReaderFolder reader(kSettings + c.value);
         const std::string page = reader.dir + "/page.png", dialog = reader.dir + "/dialog.png";
         const DriveResult r =
-            reader.Run("snapshot " + page + "\ncommand 40007\nsnapshot " + dialog + "\ncancel\nclose\n");
+            reader.Drive("snapshot " + page + "\ncommand 40007\nsnapshot " + dialog + "\ncancel\nclose\n");
         ASSERT_EQ(r.exitCode, 0) << r.out;
         QImage shot(QString::fromStdString(page));
         ASSERT_FALSE(shot.isNull()) << r.out;
@@ -721,7 +713,7 @@ TEST(NightColours, AutomaticFollowsTheDesktopWhileRunning) {
 // --fake-portal): the reader reads the preference at start and follows the portal's change signal.
 TEST(NightColours, AutomaticReadsAndFollowsThePortalOnTheSessionBus) {
     if (system("command -v dbus-run-session > /dev/null 2>&1") != 0) GTEST_SKIP() << "no dbus-run-session";
-    Reader reader;
+    ReaderFolder reader(kSettings);
     const std::string first = reader.dir + "/first.png", second = reader.dir + "/second.png";
     const std::string script = reader.dir + "/portal-script.txt", ready = reader.dir + "/portal-ready";
     WriteFile(script, "snapshot " + first + "\nwait 1500\nsnapshot " + second + "\nclose\n");

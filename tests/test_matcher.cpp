@@ -220,6 +220,44 @@ TEST(Matcher, EveryMatchInFindNextOrder) {
     }
 }
 
+// A chapter's letter pairs hold those every match of a pattern needs, so a chapter that lacks one of them
+// holds no match; they rule a chapter out where the codes a pattern needs side by side are apart.
+TEST(Matcher, LetterPairsRuleOutOnlyChaptersWithoutAMatch) {
+    auto holds = [](const Chapter& ch) {
+        LetterPairs held{};
+        AddChapterPairs(ch.bytes.data(), uint32_t(ch.bytes.size()), &held);
+        return HoldsPairs(held, PairsNeeded(AppState.SearchPattern));
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Chapter ch = MakeChapter(c.chapter);
+        SetPattern(c.pattern);
+        if (FindInChapter(ch.bytes.data(), 0, nullptr) != 0) {
+            EXPECT_TRUE(holds(ch));
+        }
+    }
+    struct PairCase {
+        const char* what;
+        const char* chapter;
+        const char* pattern;
+        bool mayMatch;
+    };
+    const PairCase cases[] = {
+        {"a letter between", "XWY/YX", "XY", false},
+        {"in two records", "WX/YZ", "XY", false},
+        {"a final form for the ordinary one", "KY", "kY", false},
+        {"a maqaf for a space", "WX YZ", "X-Y", true},   // a space and a maqaf are one class
+        {"a wildcard makes no pair", "XWY", "X?Y", true},
+        {"a star makes no pair", "XWY", "X*Y", true},
+        {"a point in the pattern makes no pair", "XY", "XVY", true},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPattern(c.pattern);
+        EXPECT_EQ(holds(MakeChapter(c.chapter)), c.mayMatch);
+    }
+}
+
 TEST(Matcher, RecordSpansFollowTheStream) {
     Chapter ch = MakeChapter("XY//Z");
     RecordSpan* spans = BuildRecordSpans(ch.bytes.data());

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,17 +26,11 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kFace = "\"FontName\"=\"DejaVu Sans\"\n";
 
-struct Folder {
-    std::string dir = MakeTempDir();
-    std::string reg = dir + "/registry.reg";
-    Folder() { WriteFile(reg, RegistryWith(kFace)); }
-};
-
 // A reader under the driver in the background, ready once it has printed its first state line.
 struct DrivenReader {
     pid_t pid = -1;
     std::string out;
-    DrivenReader(const Folder& f, const std::string& script) : out(f.dir + "/reader.out") {
+    DrivenReader(const ReaderFolder& f, const std::string& script) : out(f.dir + "/reader.out") {
         pid = StartDriveInBackground(script, f.reg, f.dir, out);
     }
     bool Ready() const { return WaitForFileText(out, "chapter=", 20000); }
@@ -60,17 +53,12 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-std::string Field(const std::string& state, const std::string& name) {
-    std::smatch m;
-    return std::regex_search(state, m, std::regex("(^| )" + name + "=([^ ]*)")) ? m[2].str() : "<missing>";
-}
-
 }   // namespace
 
 // A reader that is stopped holds the name: a second start neither waits for it forever nor starts a
 // reader of its own. It gives up after its time limit and says why; an end signal ends it at once.
 TEST(OneReader, AStoppedReaderIsReportedInTimeAndEndSignalsEndTheWait) {
-    Folder f;
+    ReaderFolder f(kFace);
     DrivenReader reader(f, "state\nwait 60000\nclose\n");
     ASSERT_TRUE(reader.Ready()) << ReadFile(reader.out);
     ASSERT_EQ(kill(reader.pid, SIGSTOP), 0);
@@ -114,7 +102,7 @@ TEST(OneReader, AStoppedReaderIsReportedInTimeAndEndSignalsEndTheWait) {
 // Connections beyond the limit are told BUSY, and a start that meets a full channel keeps trying until
 // the reader takes it, instead of starting a reader of its own.
 TEST(OneReader, HeldConnectionsMakeAStartWaitNotStartASecondReader) {
-    Folder f;
+    ReaderFolder f(kFace);
     DrivenReader reader(f, "state\nwait 8000\ncancel\nwait 500\nclose\n");
     ASSERT_TRUE(reader.Ready()) << ReadFile(reader.out);
     std::vector<int> held;
@@ -136,7 +124,7 @@ TEST(OneReader, HeldConnectionsMakeAStartWaitNotStartASecondReader) {
 // While a request's handler runs (here the Choose Article dialog, for seconds) the asker hears WAIT
 // every second, and the answer once the dialog has closed.
 TEST(OneReader, AHandlerAtWorkSaysSoUntilItAnswers) {
-    Folder f;
+    ReaderFolder f(kFace);
     DrivenReader reader(f, "state\nwait 5000\ncancel\nwait 500\nclose\n");
     ASSERT_TRUE(reader.Ready()) << ReadFile(reader.out);
     const int fd = ConnectChannel(f.dir);
@@ -157,7 +145,7 @@ TEST(OneReader, AHandlerAtWorkSaysSoUntilItAnswers) {
 // A place sent while a dialog is open is checked as it arrives: one the book does not have is refused as
 // it would be without the dialog, and the good place waiting for the dialog to close stays.
 TEST(OneReader, APlaceSentDuringADialogIsCheckedAsItArrives) {
-    Folder f;
+    ReaderFolder f(kFace);
     DrivenReader reader(f, "command 40004\nwait 4000\nstate\ncancel\nstate\nclose\n");
     ASSERT_TRUE(WaitForFileText(reader.out, "dialog: ", 20000)) << ReadFile(reader.out);
     const int fd = ConnectChannel(f.dir);
@@ -170,8 +158,8 @@ TEST(OneReader, APlaceSentDuringADialogIsCheckedAsItArrives) {
     close(fd);
     EXPECT_TRUE(ExitedWith(reader.End(30000), 0));
     const std::string out = ReadFile(reader.out);
-    EXPECT_EQ(Field(StateLine(out, 0), "chapter"), "1") << out;
-    EXPECT_EQ(Field(StateLine(out, 1), "chapter"), "3") << "the good place was kept: " << out;
+    EXPECT_EQ(StateFieldOf(StateLine(out, 0), "chapter"), "1") << out;
+    EXPECT_EQ(StateFieldOf(StateLine(out, 1), "chapter"), "3") << "the good place was kept: " << out;
 }
 
 // A dialog asked for over the channel while it is open: the open one stays the only one (it comes to
@@ -190,7 +178,7 @@ TEST(OneReader, ADialogAskedForWhileOpenOpensNoSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder f;
+        ReaderFolder f(kFace);
         DrivenReader reader(f, c.script);
         ASSERT_TRUE(WaitForFileText(reader.out, std::string("dialog: ") + c.name, 20000)) << ReadFile(reader.out);
         const int fd = ConnectChannel(f.dir);
@@ -205,7 +193,7 @@ TEST(OneReader, ADialogAskedForWhileOpenOpensNoSecond) {
         EXPECT_TRUE(ExitedWith(status, 0)) << status;
         const std::string out = ReadFile(reader.out);
         EXPECT_EQ(Count(out, std::string("dialog: ") + c.name), 1) << out;
-        EXPECT_EQ(Field(StateLine(out), "chapter"), c.chapterAfter) << out;
+        EXPECT_EQ(StateFieldOf(StateLine(out), "chapter"), c.chapterAfter) << out;
     }
 }
 
@@ -213,7 +201,7 @@ TEST(OneReader, ADialogAskedForWhileOpenOpensNoSecond) {
 // first screen and leaves no picture file.
 TEST(OneReader, AHandOffWithoutADisplayLeavesNoPicture) {
     if (!kBookIsReal) GTEST_SKIP() << "the reference is the real book's";
-    Folder f;
+    ReaderFolder f(kFace);
     DrivenReader reader(f, "state\nwait 8000\nclose\n");
     ASSERT_TRUE(reader.Ready()) << ReadFile(reader.out);
     for (int i = 0; i < 3; ++i) {
@@ -228,7 +216,7 @@ TEST(OneReader, AHandOffWithoutADisplayLeavesNoPicture) {
 // Where no private folder holds the reader's name, a start cannot know whether another reader runs: it
 // starts and says why, instead of passing it over in silence.
 TEST(OneReader, AStartWithoutAPrivateFolderSaysItCannotCheck) {
-    Folder f;
+    ReaderFolder f(kFace);
     // The reader's folder in the runtime folder is there already, and others may read it.
     const std::string shared = f.dir + "/vellora";
     mkdir(shared.c_str(), 0755);

@@ -263,15 +263,16 @@ TEST_F(StoreTest, LoadChapterFindsResourcesByNumber) {
 // Every compiled-in resource: a sound container, and data that expands to exactly its expanded size
 // using exactly its compressed size.
 TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
-    ASSERT_EQ(kBookResourceCount, 189u);   // the chapters, the table of contents and the side table of divisions
-    std::vector<bool> seen(189, false);
+    // the chapters, the table of contents and the side tables of divisions and of letter pairs
+    ASSERT_EQ(kBookResourceCount, 190u);
+    std::vector<bool> seen(190, false);
     for (size_t k = 0; k < kBookResourceCount; ++k) {
         const ResourceEntry& r = kBookResources[k];
         SCOPED_TRACE(r.id);
         ASSERT_EQ(r.type, RT_RCDATA);
-        const bool table = r.id == 32767 || r.id == 32766;
+        const bool table = r.id >= 32765 && r.id <= 32767;
         ASSERT_TRUE((r.id >= 1001 && r.id <= 1187) || table);
-        size_t slot = r.id == 32767 ? 187 : r.id == 32766 ? 188 : size_t(r.id - 1001);
+        size_t slot = table ? size_t(187 + 32767 - r.id) : size_t(r.id - 1001);
         EXPECT_FALSE(seen[slot]);
         seen[slot] = true;
         auto* bytes = static_cast<const uint8_t*>(r.data);

@@ -16,18 +16,6 @@
 
 namespace {
 
-std::string Registry(const std::string& extra = "") {
-    return RegistryWith("\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n" +
-                        extra);
-}
-
-struct Reader {
-    std::string dir, reg;
-    Reader(const std::string& extra = "") : dir(MakeTempDir()), reg(dir + "/registry.reg") {
-        WriteFile(reg, Registry(extra));
-    }
-};
-
 std::vector<std::vector<std::string>> ReadTable(const std::string& name) {
     std::ifstream in(std::string(VELLORA_BOOK_SOURCE_DIR) + "/" + name);
     std::vector<std::vector<std::string>> rows;
@@ -136,8 +124,8 @@ TEST_F(ThisWeek, CtrlTOpensTheComingSabbathsPortion) {
     };
     const auto portions = ReadTable("portions.tsv");
     for (const Case& c : cases) {
-        Reader reader(c.calendar);
-        DriveResult r = RunDrive("key Ctrl+T\nstate\ntitle\nclose\n", reader.reg, reader.dir, c.clock);
+        ReaderFolder reader(kDejaVu24 + c.calendar);
+        DriveResult r = reader.Drive("key Ctrl+T\nstate\ntitle\nclose\n", c.clock);
         ASSERT_EQ(r.exitCode, 0) << c.what << "\n" << r.out;
         const Start start = PortionStart(c.portion);
         const std::string state = StateLine(r.out);
@@ -156,12 +144,12 @@ TEST_F(ThisWeek, CtrlTOpensTheComingSabbathsPortion) {
 // The Go menu's item does what Ctrl+T does; Ctrl+Shift+T is another key; the Calendar choice is checked
 // in the menu, kept as "Calendar" and followed at once; Back returns from the portion.
 TEST_F(ThisWeek, MenuItemCalendarChoiceAndCtrlShiftT) {
-    Reader reader;
+    ReaderFolder reader(kDejaVu24);
     const std::string clock = Clock(2019, 5, 1, 12, 0, "America/New_York");
-    DriveResult r = RunDrive(
+    DriveResult r = reader.Drive(
         "key Ctrl+Shift+T\nstate\ncommand 40020\nstate\ncommand 40022\nkey Ctrl+T\nstate\n"
         "menus\nkey Alt+Left\nstate\nclose\n",
-        reader.reg, reader.dir, clock);
+        clock);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const Start diaspora = PortionStart(29), israel = PortionStart(30);
     EXPECT_EQ(StateFieldOf(StateLine(r.out, 0), "chapter"), "1") << "Ctrl+Shift+T is not Ctrl+T\n" << r.out;
@@ -174,8 +162,8 @@ TEST_F(ThisWeek, MenuItemCalendarChoiceAndCtrlShiftT) {
     EXPECT_NE(ReadFile(reader.reg).find("\"Calendar\"=dword:00000001"), std::string::npos) << ReadFile(reader.reg);
 
     // A value that is no choice counts as automatic, and is put right at the next save.
-    Reader odd("\"Calendar\"=dword:00000009\n");
-    r = RunDrive("menus\nkey Ctrl+T\nstate\nclose\n", odd.reg, odd.dir, clock);
+    ReaderFolder odd(kDejaVu24 + "\"Calendar\"=dword:00000009\n");
+    r = odd.Drive("menus\nkey Ctrl+T\nstate\nclose\n", clock);
     EXPECT_NE(r.out.find("menu: &Go/Calendar: &Automatic [checked]"), std::string::npos) << r.out;
     EXPECT_EQ(StateFieldOf(StateLine(r.out), "chapter"), std::to_string(diaspora.chapter)) << r.out;
     EXPECT_NE(ReadFile(odd.reg).find("\"Calendar\"=dword:00000000"), std::string::npos) << ReadFile(odd.reg);
@@ -204,7 +192,7 @@ struct ScopedEnvironment {
 
 // A driven reader in the background whose clock says 2019-05-01 12:00 UTC, seen in New York, as
 // Clock(2019, 5, 1, 12, 0, "America/New_York") tells a second start.
-int StartDrivenOnMay1st2019(const std::string& script, const Reader& run, const std::string& out) {
+int StartDrivenOnMay1st2019(const std::string& script, const ReaderFolder& run, const std::string& out) {
     ScopedEnvironment env;
     env.Set("LD_PRELOAD", FakeTimeLibrary());
     env.Set("FAKETIME_DONT_FAKE_MONOTONIC", "1");
@@ -219,19 +207,19 @@ int StartDrivenOnMay1st2019(const std::string& script, const Reader& run, const 
 TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
     const Start diaspora = PortionStart(29), israel = PortionStart(30);
     {
-        Reader run(kIsrael);
-        DriveResult r = RunReader("--this-week", run.reg, run.dir, Clock(2019, 5, 1, 12, 0, "America/New_York"));
+        ReaderFolder run(kDejaVu24 + kIsrael);
+        DriveResult r = run.Start("--this-week", Clock(2019, 5, 1, 12, 0, "America/New_York"));
         EXPECT_EQ(r.exitCode, 0) << r.out;
         char lesson[64];
         snprintf(lesson, sizeof lesson, "\"Lesson\"=dword:%08x", israel.chapter);
         EXPECT_NE(ReadFile(run.reg).find(lesson), std::string::npos) << lesson << " in\n" << ReadFile(run.reg);
     }
     {
-        Reader run(kDiaspora);
+        ReaderFolder run(kDejaVu24 + kDiaspora);
         const std::string out = run.dir + "/first.out";
         const int first = StartDrivenOnMay1st2019("state\nwait 5000\nstate\nclose\n", run, out);
         ASSERT_TRUE(WaitForFileText(out, "chapter=", 15000)) << ReadFile(out);
-        DriveResult second = RunReader("--this-week", run.reg, run.dir, Clock(2019, 5, 1, 12, 0, "America/New_York"));
+        DriveResult second = run.Start("--this-week", Clock(2019, 5, 1, 12, 0, "America/New_York"));
         EXPECT_EQ(second.exitCode, 0) << second.out;
         EXPECT_EQ(Wait(first), 0);
         const std::string firstOut = ReadFile(out);
@@ -241,18 +229,18 @@ TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
     }
     {
         // A reader with a dialog open goes there when the dialog closes.
-        Reader run(kDiaspora);
+        ReaderFolder run(kDejaVu24 + kDiaspora);
         const std::string out = run.dir + "/first.out";
         const int first = StartDrivenOnMay1st2019("command 116\nwait 5000\nstate\ncancel\nstate\nclose\n", run, out);
         ASSERT_TRUE(WaitForFileText(out, "dialog: Vellora", 15000)) << ReadFile(out);
-        DriveResult second = RunReader("--this-week", run.reg, run.dir, Clock(2019, 5, 1, 12, 0, "America/New_York"));
+        DriveResult second = run.Start("--this-week", Clock(2019, 5, 1, 12, 0, "America/New_York"));
         EXPECT_EQ(second.exitCode, 0) << second.out;
         EXPECT_EQ(Wait(first), 0);
         const std::string firstOut = ReadFile(out);
         EXPECT_EQ(StateFieldOf(StateLine(firstOut, 0), "chapter"), "1") << "the dialog is still open: " << firstOut;
         EXPECT_EQ(StateFieldOf(StateLine(firstOut, 1), "chapter"), std::to_string(diaspora.chapter)) << firstOut;
     }
-    Reader run;
+    ReaderFolder run(kDejaVu24);
     struct Case {
         const char* arguments;
         int code;
@@ -263,7 +251,7 @@ TEST_F(ThisWeek, CommandLineFreshAndHandedToARunningReader) {
         {"Gen 3 --this-week", 2, "vellora: --this-week takes no reference"},
     };
     for (const Case& c : cases) {
-        DriveResult r = RunReader(c.arguments, run.reg, run.dir);
+        DriveResult r = run.Start(c.arguments);
         EXPECT_EQ(r.exitCode, c.code) << c.arguments << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.arguments << "\n" << r.out;
     }

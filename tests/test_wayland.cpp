@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -38,11 +37,6 @@ std::string WestonPath() {
     for (const char* p : {"/usr/bin/weston", "/usr/local/bin/weston"})
         if (access(p, X_OK) == 0) return p;
     return "";
-}
-
-std::string Field(const std::string& state, const std::string& name) {
-    std::smatch m;
-    return std::regex_search(state, m, std::regex("(^| )" + name + "=([^ ]*)")) ? m[2].str() : "<missing>";
 }
 
 // How much of a snapshot is ink (dark pixels): a painted chapter has text on it.
@@ -101,15 +95,15 @@ TEST_F(Wayland, TheReaderPaintsTakesKeysAndKeepsItsSettings) {
     DriveResult r =
         RunDrive("state\nsnapshot " + png + "\nkey Next\nstate\ncommand 109\nstate\nclose\n", reg, dir_, Env());
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(Field(StateLine(r.out, 0), "chapter"), "1") << r.out;
-    EXPECT_NE(Field(StateLine(r.out, 0), "lines"), "0") << "the first chapter is laid out";
+    EXPECT_EQ(StateFieldOf(StateLine(r.out, 0), "chapter"), "1") << r.out;
+    EXPECT_NE(StateFieldOf(StateLine(r.out, 0), "lines"), "0") << "the first chapter is laid out";
     EXPECT_GT(InkShare(QImage(QString::fromStdString(png))), 0.01) << "the first chapter is painted";
-    EXPECT_NE(Field(StateLine(r.out, 1), "first"), "0") << "Page Down moved";
-    EXPECT_EQ(Field(StateLine(r.out, 2), "chapter"), "2");
+    EXPECT_NE(StateFieldOf(StateLine(r.out, 1), "first"), "0") << "Page Down moved";
+    EXPECT_EQ(StateFieldOf(StateLine(r.out, 2), "chapter"), "2");
     EXPECT_NE(ReadFile(reg).find("\"Lesson\"=dword:00000002"), std::string::npos) << ReadFile(reg);
 
     DriveResult again = RunDrive("state\nclose\n", reg, dir_, Env());
-    EXPECT_EQ(Field(StateLine(again.out, 0), "chapter"), "2") << again.out;
+    EXPECT_EQ(StateFieldOf(StateLine(again.out, 0), "chapter"), "2") << again.out;
 
     // The runs above were Wayland clients of this compositor: without it the program cannot start.
     DriveResult nowhere = RunDrive("state\nclose\n", reg, dir_, Env() + " WAYLAND_DISPLAY=no-such-compositor");

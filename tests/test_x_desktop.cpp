@@ -38,6 +38,18 @@ int BoxMiddle(const QImage& dialog) {
     return borders.size() >= 2 ? (borders[0] + borders[1]) / 2 : -1;
 }
 
+// Where two shots of one window differ, for a failure's message.
+std::string Differences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return "in size";
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    std::ostringstream out;
+    out << "in x " << box.left() << "-" << box.right() << ", y " << box.top() << "-" << box.bottom();
+    return out.str();
+}
+
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kRed = qRgb(255, 0, 0);
 
@@ -117,7 +129,11 @@ TEST_F(XDesktop, KeysReachTheTextAtOnceAfterEscapeClosesAMenu) {
     const QImage open = Settle();
     ASSERT_NE(open, top) << "the File menu opened";
     x_.Key("Escape");
-    ASSERT_TRUE(WaitUntil([&] { return x_.Shot(window_) == top; }, 5000)) << "Escape closed the menu";
+    // The menu is a window of its own; the bar's title may stay lit under the pointer, the text may not
+    // keep anything of the menu.
+    ASSERT_TRUE(WaitUntil([&] { return Dialog().empty(); }, 5000)) << "Escape closed the menu";
+    const QImage closed = Settle();
+    ASSERT_EQ(closed.copy(Text()), top.copy(Text())) << "the text is as before; differs " << Differences(closed, top);
     x_.Key("Next");
     EXPECT_NE(Settle().copy(Text()), top.copy(Text())) << "Page Down after Escape paged";
 

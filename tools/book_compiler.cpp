@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "book/letter_pairs.h"
 #include "book/portions.h"
 #include "book/records.h"
 #include "book/store.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int kChapters = 187;
 constexpr uint16_t kTocResourceId = uint16_t(TocChapterNumber + kChapterResourceBase);
 constexpr uint16_t kDivisionsResourceId = uint16_t(DivisionsChapterNumber + kChapterResourceBase);
+constexpr uint16_t kLetterPairsResourceId = uint16_t(LetterPairsChapterNumber + kChapterResourceBase);
 constexpr uint32_t kMaxStored = 0xFFFF;
 const char32_t* const kChapterWord = U"\u05E4\u05E8\u05E7";   // "chapter"
 
@@ -135,6 +137,19 @@ bool BuildDivisions(const SourceText& source, std::vector<uint8_t>* out) {
     }
     t.push_back(0);
     return true;
+}
+
+// The letter pairs of every chapter, from the chapter texts as the reader expands them (the format is in
+// book/letter_pairs.h).
+std::vector<uint8_t> BuildLetterPairs(const std::vector<Resource>& chapters) {
+    std::vector<uint8_t> t = {kLetterPairsFormat, uint8_t(chapters.size())};
+    for (const Resource& r : chapters) {
+        LetterPairs pairs{};
+        AddChapterPairs(r.text.data(), uint32_t(r.text.size()), &pairs);
+        for (const uint32_t row : pairs.Follows)
+            for (int shift = 0; shift < 32; shift += 8) t.push_back(uint8_t(row >> shift));
+    }
+    return t;
 }
 
 void PutBigEndian16(std::vector<uint8_t>& out, uint32_t v) {
@@ -272,11 +287,13 @@ int main(int argc, char** argv) {
             resources.push_back(std::move(r));
         }
     }
+    Resource pairs{kLetterPairsResourceId, 1, 255, BuildLetterPairs(resources), {}};
     problems.where = "table of contents";
     resources.push_back(Resource{kTocResourceId, 1, 255, BuildToc(source, &problems), {}});
     Resource divisions{kDivisionsResourceId, 1, 255, {}, {}};
     if (!BuildDivisions(source, &divisions.text)) return 1;
     resources.push_back(std::move(divisions));
+    resources.push_back(std::move(pairs));
 
     size_t expanded = 0, stored = 0;
     for (Resource& r : resources) {
