@@ -3,6 +3,7 @@
 // shows the number to the left of the name and the digits left to right, and the arrows move the caret
 // the way it looks. Positions (the selection, EM_GETSEL) count UTF-16 units of the reading order.
 #include "platform/bidiedit.h"
+#include "platform/selection.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,8 +23,7 @@ constexpr qreal kUnbounded = 1e6;
 
 struct BidiEditRec {
     int limit = kDefaultLimit;
-    int anchor = 0;   // the fixed end of the selection
-    int caret = 0;    // the moving end, where the caret stands
+    TextSelection sel;
     int scroll = 0;   // pixels of a text wider than the box scrolled out at the left
     bool dragging = false;
 };
@@ -42,14 +42,9 @@ BidiEditRec* Rec(HWND w) {
 }
 std::u16string& Text(HWND w) { return PlatformWindow(w)->caption; }
 int Inset(HWND w) { return (PlatformWindow(w)->style & WS_BORDER ? 1 : 0) + kMargin; }
-int SelectionStart(const BidiEditRec* e) { return std::min(e->anchor, e->caret); }
-int SelectionEnd(const BidiEditRec* e) { return std::max(e->anchor, e->caret); }
-
-void Clamp(HWND w, BidiEditRec* e) {
-    const int length = int(Text(w).size());
-    e->anchor = std::clamp(e->anchor, 0, length);
-    e->caret = std::clamp(e->caret, 0, length);
-}
+int SelectionStart(const BidiEditRec* e) { return SelectionStart(e->sel); }
+int SelectionEnd(const BidiEditRec* e) { return SelectionEnd(e->sel); }
+void Clamp(HWND w, BidiEditRec* e) { ClampSelection(e->sel, int(Text(w).size())); }
 
 // The Qt font of the control's GDI font; the platform's default font when it has none.
 QFont FontOf(HWND w) {
@@ -105,7 +100,7 @@ BoxLine LayOut(HWND w) {
         box.left = inset + (direction == Qt::RightToLeft ? avail - width : 0);
     } else {
         // Scrolled just enough that the caret can be seen.
-        const qreal at = box.line.cursorToX(e->caret);
+        const qreal at = box.line.cursorToX(e->sel.caret);
         if (at - e->scroll < 0) e->scroll = int(at);
         if (at - e->scroll > avail - 1) e->scroll = int(at - avail + 1);
         e->scroll = std::clamp(e->scroll, 0, int(width - avail + 1));
@@ -135,7 +130,7 @@ bool Replace(HWND w, const std::u16string& units) {
     std::u16string insert = units.substr(0, size_t(room));
     if (insert.empty() && start == end) return false;
     text.replace(size_t(start), size_t(end - start), insert);
-    e->anchor = e->caret = start + int(insert.size());
+    e->sel.anchor = e->sel.caret = start + int(insert.size());
     return true;
 }
 
@@ -149,7 +144,7 @@ void Type(HWND w, const std::u16string& units) {
 
 void DeleteSelection(HWND w) {
     BidiEditRec* e = Rec(w);
-    if (e->anchor == e->caret || (PlatformWindow(w)->style & ES_READONLY)) return;
+    if (!HasSelection(e->sel) || (PlatformWindow(w)->style & ES_READONLY)) return;
     Replace(w, u"");
     Changed(w);
 }
@@ -157,7 +152,7 @@ void DeleteSelection(HWND w) {
 void Copy(HWND w) {
     BidiEditRec* e = Rec(w);
     Clamp(w, e);
-    if (e->anchor == e->caret) return;
+    if (!HasSelection(e->sel)) return;
     const std::u16string part = Text(w).substr(size_t(SelectionStart(e)), size_t(SelectionEnd(e) - SelectionStart(e)));
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(part));
 }
@@ -171,8 +166,7 @@ void Paste(HWND w, QClipboard::Mode mode = QClipboard::Clipboard) {
 
 void MoveCaret(HWND w, int position, bool extend) {
     BidiEditRec* e = Rec(w);
-    e->caret = std::clamp(position, 0, int(Text(w).size()));
-    if (!extend) e->anchor = e->caret;
+    MoveSelectionCaret(e->sel, position, int(Text(w).size()), extend);
     InvalidateRect(w, nullptr, FALSE);
 }
 
@@ -180,7 +174,7 @@ void KeyDown(HWND w, UINT key) {
     BidiEditRec* e = Rec(w);
     Clamp(w, e);
     const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-    const bool selected = e->anchor != e->caret;
+    const bool selected = HasSelection(e->sel);
     switch (key) {
     case VK_LEFT:
     case VK_RIGHT: {
@@ -192,10 +186,10 @@ void KeyDown(HWND w, UINT key) {
             const bool toLeft = key == VK_LEFT;
             MoveCaret(w, toLeft == startIsLeft ? SelectionStart(e) : SelectionEnd(e), false);
         } else {
-            MoveCaret(
-                w,
-                key == VK_LEFT ? box.layout->leftCursorPosition(e->caret) : box.layout->rightCursorPosition(e->caret),
-                shift);
+            MoveCaret(w,
+                      key == VK_LEFT ? box.layout->leftCursorPosition(e->sel.caret)
+                                     : box.layout->rightCursorPosition(e->sel.caret),
+                      shift);
         }
         break;
     }
@@ -204,17 +198,17 @@ void KeyDown(HWND w, UINT key) {
     case VK_BACK:
         if (!selected) {
             // The unit typed last: a point goes before its letter, as a person types it.
-            int at = e->caret - 1;
+            int at = e->sel.caret - 1;
             if (at > 0 && QChar::isLowSurrogate(Text(w)[size_t(at)])) --at;
             if (at < 0) break;
-            e->anchor = at;
+            e->sel.anchor = at;
         }
         DeleteSelection(w);
         break;
     case VK_DELETE:
         if (!selected) {
-            if (e->caret >= int(Text(w).size())) break;
-            e->anchor = LayOut(w).layout->nextCursorPosition(e->caret);   // a letter with its points
+            if (e->sel.caret >= int(Text(w).size())) break;
+            e->sel.anchor = LayOut(w).layout->nextCursorPosition(e->sel.caret);   // a letter with its points
         }
         DeleteSelection(w);
         break;
@@ -227,8 +221,8 @@ void Character(HWND w, WCHAR unit) {
     BidiEditRec* e = Rec(w);
     switch (unit) {
     case 0x01:
-        e->anchor = 0;
-        e->caret = int(Text(w).size());
+        e->sel.anchor = 0;
+        e->sel.caret = int(Text(w).size());
         InvalidateRect(w, nullptr, FALSE);
         return;
     case 0x03: SendMessageW(w, WM_COPY, 0, 0); return;
@@ -261,7 +255,7 @@ void Paint(HWND w) {
         p.setClipRect(QRect(inset, inset, client.right - 2 * inset, client.bottom - 2 * inset));
         if (box.line.isValid()) {
             QList<QTextLayout::FormatRange> selection;
-            if (e->anchor != e->caret) {
+            if (HasSelection(e->sel)) {
                 QTextLayout::FormatRange range;
                 range.start = SelectionStart(e);
                 range.length = SelectionEnd(e) - SelectionStart(e);
@@ -272,7 +266,7 @@ void Paint(HWND w) {
             p.setPen(PlatformColour(GetSysColor(COLOR_WINDOWTEXT)));
             box.layout->draw(&p, QPointF(box.left, box.top), selection);
             if (GetFocus() == w) {
-                const qreal x = box.left + box.line.cursorToX(e->caret);
+                const qreal x = box.left + box.line.cursorToX(e->sel.caret);
                 p.fillRect(QRectF(std::floor(x), box.top, 1, box.line.height()),
                            PlatformColour(GetSysColor(COLOR_WINDOWTEXT)));
             }
@@ -309,7 +303,7 @@ LRESULT HandleBidiEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
         const auto* units = reinterpret_cast<const char16_t*>(lParam);
         Text(w) = units ? units : u"";
-        e->anchor = e->caret = 0;
+        e->sel.anchor = e->sel.caret = 0;
         e->scroll = 0;
         InvalidateRect(w, nullptr, FALSE);
         return TRUE;
@@ -325,22 +319,9 @@ LRESULT HandleBidiEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH: return LRESULT(Text(w).size());
     case EM_LIMITTEXT: e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, INT32_MAX)); return 0;
-    case EM_GETSEL: {
-        Clamp(w, e);
-        const DWORD start = DWORD(SelectionStart(e)), end = DWORD(SelectionEnd(e));
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
-        return LRESULT(MAKELPARAM(WORD(std::min<DWORD>(start, 0xFFFF)), WORD(std::min<DWORD>(end, 0xFFFF))));
-    }
+    case EM_GETSEL: return GetSelectionMessage(e->sel, int(Text(w).size()), wParam, lParam);
     case EM_SETSEL: {
-        const int length = int(Text(w).size());
-        const int start = int(int32_t(wParam)), end = int(int32_t(lParam));
-        if (start == -1) {
-            e->anchor = e->caret;
-        } else {
-            e->anchor = std::clamp(start, 0, length);
-            e->caret = end < 0 ? length : std::clamp(end, 0, length);
-        }
+        SetSelectionMessage(e->sel, int(Text(w).size()), wParam, lParam);
         InvalidateRect(w, nullptr, FALSE);
         return 0;
     }
@@ -388,7 +369,7 @@ void Describe(HWND w, const BidiEditRec* e, ACCINFO* info) {
                  ((PlatformWindow(w)->style & ES_READONLY) ? STATE_SYSTEM_READONLY : 0);
     self.hasText = true;
     self.text = Text(w);
-    self.caret = std::clamp(e->caret, 0, n);
+    self.caret = std::clamp(e->sel.caret, 0, n);
     self.selectionStart = std::clamp(SelectionStart(e), 0, n);
     self.selectionEnd = std::clamp(SelectionEnd(e), 0, n);
 }
@@ -402,12 +383,13 @@ LRESULT BidiEditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (!e || message == WM_PAINT) return HandleBidiEdit(w, message, wParam, lParam);
     const std::u16string text = Text(w);
-    const int caret = e->caret, anchor = e->anchor;
+    const int caret = e->sel.caret, anchor = e->sel.anchor;
     const LRESULT result = HandleBidiEdit(w, message, wParam, lParam);
     if (!(e = Rec(w))) return result;
     if (Text(w) != text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, w, OBJID_CLIENT, CHILDID_SELF);
-    if (e->caret != caret || Text(w) != text) NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
-    if (e->anchor != anchor || e->caret != caret)
+    if (e->sel.caret != caret || Text(w) != text)
+        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
+    if (e->sel.anchor != anchor || e->sel.caret != caret)
         NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
     return result;
 }

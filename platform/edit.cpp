@@ -5,6 +5,7 @@
 // typed last), Delete the one to its left, Home goes to the right end and End to the left end. The
 // clipboard takes and gives text in reading order.
 #include "platform/edit.h"
+#include "platform/selection.h"
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,8 +19,7 @@ constexpr int kMargin = 2;   // between the border and the text
 
 struct EditRec {
     int limit = kDefaultLimit;
-    int anchor = 0;      // selection: the fixed end
-    int caret = 0;       // selection: the moving end, where the caret stands
+    TextSelection sel;
     int scrollX = 0;     // one line: pixels of the text scrolled out at the left
     int firstLine = 0;   // several lines: the first line shown
     bool dragging = false;
@@ -47,14 +47,9 @@ bool Multiline(HWND w) { return PlatformWindow(w)->style & ES_MULTILINE; }
 
 int Inset(HWND w) { return (PlatformWindow(w)->style & WS_BORDER ? 1 : 0) + kMargin; }
 
-int SelectionStart(const EditRec* e) { return std::min(e->anchor, e->caret); }
-int SelectionEnd(const EditRec* e) { return std::max(e->anchor, e->caret); }
-
-void ClampSelection(HWND w, EditRec* e) {
-    const int length = int(Text(w).size());
-    e->anchor = std::clamp(e->anchor, 0, length);
-    e->caret = std::clamp(e->caret, 0, length);
-}
+int SelectionStart(const EditRec* e) { return SelectionStart(e->sel); }
+int SelectionEnd(const EditRec* e) { return SelectionEnd(e->sel); }
+void ClampSelection(HWND w, EditRec* e) { ClampSelection(e->sel, int(Text(w).size())); }
 
 std::vector<int> Extents(HDC dc, const char16_t* units, int n) {
     std::vector<int> extent(n + 1, 0);
@@ -174,7 +169,7 @@ void ShowCaret(HWND w) {
     if (Multiline(w)) {
         EditLayout layout = LayOut(w, dc);
         const int visible = std::max(1, (int(client.bottom) - 2 * inset) / layout.lineHeight);
-        const int line = LineOf(layout, e->caret);
+        const int line = LineOf(layout, e->sel.caret);
         if (line < e->firstLine) e->firstLine = line;
         if (line >= e->firstLine + visible) e->firstLine = line - visible + 1;
     } else {
@@ -185,7 +180,7 @@ void ShowCaret(HWND w) {
         if (width <= avail) {
             e->scrollX = 0;
         } else {
-            const int at = extent[e->caret];
+            const int at = extent[e->sel.caret];
             if (at - e->scrollX < 0) e->scrollX = at;
             if (at - e->scrollX > avail) e->scrollX = at - avail;
             e->scrollX = std::clamp(e->scrollX, 0, width - avail);
@@ -212,7 +207,7 @@ int ReplaceSelection(HWND w, const char16_t* units, int n) {
     n = std::min(n, room);
     if (n == 0 && start == end) return 0;
     text.replace(size_t(start), size_t(end - start), units, size_t(n));
-    e->anchor = e->caret = start + n;
+    e->sel.anchor = e->sel.caret = start + n;
     return n;
 }
 
@@ -268,8 +263,8 @@ void Paint(HWND w) {
     }
     PaintFrame(w, dc, client, inside);
     if (GetFocus() == w) {
-        const EditLine& line = layout.lines[LineOf(layout, e->caret)];
-        const int x = std::clamp(CaretX(layout, e->caret), inset, int(client.right) - inset - 1);
+        const EditLine& line = layout.lines[LineOf(layout, e->sel.caret)];
+        const int x = std::clamp(CaretX(layout, e->sel.caret), inset, int(client.right) - inset - 1);
         RECT caret{x, std::max(line.y, inset), x + 1, std::min(line.y + layout.lineHeight, int(client.bottom) - inset)};
         FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
@@ -282,8 +277,7 @@ void Paint(HWND w) {
 // A caret move by the keyboard; with Shift the selection follows it.
 void MoveCaret(HWND w, int position, bool extend) {
     EditRec* e = Edit(w);
-    e->caret = std::clamp(position, 0, int(Text(w).size()));
-    if (!extend) e->anchor = e->caret;
+    MoveSelectionCaret(e->sel, position, int(Text(w).size()), extend);
     ShowCaret(w);
 }
 
@@ -302,10 +296,10 @@ auto WithLayout(HWND w, F with) {
 void DeleteSelection(HWND w) {
     EditRec* e = Edit(w);
     ClampSelection(w, e);
-    if (e->anchor == e->caret || (PlatformWindow(w)->style & ES_READONLY)) return;
+    if (!HasSelection(e->sel) || (PlatformWindow(w)->style & ES_READONLY)) return;
     const int start = SelectionStart(e);
     ReplaceSelection(w, u"", 0);
-    e->anchor = e->caret = start;
+    e->sel.anchor = e->sel.caret = start;
     ShowCaret(w);
     Notify(w, EN_CHANGE);
 }
@@ -318,9 +312,9 @@ void TypeUnits(HWND w, const char16_t* units, int n) {
     bool changed = false;
     for (int i = 0; i < n; ++i) {
         if (units[i] < 0x20 || units[i] == 0x7F) continue;
-        const int start = std::min(e->anchor, e->caret);
+        const int start = std::min(e->sel.anchor, e->sel.caret);
         if (ReplaceSelection(w, &units[i], 1) == 0) break;
-        e->anchor = e->caret = start;
+        e->sel.anchor = e->sel.caret = start;
         changed = true;
     }
     if (!changed) return;
@@ -333,7 +327,7 @@ void TypeUnits(HWND w, const char16_t* units, int n) {
 void Copy(HWND w) {
     EditRec* e = Edit(w);
     ClampSelection(w, e);
-    if (e->anchor == e->caret) return;
+    if (!HasSelection(e->sel)) return;
     std::u16string units = Text(w).substr(size_t(SelectionStart(e)), size_t(SelectionEnd(e) - SelectionStart(e)));
     std::reverse(units.begin(), units.end());
     SetClipboardText(units.c_str());
@@ -351,15 +345,15 @@ void KeyDown(HWND w, UINT key) {
     ClampSelection(w, e);
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool readOnly = PlatformWindow(w)->style & ES_READONLY;
-    const bool selected = e->anchor != e->caret;
+    const bool selected = HasSelection(e->sel);
     switch (key) {
-    case VK_LEFT: MoveCaret(w, selected && !shift ? SelectionStart(e) : e->caret - 1, shift); break;
-    case VK_RIGHT: MoveCaret(w, selected && !shift ? SelectionEnd(e) : e->caret + 1, shift); break;
+    case VK_LEFT: MoveCaret(w, selected && !shift ? SelectionStart(e) : e->sel.caret - 1, shift); break;
+    case VK_RIGHT: MoveCaret(w, selected && !shift ? SelectionEnd(e) : e->sel.caret + 1, shift); break;
     case VK_HOME:   // the start in reading order: the right end of the line
-        MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->caret)].end; }), shift);
+        MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->sel.caret)].end; }), shift);
         break;
     case VK_END:
-        MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->caret)].begin; }), shift);
+        MoveCaret(w, WithLayout(w, [&](const EditLayout& l) { return l.lines[LineOf(l, e->sel.caret)].begin; }), shift);
         break;
     case VK_UP:
     case VK_DOWN:
@@ -367,9 +361,9 @@ void KeyDown(HWND w, UINT key) {
         MoveCaret(w,
                   WithLayout(w,
                              [&](const EditLayout& l) {
-                                 const int line = LineOf(l, e->caret) + (key == VK_UP ? -1 : 1);
-                                 if (line < 0 || line >= int(l.lines.size())) return e->caret;
-                                 return PositionAtX(l.lines[line], CaretX(l, e->caret));
+                                 const int line = LineOf(l, e->sel.caret) + (key == VK_UP ? -1 : 1);
+                                 if (line < 0 || line >= int(l.lines.size())) return e->sel.caret;
+                                 return PositionAtX(l.lines[line], CaretX(l, e->sel.caret));
                              }),
                   shift);
         break;
@@ -378,10 +372,10 @@ void KeyDown(HWND w, UINT key) {
         if (readOnly) break;
         if (!selected) {
             // Backspace takes the unit typed last, right of the caret; Delete the one to its left.
-            const int at = key == VK_BACK ? e->caret : e->caret - 1;
+            const int at = key == VK_BACK ? e->sel.caret : e->sel.caret - 1;
             if (at < 0 || at >= int(Text(w).size())) break;
-            e->anchor = at;
-            e->caret = at + 1;
+            e->sel.anchor = at;
+            e->sel.caret = at + 1;
         }
         DeleteSelection(w);
         break;
@@ -395,8 +389,8 @@ void Character(HWND w, WCHAR unit) {
     switch (unit) {
     case 0x01: {   // Ctrl+A: all, the caret at the left end where reading ends
         EditRec* e = Edit(w);
-        e->anchor = int(Text(w).size());
-        e->caret = 0;
+        e->sel.anchor = int(Text(w).size());
+        e->sel.caret = 0;
         ShowCaret(w);
         return;
     }
@@ -446,7 +440,7 @@ LRESULT HandleEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
         const auto* units = reinterpret_cast<const char16_t*>(lParam);
         Text(w) = units ? units : u"";
-        e->anchor = e->caret = 0;
+        e->sel.anchor = e->sel.caret = 0;
         e->scrollX = 0;
         e->firstLine = 0;
         ShowCaret(w);
@@ -464,24 +458,9 @@ LRESULT HandleEdit(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH: return LRESULT(Text(w).size());
     case EM_LIMITTEXT: e->limit = wParam == 0 ? kDefaultLimit : int(std::min<WPARAM>(wParam, INT32_MAX)); return 0;
-    case EM_GETSEL: {
-        ClampSelection(w, e);
-        const DWORD start = DWORD(SelectionStart(e));
-        const DWORD end = DWORD(SelectionEnd(e));
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
-        return LRESULT(MAKELPARAM(WORD(std::min<DWORD>(start, 0xFFFF)), WORD(std::min<DWORD>(end, 0xFFFF))));
-    }
+    case EM_GETSEL: return GetSelectionMessage(e->sel, int(Text(w).size()), wParam, lParam);
     case EM_SETSEL: {
-        const int length = int(Text(w).size());
-        const int start = int(int32_t(wParam));
-        const int end = int(int32_t(lParam));
-        if (start == -1) {
-            e->anchor = e->caret;   // no selection, the caret stays
-        } else {
-            e->anchor = std::clamp(start, 0, length);
-            e->caret = end < 0 ? length : std::clamp(end, 0, length);
-        }
+        SetSelectionMessage(e->sel, int(Text(w).size()), wParam, lParam);
         ShowCaret(w);
         return 0;
     }
@@ -535,7 +514,7 @@ void Describe(HWND w, const EditRec* e, ACCINFO* info) {
                  ((PlatformWindow(w)->style & ES_READONLY) ? STATE_SYSTEM_READONLY : 0);
     self.hasText = true;
     self.text.assign(text.rbegin(), text.rend());
-    self.caret = n - std::clamp(e->caret, 0, n);
+    self.caret = n - std::clamp(e->sel.caret, 0, n);
     self.selectionStart = n - std::clamp(SelectionEnd(e), 0, n);
     self.selectionEnd = n - std::clamp(SelectionStart(e), 0, n);
 }
@@ -549,12 +528,13 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (!e || message == WM_PAINT) return HandleEdit(w, message, wParam, lParam);
     const std::u16string text = Text(w);
-    const int caret = e->caret, anchor = e->anchor;
+    const int caret = e->sel.caret, anchor = e->sel.anchor;
     const LRESULT result = HandleEdit(w, message, wParam, lParam);
     if (!(e = Edit(w))) return result;
     if (Text(w) != text) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, w, OBJID_CLIENT, CHILDID_SELF);
-    if (e->caret != caret || Text(w) != text) NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
-    if (e->anchor != anchor || e->caret != caret)
+    if (e->sel.caret != caret || Text(w) != text)
+        NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, w, OBJID_CARET, CHILDID_SELF);
+    if (e->sel.anchor != anchor || e->sel.caret != caret)
         NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, w, OBJID_CLIENT, CHILDID_SELF);
     return result;
 }
