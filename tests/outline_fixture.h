@@ -6,6 +6,7 @@
 #include <vector>
 #include "core/state.h"
 #include "book/outline.h"
+#include "support.h"
 
 namespace outline_test {
 
@@ -78,21 +79,11 @@ inline FontSettings TestFont() {
 }
 
 // A white memory surface with the test face's metrics in force.
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    Canvas(int width, int height) {
+// A canvas with the test face in use.
+struct FaceCanvas : Canvas {
+    FaceCanvas(int width, int height) : Canvas(width, height) {
         SetFixedTestFontMetrics(kCellHeight, FixedAdvance);
         AppState.Font = TestFont();
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(width, height);
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
 };
 

@@ -67,6 +67,43 @@ DriveResult RunDrive(const std::string& script, const std::string& registryPath,
                      const std::string& env = "");
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.
 std::string RegistryWith(const std::string& values);
+// A white memory bitmap to draw into.
+struct Canvas {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    Canvas(int w, int h) {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateBitmap(w, h);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    bool IsWhite(int x, int y) const { return GetPixel(dc, x, y) == 0x00FFFFFF; }
+    // True when any pixel of the rectangle [left, right) x [top, bottom) is not white.
+    bool HasInk(int left, int top, int right, int bottom) const {
+        for (int y = top; y < bottom; y++)
+            for (int x = left; x < right; x++)
+                if (!IsWhite(x, y)) return true;
+        return false;
+    }
+    bool HasColour(int left, int top, int right, int bottom, COLORREF c) const {
+        for (int y = top; y < bottom; y++)
+            for (int x = left; x < right; x++)
+                if (GetPixel(dc, x, y) == c) return true;
+        return false;
+    }
+    void Clear(int w, int h) {
+        RECT r{0, 0, w, h};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+};
+
 // Settings of a driven reader in DejaVu Sans (every machine has it; a chosen face skips the first-run
 // dialog) at 16 pixels, and at 24 on the first chapter.
 inline const std::string kDejaVu16 = "\"FontName\"=\"DejaVu Sans\"\n\"FontSize\"=dword:00000010\n";

@@ -1,16 +1,15 @@
 // One reader on a real X display, its windows counted: two starts at the same moment, a start while the
-// channel's connections are all held, and a burst of second starts. Each test runs its own Xvfb on a
-// display number it picks itself, so it shares nothing with other X servers on the machine.
+// channel's connections are all held, and a burst of second starts. Each test runs an X display and
+// window manager of its own (tests/xsession.h).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,98 +17,45 @@
 #include "one_reader_support.h"
 #include "resources/tables.h"
 #include "support.h"
+#include "xsession.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool OnPath(const char* program) {
-    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return system(command.c_str()) == 0;
+// The reader's main windows on the screen: the mapped windows whose title ends in its name.
+std::vector<std::string> MainWindows(const XSession& x) {
+    std::vector<std::string> ids;
+    std::stringstream out(x.Run("xdotool search --onlyvisible --name 'Vellora$'"));
+    for (std::string id; out >> id;) ids.push_back(id);
+    return ids;
 }
 
-// An X server of the test's own, ended with the test.
-struct XServer {
-    pid_t pid = -1;
-    std::string display;   // ":N", empty when it did not start
-
-    XServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display = ":" + number;
+// Waits until the count of main windows has been `count` for a second; false when it never settled.
+bool SettlesAt(const XSession& x, size_t count, int ms) {
+    auto since = Clock::now();
+    for (auto until = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < until;) {
+        if (MainWindows(x).size() != count) since = Clock::now();
+        else if (Clock::now() - since > std::chrono::seconds(1)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ~XServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::vector<std::string> Env() const { return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}; }
-
-    std::string Run(const std::string& command) const {
-        std::string out;
-        FILE* p = popen(("DISPLAY='" + display + "' " + command + " 2>/dev/null").c_str(), "r");
-        if (!p) return out;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-        return out;
-    }
-    // The reader's main windows on the screen: the mapped windows whose title ends in its name.
-    std::vector<std::string> MainWindows() const {
-        std::vector<std::string> ids;
-        std::string out = Run("xdotool search --onlyvisible --name 'Vellora$'");
-        for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-            if (end > start) ids.push_back(out.substr(start, end - start));
-        return ids;
-    }
-    std::string Title(const std::string& id) const {
-        std::string t = Run("xdotool getwindowname " + id);
-        while (!t.empty() && t.back() == '\n') t.pop_back();
-        return t;
-    }
-    // Waits until the count of main windows has been `count` for a second; false when it never settled.
-    bool SettlesAt(size_t count, int ms) const {
-        auto since = Clock::now();
-        for (auto until = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < until;) {
-            if (MainWindows().size() != count) since = Clock::now();
-            else if (Clock::now() - since > std::chrono::seconds(1)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-};
+    return false;
+}
 
 class OneReaderOnX : public testing::Test {
 protected:
     void SetUp() override {
-        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (./dev installs them)";
+        if (!XSession::MissingTools().empty()) GTEST_SKIP() << "needs Xvfb, openbox and xdotool (./dev installs them)";
         if (!kBookIsReal) GTEST_SKIP() << "the references are the real book's";
-        ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+        ASSERT_EQ(x.Start(), "");
         WriteFile(reg, RegistryWith("\"FontName\"=\"DejaVu Sans\"\n"));
     }
     void TearDown() override {
         for (pid_t pid : started) KillAndReap(pid);
     }
     pid_t Start(const std::vector<std::string>& args, const std::string& name) {
-        pid_t pid = StartVellora(args, reg, dir, dir + "/" + name + ".out", x.Env());
+        pid_t pid =
+            StartVellora(args, reg, dir, dir + "/" + name + ".out", {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb"});
         started.push_back(pid);
         return pid;
     }
@@ -120,7 +66,7 @@ protected:
         return status;
     }
 
-    XServer x;
+    XSession x;
     std::string dir = MakeTempDir();
     std::string reg = dir + "/registry.reg";
     std::vector<pid_t> started;
@@ -148,11 +94,11 @@ TEST_F(OneReaderOnX, TwoStartsAtTheSameMomentOpenOneWindow) {
         const int handedOff = statusA != -1 ? statusA : statusB;
         started.erase(std::find(started.begin(), started.end(), statusA != -1 ? a : b));
         EXPECT_TRUE(ExitedWith(handedOff, 0)) << handedOff;
-        EXPECT_TRUE(x.SettlesAt(1, 20000)) << x.MainWindows().size() << " main windows";
+        EXPECT_TRUE(SettlesAt(x, 1, 20000)) << MainWindows(x).size() << " main windows";
         const pid_t reader = statusA != -1 ? b : a;
         kill(reader, SIGTERM);
         EXPECT_TRUE(ExitedWith(Ended(reader, 20000), 0));
-        EXPECT_TRUE(x.SettlesAt(0, 10000));
+        EXPECT_TRUE(SettlesAt(x, 0, 10000));
     }
 }
 
@@ -160,7 +106,7 @@ TEST_F(OneReaderOnX, TwoStartsAtTheSameMomentOpenOneWindow) {
 // reader goes there. Then sixteen starts at once: still one window, and every start ends with 0.
 TEST_F(OneReaderOnX, HeldConnectionsAndABurstOfStartsOpenNoSecondWindow) {
     const pid_t reader = Start({}, "reader");
-    ASSERT_TRUE(x.SettlesAt(1, 30000)) << "the reader's window did not appear";
+    ASSERT_TRUE(SettlesAt(x, 1, 30000)) << "the reader's window did not appear";
 
     std::vector<int> held;
     for (int i = 0; i < 8; ++i) held.push_back(ConnectChannel(dir));
@@ -169,9 +115,9 @@ TEST_F(OneReaderOnX, HeldConnectionsAndABurstOfStartsOpenNoSecondWindow) {
     const int oneStatus = Ended(one, 40000);
     for (int fd : held) close(fd);
     EXPECT_TRUE(ExitedWith(oneStatus, 0)) << oneStatus << " " << ReadFile(dir + "/one.out");
-    ASSERT_TRUE(x.SettlesAt(1, 10000)) << x.MainWindows().size() << " main windows";
+    ASSERT_TRUE(SettlesAt(x, 1, 10000)) << MainWindows(x).size() << " main windows";
     // The chapter and the portion of its top line: Exodus 20 and Yitro.
-    EXPECT_EQ(x.Title(x.MainWindows()[0]),
+    EXPECT_EQ(x.WindowName(MainWindows(x)[0]),
               "\u05E9\u05DE\u05D5\u05EA \u05DB \u2013 \u05D9\u05EA\u05E8\u05D5 \u2013 Vellora");
 
     std::vector<pid_t> burst;
@@ -181,10 +127,10 @@ TEST_F(OneReaderOnX, HeldConnectionsAndABurstOfStartsOpenNoSecondWindow) {
         EXPECT_TRUE(ExitedWith(status, 0))
             << "start " << i << ": " << status << " " << ReadFile(dir + "/burst" + std::to_string(i) + ".out");
     }
-    EXPECT_TRUE(x.SettlesAt(1, 10000)) << x.MainWindows().size() << " main windows";
-    const std::vector<std::string> windows = x.MainWindows();
+    EXPECT_TRUE(SettlesAt(x, 1, 10000)) << MainWindows(x).size() << " main windows";
+    const std::vector<std::string> windows = MainWindows(x);
     ASSERT_FALSE(windows.empty());
-    EXPECT_EQ(x.Title(windows[0]),
+    EXPECT_EQ(x.WindowName(windows[0]),
               "\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA \u05D1 \u2013 \u05D1\u05E8\u05D0\u05E9\u05D9\u05EA \u2013 Vellora");
     kill(reader, SIGTERM);
     EXPECT_TRUE(ExitedWith(Ended(reader, 20000), 0));

@@ -41,7 +41,7 @@ std::vector<uint16_t> BookHeaders() {
 }   // namespace
 
 TEST(OutlineLayout, StoredShapeGrowsTheTableOnceAndShowsOnlyTheBookHeaders) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     ViewHolder view(LaidOut(canvas.dc, StoredShapeToc()));
     EXPECT_EQ(view->LineCount, 212);
     EXPECT_EQ(view->LineCapacity, 228);
@@ -72,7 +72,7 @@ TEST(OutlineLayout, BreaksRecordsIntoRightAlignedLines) {
         {"ab   cd", 12, {"cd", "ab"}},          // nor do the spaces at a break
         {"abc", 2, {"c", "b", "a"}},            // not one glyph fits: a byte per line, still moving on
     };
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     for (const Case& c : cases) {
         TocBuilder toc;
         toc.Add(0x8001, 0x81, 1, c.text).Add(0x4002, 0x81, 1, "z");
@@ -92,7 +92,7 @@ TEST(OutlineLayout, BreaksRecordsIntoRightAlignedLines) {
 }
 
 TEST(OutlineLayout, IndentAsWideAsTheViewBecomesZero) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     TocBuilder toc;
     toc.Add(0x4001, 0x81, 14, "ab").Add(0x4002, 0x81, 16, "ab");   // 182 and 208 pixels in a 200 view
     ViewHolder view(LaidOut(canvas.dc, toc));
@@ -103,7 +103,7 @@ TEST(OutlineLayout, IndentAsWideAsTheViewBecomesZero) {
 }
 
 TEST(OutlineLayout, RefusesMissingAndEmptyStreams) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     FontSettings font = TestFont();
     ViewHolder view(CreateOutlineView(canvas.dc, &kArea, &font, 100));
     EXPECT_EQ(LayoutOutline(view.view, nullptr), OutlineNoText);
@@ -120,7 +120,7 @@ TEST(OutlineLayout, RefusesMissingAndEmptyStreams) {
 }
 
 TEST(OutlineLayout, MaxFirstLineCountsShownLinesBeyondAFullLastPage) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     TocBuilder toc = StoredShapeToc();
     RECT area{0, 0, 200, 45};   // four whole lines and a half
     ViewHolder view(LaidOut(canvas.dc, toc, area));
@@ -138,7 +138,7 @@ TEST(OutlineLayout, MaxFirstLineCountsShownLinesBeyondAFullLastPage) {
 }
 
 TEST(OutlineLayout, RunningOutOfMemoryEndsTheTableWhereItStoodAndKeepsNoText) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     FontSettings font = TestFont();
     ViewHolder view(CreateOutlineView(canvas.dc, &kArea, &font, 100));
     static int boxes = 0;
@@ -173,7 +173,7 @@ TEST(OutlineTree, OpeningOnAChapterShowsThePathToItCollapsed) {
         int chapter;
         int nextWordKind;   // 0: the next chapter, 1: the next group's header, 2: none shown beyond the books
     } cases[] = {{1, 0}, {15, 0}, {20, 1}, {50, 2}, {187, 2}};
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     for (const Case& c : cases) {
         ViewHolder view(LaidOut(canvas.dc, StoredShapeToc()));
         ExpandToChapter(view.view, uint16_t(c.chapter));
@@ -195,7 +195,7 @@ TEST(OutlineTree, OpeningOnAChapterShowsThePathToItCollapsed) {
 }
 
 TEST(OutlineTree, BookmarksComeFirstExpandedAndABookmarkedChapterOpensNothingElse) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     uint16_t list[] = {120, 5, 0};
     AppState.BookmarkList = list;
     AppState.BookmarkCount = 2;
@@ -217,7 +217,7 @@ TEST(OutlineTree, BookmarksComeFirstExpandedAndABookmarkedChapterOpensNothingEls
 }
 
 TEST(OutlineTree, ExpandingShowsDirectChildrenAndCollapsingHidesEveryDepth) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     ViewHolder view(LaidOut(canvas.dc, StoredShapeToc()));
     const int book2 = LineOf(view.view, BookHeaderWord(1));
     const uint16_t id = BookHeaderWord(1) & TocIdMask;
@@ -248,7 +248,7 @@ TEST(OutlineTree, ExpandingShowsDirectChildrenAndCollapsingHidesEveryDepth) {
 // is tapped; its children are the lines below the last of them. A header without children hides none
 // of its neighbours.
 TEST(OutlineTree, AWrappedHeaderKeepsItsFurtherLines) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     TocBuilder toc;
     toc.Add(0x8101, 0xC1, 1, "abcd efgh").Add(0x4001, 0x81, 2, "a").Add(0x4002, 0x81, 2, "b").Add(0x8102, 0x81, 1, "c");
     toc.Add(0x8103, 0xC1, 1, "d").Add(0x8104, 0x81, 1, "e");
@@ -303,7 +303,7 @@ TEST(OutlineTree, TapsHitEntriesTextAndIconsAndToggleHeaders) {
         {211, 45, 0},                      // right of the view
         {180, 321, 0},                     // below the view
     };
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     for (const Case& c : cases) {
         ViewHolder view(LaidOut(canvas.dc, StoredShapeToc()));
         ExpandToChapter(view.view, 15);
@@ -312,7 +312,7 @@ TEST(OutlineTree, TapsHitEntriesTextAndIconsAndToggleHeaders) {
 }
 
 TEST(OutlineTree, ExpansionSurvivesARelayoutAndTheBookmarksSectionComesBackExpanded) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     uint16_t list[] = {5, 9, 0};
     AppState.BookmarkList = list;
     AppState.BookmarkCount = 2;
@@ -347,7 +347,7 @@ TEST(OutlineTree, ExpansionSurvivesARelayoutAndTheBookmarksSectionComesBackExpan
 }
 
 TEST(OutlinePaint, ScrollingClampsAndRepaintsOnlyWhenItMoves) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     RECT area{0, 0, 200, 40};
     ViewHolder view(LaidOut(canvas.dc, StoredShapeToc(), area));
     ASSERT_EQ(view->MaxFirstLine, 1);
@@ -369,7 +369,7 @@ TEST(OutlinePaint, ScrollingClampsAndRepaintsOnlyWhenItMoves) {
 }
 
 TEST(OutlinePaint, DrawsLinesWithColoursAndNodeIcons) {
-    Canvas canvas(240, 400);
+    FaceCanvas canvas(240, 400);
     RegisterOutlineResources();
     AppState.CollapsedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(201));
     AppState.ExpandedIcon = LoadBitmapW(AppState.Instance, MAKEINTRESOURCEW(202));

@@ -1,6 +1,7 @@
 // Drawing geometry and drawing objects, read back pixel by pixel from a memory bitmap.
 #include <gtest/gtest.h>
 #include "platform/platform.h"
+#include "support.h"
 
 namespace {
 
@@ -9,23 +10,12 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
-struct Canvas {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateBitmap(40, 40);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-};
-
 TEST(PlatformGdi, FillRectCoversLeftToRightMinusOneAndTopToBottomMinusOne) {
     struct Case {
         RECT r;
     };
     for (Case c : {Case{{2, 3, 7, 9}}, Case{{0, 0, 1, 1}}, Case{{10, 10, 40, 40}}}) {
-        Canvas canvas;
+        Canvas canvas(40, 40);
         HBRUSH brush = CreateSolidBrush(kRed);
         FillRect(canvas.dc, &c.r, brush);
         const RECT& r = c.r;
@@ -45,14 +35,14 @@ TEST(PlatformGdi, FillRectCoversLeftToRightMinusOneAndTopToBottomMinusOne) {
         }
         DeleteObject(brush);
     }
-    Canvas empty;
+    Canvas empty(40, 40);
     RECT none{5, 5, 5, 9};
     FillRect(empty.dc, &none, GetStockObject(BLACK_BRUSH));
     EXPECT_EQ(GetPixel(empty.dc, 5, 5), kWhite);
 }
 
 TEST(PlatformGdi, RectangleOutlinesWithAOnePixelPenAndFillsInsideWithTheBrush) {
-    Canvas canvas;
+    Canvas canvas(40, 40);
     HPEN pen = CreatePen(PS_SOLID, 0, kBlue);
     HBRUSH brush = CreateSolidBrush(kGreen);
     HGDIOBJ oldPen = SelectObject(canvas.dc, pen);
@@ -80,7 +70,7 @@ TEST(PlatformGdi, RectangleOutlinesWithAOnePixelPenAndFillsInsideWithTheBrush) {
 }
 
 TEST(PlatformGdi, SelectObjectReturnsThePreviousObjectOfItsKind) {
-    Canvas canvas;
+    Canvas canvas(40, 40);
     HPEN pen = CreatePen(PS_SOLID, 0, kRed);
     HBRUSH brush = CreateSolidBrush(kRed);
     LOGFONTW lf{};
@@ -122,7 +112,7 @@ TEST(PlatformGdi, StretchBltCopiesAndScalesABitmap) {
     HBRUSH red = CreateSolidBrush(kRed);
     FillRect(src, &topLeft, red);
 
-    Canvas canvas;
+    Canvas canvas(40, 40);
     ASSERT_TRUE(StretchBlt(canvas.dc, 10, 10, 4, 4, src, 0, 0, 2, 2, SRCCOPY));
     EXPECT_EQ(GetPixel(canvas.dc, 10, 10), kRed);
     EXPECT_EQ(GetPixel(canvas.dc, 11, 11), kRed);

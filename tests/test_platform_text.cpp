@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include "platform/platform.h"
+#include "support.h"
 
 namespace {
 
@@ -22,15 +23,12 @@ int FixedAdvance(WCHAR u) {
     }
 }
 
-struct Canvas {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap;
-    HGDIOBJ oldBitmap;
+// A canvas with a face selected, drawing without a background.
+struct FontCanvas : Canvas {
     HFONT font = nullptr;
     HGDIOBJ oldFont = nullptr;
-    explicit Canvas(const WCHAR* face, int width = 60, int height = 40, LONG lfHeight = 20) {
-        bitmap = CreateBitmap(width, height);
-        oldBitmap = SelectObject(dc, bitmap);
+    explicit FontCanvas(const WCHAR* face, int width = 60, int height = 40, LONG lfHeight = 20)
+        : Canvas(width, height) {
         LOGFONTW lf{};
         lf.lfHeight = lfHeight;
         lf.lfWeight = FW_NORMAL;
@@ -40,12 +38,9 @@ struct Canvas {
         oldFont = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
     }
-    ~Canvas() {
+    ~FontCanvas() {
         SelectObject(dc, oldFont);
-        SelectObject(dc, oldBitmap);
         DeleteObject(font);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
     }
     bool Ink(int x, int y) const { return GetPixel(dc, x, y) != kWhite; }
     // Columns and rows holding ink: left, top, right (exclusive), bottom (exclusive); empty when none.
@@ -69,7 +64,7 @@ protected:
 };
 
 TEST_F(PlatformText, FixedFaceMetricsAndExtentsWithFitCounts) {
-    Canvas c(kFixedTestFace);
+    FontCanvas c(kFixedTestFace);
     TEXTMETRICW tm{};
     ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
     EXPECT_EQ(tm.tmHeight, 20);
@@ -91,7 +86,7 @@ TEST_F(PlatformText, FixedFaceMetricsAndExtentsWithFitCounts) {
 }
 
 TEST_F(PlatformText, DrawnGlyphsSitExactlyAtTheMeasuredAdvances) {
-    Canvas c(kFixedTestFace);
+    FontCanvas c(kFixedTestFace);
     const std::u16string text = u"ABA";
     ExtTextOutW(c.dc, 3, 2, 0, nullptr, text.data(), UINT(text.size()), nullptr);
     SIZE size{};
@@ -104,7 +99,7 @@ TEST_F(PlatformText, DrawnGlyphsSitExactlyAtTheMeasuredAdvances) {
 }
 
 TEST_F(PlatformText, DrawTextCentresTheRunsAdvanceAndTheCellHeight) {
-    Canvas c(kFixedTestFace);
+    FontCanvas c(kFixedTestFace);
     RECT r{0, 0, 40, 30};
     const std::u16string text = u"AB";   // 12 wide, 20 high
     DrawTextW(c.dc, text.data(), int(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -116,7 +111,7 @@ TEST_F(PlatformText, DrawTextCentresTheRunsAdvanceAndTheCellHeight) {
 }
 
 TEST_F(PlatformText, ALoneMarkIsCentredByItsInk) {
-    Canvas c(kFixedTestFace);
+    FontCanvas c(kFixedTestFace);
     RECT r{10, 0, 30, 20};
     const WCHAR mark = kQamats;
     DrawTextW(c.dc, &mark, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -127,7 +122,7 @@ TEST_F(PlatformText, ALoneMarkIsCentredByItsInk) {
 }
 
 TEST_F(PlatformText, OpaqueFillsWithTheBackgroundColourTransparentLeavesIt) {
-    Canvas c(kFixedTestFace);
+    FontCanvas c(kFixedTestFace);
     SetTextColor(c.dc, RGB(255, 0, 0));
     SetBkColor(c.dc, RGB(0, 0, 255));
     const WCHAR a = u'A';
@@ -155,8 +150,8 @@ TEST_F(PlatformText, OpaqueFillsWithTheBackgroundColourTransparentLeavesIt) {
 // so the width GetTextExtentExPointW reports is where the next glyph is drawn.
 TEST_F(PlatformText, RealFaceDrawsEachUnitWhereMeasuringPutsIt) {
     const std::u16string text = u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA AbW";
-    Canvas whole(u"", 220, 50, 30);
-    Canvas pieces(u"", 220, 50, 30);
+    FontCanvas whole(u"", 220, 50, 30);
+    FontCanvas pieces(u"", 220, 50, 30);
     ExtTextOutW(whole.dc, 4, 5, 0, nullptr, text.data(), UINT(text.size()), nullptr);
     for (size_t i = 0; i < text.size(); ++i) {
         SIZE prefix{};
@@ -175,8 +170,8 @@ TEST_F(PlatformText, RealFaceDrawsEachUnitWhereMeasuringPutsIt) {
 // Glyphs drawn one call at a time reach the image together, later: whatever is drawn between them and
 // over them still lands in the order it was drawn, on the same image or on another.
 TEST_F(PlatformText, DrawingLandsInTheOrderItWasDrawn) {
-    Canvas c(u"", 120, 50, 30);
-    Canvas other(u"", 120, 50, 30);
+    FontCanvas c(u"", 120, 50, 30);
+    FontCanvas other(u"", 120, 50, 30);
     const WCHAR alef = 0x05D0, bet = 0x05D1;
     constexpr COLORREF kYellow = RGB(255, 255, 0), kBlue = RGB(0, 0, 255);
     SetTextColor(c.dc, kBlack);
@@ -201,7 +196,7 @@ TEST_F(PlatformText, DrawingLandsInTheOrderItWasDrawn) {
 }
 
 TEST_F(PlatformText, RealFaceLoneMarkInkSitsInTheMiddleOfItsCell) {
-    Canvas c(u"", 60, 60, 40);
+    FontCanvas c(u"", 60, 60, 40);
     TEXTMETRICW tm{};
     GetTextMetricsW(c.dc, &tm);
     ASSERT_EQ(tm.tmCharSet, HEBREW_CHARSET) << "the default face should have Hebrew";

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include "support.h"
 #include "xsession.h"
@@ -38,15 +41,31 @@ int BoxMiddle(const QImage& dialog) {
     return borders.size() >= 2 ? (borders[0] + borders[1]) / 2 : -1;
 }
 
-// Where two shots of one window differ, for a failure's message.
-std::string Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return "in size";
-    QRect box;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+// The commonest colours of a part of an image, with their shares, for a failure's message.
+std::string Colours(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> count;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++count[image.pixel(x, y)];
+    std::vector<std::pair<int, QRgb>> byCount;
+    for (const auto& [colour, n] : count) byCount.push_back({n, colour});
+    std::sort(byCount.rbegin(), byCount.rend());
     std::ostringstream out;
-    out << "in x " << box.left() << "-" << box.right() << ", y " << box.top() << "-" << box.bottom();
+    for (size_t i = 0; i < byCount.size() && i < 3; ++i)
+        out << " " << QColor(byCount[i].second).name().toStdString() << " "
+            << 100 * byCount[i].first / std::max(1, int(area.width() * area.height())) << "%";
+    return out.str();
+}
+
+// Where two shots of one window differ, and what each shows there, for a failure's message.
+std::string Differences(const QImage& now, const QImage& before) {
+    if (now.size() != before.size()) return "in size";
+    QRect box;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            if (now.pixel(x, y) != before.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    std::ostringstream out;
+    out << "in x " << box.left() << "-" << box.right() << ", y " << box.top() << "-" << box.bottom()
+        << "; now:" << Colours(now, box) << "; before:" << Colours(before, box);
     return out.str();
 }
 

@@ -1,4 +1,4 @@
-// Shared by the glyph and reading view tests: a memory canvas, the fixed-advance test face, and
+// Shared by the glyph and reading view tests: the fixed-advance test face, a view on a canvas, and
 // small chapters written by hand. Lower-case ASCII letters are the Hebrew letters in BookCode
 // ('a' is alef, 'b' bet ...), so fixtures read as plain strings.
 #pragma once
@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "platform/platform.h"
 #include "view/view.h"
+#include "support.h"
 
 namespace fixture {
 
@@ -34,43 +35,6 @@ inline void UseFixedFace(int cellHeight, int base = 1488) {
     AppState.Font.FontAsciiBase = base;
     AppState.Flags = 0;
 }
-
-// A white memory bitmap to draw into.
-struct Canvas {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    Canvas(int w, int h) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateBitmap(w, h);
-        old = SelectObject(dc, bitmap);
-    }
-    ~Canvas() {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    bool IsWhite(int x, int y) const { return GetPixel(dc, x, y) == 0x00FFFFFF; }
-    // True when any pixel of the rectangle [left, right) x [top, bottom) is not white.
-    bool HasInk(int left, int top, int right, int bottom) const {
-        for (int y = top; y < bottom; y++)
-            for (int x = left; x < right; x++)
-                if (!IsWhite(x, y)) return true;
-        return false;
-    }
-    bool HasColour(int left, int top, int right, int bottom, COLORREF c) const {
-        for (int y = top; y < bottom; y++)
-            for (int x = left; x < right; x++)
-                if (GetPixel(dc, x, y) == c) return true;
-        return false;
-    }
-    void Clear(int w, int h) {
-        RECT r{0, 0, w, h};
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-};
 
 // A chapter built record by record; Take() hands out a malloc'd copy ending as stored chapters do.
 struct Chapter {
