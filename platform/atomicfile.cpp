@@ -47,7 +47,13 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-std::string TempPrefix(const std::string& path) { return "." + BaseName(path) + ".tmp-"; }
+// Appended in steps: GCC 12 at -O3 warns (-Wrestrict) of a copy that cannot happen in "." + name.
+std::string TempPrefix(const std::string& path) {
+    std::string prefix = ".";
+    prefix += BaseName(path);
+    prefix += ".tmp-";
+    return prefix;
+}
 
 }   // namespace
 
