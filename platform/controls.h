@@ -1,6 +1,7 @@
-// The standard controls that dialog templates name by class: LISTBOX, BUTTON and STATIC (controls.cpp)
-// and EDIT (edit.cpp). Each control is a child window of its class, drawn by its own procedure into its
-// backing image through the platform's drawing and text calls, so a snapshot shows what a person sees.
+// The standard controls that dialog templates name by class: LISTBOX, BUTTON, STATIC and EDIT, each in a
+// file of its own (listbox.cpp, button.cpp, static.cpp, edit.cpp). Each control is a child window of its
+// class, drawn by its own procedure into its backing image through the platform's drawing and text calls,
+// so a snapshot shows what a person sees.
 #pragma once
 #include "platform/types.h"
 
