@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -51,6 +52,33 @@ int Field(const std::string& text, const std::string& label) {
     return at == std::string::npos ? 0 : atoi(text.c_str() + at + label.size());
 }
 
+// The window manager's settings, the session's own: one desktop and no on-screen note of its own (the
+// desktop switch popup, the move and resize popups), no keys of its own, and a click focuses and raises.
+// What a test's shot shows is the reader's.
+constexpr const char* kOpenboxSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy><center>yes</center></placement>
+  <desktops><number>1</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>
+  <resize><drawContents>yes</drawContents><popupShow>Never</popupShow></resize>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <keyboard></keyboard>
+  <mouse>
+    <dragThreshold>1</dragThreshold>
+    <doubleClickTime>500</doubleClickTime>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Middle" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
+
 }   // namespace
 
 std::vector<std::string> XSession::MissingTools() {
@@ -86,6 +114,8 @@ std::string XSession::Start(int width, int height) {
     if (number.empty()) return "Xvfb did not start";
     display_ = ":" + number;
 
+    mkdir((dir_ + "/openbox").c_str(), 0700);
+    WriteFile(dir_ + "/openbox/rc.xml", kOpenboxSettings);
     windowManager_ = fork();
     if (windowManager_ == 0) {
         setenv("DISPLAY", display_.c_str(), 1);
@@ -93,20 +123,24 @@ std::string XSession::Start(int width, int height) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        const std::string settings = dir_ + "/openbox/rc.xml";
+        execlp("openbox", "openbox", "--sm-disable", "--config-file", settings.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // openbox names its check window on the root early in its start, and drops what it is asked before the
-    // start ends (a window mapped then never shows). It is ready once it has answered a request: a switch
-    // of desktop, there and back.
+    // openbox names its check window on the root early in its start, and drops what it is asked before its
+    // loop runs (a window mapped then never shows). It is ready once it has answered a request that shows
+    // nothing on the screen: the number of desktops, changed and changed back.
     const bool managed = WaitUntil(
         [&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10000);
-    const auto onDesktop = [&](int n) {
-        Run("xdotool set_desktop " + std::to_string(n));
-        return Run("xprop -root _NET_CURRENT_DESKTOP").find("= " + std::to_string(n)) != std::string::npos;
+    const auto desktops = [&](int n) {
+        Run("xdotool set_num_desktops " + std::to_string(n));
+        return Run("xprop -root _NET_NUMBER_OF_DESKTOPS").find("= " + std::to_string(n)) != std::string::npos;
     };
     const bool ready =
-        managed && WaitUntil([&] { return onDesktop(1); }, 10000) && WaitUntil([&] { return onDesktop(0); }, 10000);
+        managed && WaitUntil([&] { return desktops(2); }, 10000) && WaitUntil([&] { return desktops(1); }, 10000);
+    // The pointer starts in the middle of the screen, where a window is placed: in the corner it lights
+    // nothing and raises no tooltip in a window a test looks at.
+    Run("xdotool mousemove " + std::to_string(width - 1) + " " + std::to_string(height - 1));
     return ready ? "" : "openbox did not start";
 }
 
