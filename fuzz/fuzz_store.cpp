@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         free(in);
     } else {
         auto* resource = static_cast<uint8_t*>(malloc(std::max<size_t>(body.size(), 1)));
-        memcpy(resource, body.data(), body.size());
+        if (!body.empty()) memcpy(resource, body.data(), body.size());   // an empty vector's data() may be null
         const ResourceEntry table[] = {{uint16_t(RT_RCDATA), 1001, resource, uint32_t(body.size())}};
         OverrideResourceTables(table, 1);
         uint8_t* out = LoadChapter(1, &error);
