@@ -186,8 +186,9 @@ void Search() {
     if (HitList.Window) {
         UpdateListScrollBar();
         InvalidateRect(HitList.Window, nullptr, FALSE);
-        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, HitList.Window, OBJID_CLIENT, CHILDID_SELF);   // the counts
-        NotifyWinEvent(EVENT_OBJECT_REORDER, HitList.Window, OBJID_CLIENT, CHILDID_SELF);
+        // The new counts are told; the rows are read afresh when asked for. (A reorder would have the
+        // bridge announce every row one by one, thousands of them at a letter typed.)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, HitList.Window, OBJID_CLIENT, CHILDID_SELF);
     }
 }
 

@@ -113,11 +113,11 @@ if os.path.exists(portions_tsv):
         for line in f:
             cols = line.rstrip("\n").split("\t")
             book = int(cols[3])
-            starts = [tuple(int(x) for x in r.split("-")[0].split(":")) for r in cols[4:12]]
+            starts = [tuple(int(x) for x in r.split("-")[0].split(":")) if r else None for r in cols[4:12]]
             divisions.setdefault((book,) + starts[0], []).append("פרשת " + cols[1])
             for k in range(1, 8):
-                if k == 7 and starts[7] == starts[6]:
-                    continue   # a maftir that begins with the seventh aliyah is named as the seventh
+                if starts[k] is None or (k == 7 and starts[7] == starts[6]):
+                    continue   # no maftir, or one that begins with the seventh aliyah (named as the seventh)
                 divisions.setdefault((book,) + starts[k], []).append(ALIYOT[k])
 
 
@@ -345,10 +345,10 @@ genesis = books.get(1, "")
 if have_book:
     check(doc.name == genesis + " א", "the document is named %r (is %r)" % (genesis + " א", doc.name))
 text = doc.queryText().getText(0, -1)
-first_line = text.split("\n")[0]
-print("first line: %s" % first_line)
+first_line = next((l for l in text.split("\n") if not l.startswith("פרשת ")), "")
+print("first verse's line: %s" % first_line)
 if have_book:
-    check(first_line == "א " + verses[(1, 1)][0][1], "Genesis 1:1 is the first line, pointed and in reading order")
+    check(first_line == "א " + verses[(1, 1)][0][1], "Genesis 1:1 is the first verse's line, pointed and in reading order")
     check(text == chapter_text(1, 1), "the text is Genesis 1, one verse a line after its number")
 check(doc.queryText().caretOffset == 0, "the caret stands at the top of the chapter")
 
@@ -438,9 +438,9 @@ def tree_items(root):
 
 press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Choose Chapter"))
 chooser = wait_for(lambda: window_named(app, "Choose Chapter"), 10)
-if check(chooser is not None, "Choose Article opens as a dialog"):
+if check(chooser is not None, "Choose Chapter opens as a dialog"):
     tree = wait_for(lambda: find(chooser, pyatspi.ROLE_TREE), 5)
-    check(tree is not None, "Choose Article's outline is a tree")
+    check(tree is not None, "Choose Chapter's outline is a tree")
     items = tree_items(chooser)
     item_names = [i.name for i in items]
     check(len(items) >= 5, "the tree has its items (%d)" % len(items))
@@ -450,7 +450,7 @@ if check(chooser is not None, "Choose Article opens as a dialog"):
     selected = [i for i in items if "selected" in states(i)]
     check(len(selected) == 1 and selected[0].name.endswith(" ה"), "the current chapter's item is the selected one (%r)"
           % [i.name for i in selected])
-    print_tree("Choose Article", chooser)
+    print_tree("Choose Chapter", chooser)
     # A collapsed book opens when pressed: it shows as expanded, with its chapters' groups under it.
     if have_book:
         second = next((i for i in items if i.name == books[2]), None)
@@ -541,9 +541,8 @@ if goto is not None:
     if have_book:
         check(wait_for(lambda: doc.name == genesis + " יב", 10), "Go To 12 shows Genesis 12 (is %r)" % doc.name)
         twelve = doc.queryText().getText(0, -1)
-        print("---- Genesis 12's text, its first 4 and last 4 lines:")
-        lines = twelve.split("\n")
-        print("\n".join(lines[:4] + ["..."] + lines[-4:]))
+        print("---- Genesis 12's text, each line cut at 40 characters:")
+        print("\n".join(l[:40] for l in twelve.split("\n")))
         print("----", flush=True)
         check(twelve == chapter_text(1, 12), "Genesis 12's text has its heading and aliyah names on lines of their own")
 
