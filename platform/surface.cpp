@@ -125,10 +125,11 @@ protected:
             if (TypesCharacter(c.unicode())) chars += c.unicode();
         // Ctrl with a letter types its control character (Ctrl+C is 3), whatever the layout gives as text
         // (some give none, a Hebrew layout its letter).
-        // Ctrl with any other key types nothing printable: Ctrl+= is a command, never an "=" in a box.
+        // Ctrl with any other key of the program's types nothing printable: Ctrl+= is a command, never
+        // also an "=" in a box.
         const bool control = (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
         if (control && vk >= 'A' && vk <= 'Z') chars = std::u16string(1, char16_t(vk - 'A' + 1));
-        else if (control) std::erase_if(chars, [](char16_t u) { return u >= 0x20; });
+        else if (control && vk) std::erase_if(chars, [](char16_t u) { return u >= 0x20; });
         PlatformPostKey(rec_, vk, KeyStateOf(e->modifiers()), chars);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
