@@ -427,6 +427,7 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             actions.emplace_back(action, item.command);
         }
         PlatformDescribeMenuItems(&popup);
+        popup.installEventFilter(new AccessKeysOfEitherLayout(&popup));
         WindowRec* main = PlatformWindow(PlatformMainWindow());
         QPoint origin = main && main->widget ? main->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
         QAction* picked = popup.exec(origin + QPoint(x, y));
