@@ -126,8 +126,7 @@ static bool LoadIntoView(uint16_t chapter) {
         AppState.Flags = oldFlags;
         return false;
     }
-    AppState.View->Chapter = AppState.CurrentChapter;
-    LayoutChapter(AppState.View, text, true);
+    LayoutBookChapter(AppState.View, AppState.CurrentChapter, text);
     return true;
 }
 

@@ -56,8 +56,7 @@ int CreateViewAndLoad(HWND window) {
         MessageBoxW(window, UiText(IdsResourceNotFound), UiText(IdsError), MB_ICONWARNING | MB_OK);
         return 0;
     }
-    AppState.View->Chapter = AppState.CurrentChapter;
-    LayoutChapter(AppState.View, text, false);
+    LayoutBookChapter(AppState.View, AppState.CurrentChapter, text);
     if (AppState.HasSavedPlace) ShowPlace(AppState.View, AppState.SavedPlace);
     else AppState.View->FirstLine = AppState.SavedFirstLine;
     UpdateScrollBar(window);
@@ -473,6 +472,7 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
     case WM_SYSKEYDOWN:   // Alt+Left and Alt+Right: back and forward, as in a browser
         if (wp == VK_LEFT) return DispatchCommand(window, CmdBack);
         if (wp == VK_RIGHT) return DispatchCommand(window, CmdForward);
+        if (CommandBar_OpenMenuOfKey(AppState.CommandBar, UINT(wp))) return 0;   // F10, Alt with an access key
         return DefWindowProcW(window, message, wp, lp);
     case WM_XBUTTONUP:   // the mouse's back and forward buttons
         if (HIWORD(wp) == XBUTTON1) DispatchCommand(window, CmdBack);

@@ -71,6 +71,8 @@ enum UiString : UINT {
     IdsCountsJoined,   // %1: the verses, %2: the matches
     IdsTypeAWord,
     IdsNoVerseMatches,
+    IdsNameFindAllBox,   // the pane's box, for a screen reader
+    IdsGroupCounts,      // a book's or portion's row for a screen reader; %1: its name, %2: its counts
 };
 
 // The text in the interface language; empty when the resources have none.

@@ -128,10 +128,15 @@ void AppendQueryText(std::u16string& address, LPCWSTR text) {
 }
 
 // The address grows as needed: a long deployment value is never cut short.
-void CheckForUpdates(HWND window) {
-    std::u16string address = UpdateServer;
-    address += u"/cgi-bin/upgrade?p=mips/";
+std::u16string UpdateAddress(const WCHAR* server) {
+    if (!server || !server[0]) return HomePageAddress;
+    std::u16string address = server;
+    address += u"/cgi-bin/upgrade?p=";
+    AppendQueryText(address, u"" VELLORA_PLATFORM);
+    address += u'/';
     AppendQueryText(address, u"Korrivel/Vellora");
     address += u"&v=" VELLORA_VERSION;
-    OpenInBrowser(window, address.c_str());
+    return address;
 }
+
+void CheckForUpdates(HWND window) { OpenInBrowser(window, UpdateAddress(UpdateServer).c_str()); }

@@ -100,6 +100,47 @@ public:
     }
 };
 
+// The letter of the key a menu text's access key lies on, in the other layout: for a Latin letter the
+// Hebrew letter on its key, for a Hebrew letter its key's Latin letter; 0 for none.
+QChar OtherLayoutsLetter(QChar c) {
+    if (c.unicode() >= 0x5D0 && c.unicode() <= 0x5EA) {
+        const UINT key = HebrewLetterKey(WCHAR(c.unicode()));
+        return key ? QChar(char16_t(key)) : QChar();
+    }
+    const QChar upper = c.toUpper();
+    for (char16_t u = 0x5D0; u <= 0x5EA; ++u)
+        if (HebrewLetterKey(WCHAR(u)) == upper.unicode()) return QChar(u);
+    return QChar();
+}
+
+// An access key typed in an open menu under the other layout (a Latin letter for a Hebrew item, or a
+// Hebrew one for a Latin item) is taken as the letter on the same key in the item's layout.
+class AccessKeysOfEitherLayout : public QObject {
+public:
+    explicit AccessKeysOfEitherLayout(QMenu* menu) : QObject(menu) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier)) || key->text().size() != 1) return false;
+        auto* menu = static_cast<QMenu*>(o);
+        const QChar typed = key->text()[0].toUpper();
+        const QChar other = OtherLayoutsLetter(typed);
+        if (other.isNull() || HasAccessKey(menu, typed) || !HasAccessKey(menu, other)) return false;
+        QKeyEvent translated(QEvent::KeyPress, 0, key->modifiers(), QString(other));
+        QCoreApplication::sendEvent(menu, &translated);
+        return true;
+    }
+
+private:
+    static bool HasAccessKey(QMenu* menu, QChar letter) {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled() &&
+                (QKeySequence::mnemonic(action->text())[0].toCombined() & 0xFFFF) == letter.unicode())
+                return true;
+        return false;
+    }
+};
+
 MenuItemRec* FindItem(HMENU menu, UINT command) {
     if (!menu) return nullptr;
     for (MenuPopupRec& p : menu->popups)
@@ -154,6 +195,7 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD) {
         popup.text = pt.text ? pt.text : u"";
         popup.menu = menu->bar->addMenu(ToQString(popup.text));
         popup.menu->installEventFilter(new EscapeClosesMenu(popup.menu));
+        popup.menu->installEventFilter(new AccessKeysOfEitherLayout(popup.menu));
         popup.items.resize(size_t(pt.itemCount));
         for (int k = 0; k < pt.itemCount; ++k) {
             const MenuItemTemplate& it = pt.items[k];
@@ -274,6 +316,29 @@ HMENU CommandBar_GetMenu(HWND bar, WORD) {
 
 int CommandBar_Height(HWND bar) { return PlatformCommandBarHeight(bar); }
 
+UINT MenuAccessKey(LPCWSTR text) {
+    if (!text) return 0;
+    for (const WCHAR* u = text; *u && *u != u'\t'; ++u) {
+        if (*u != u'&') continue;
+        const WCHAR c = *++u;
+        if (c >= u'a' && c <= u'z') return UINT(c - u'a' + u'A');
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return UINT(c);
+        if (c != u'&') return HebrewLetterKey(c);
+    }
+    return 0;
+}
+
+BOOL CommandBar_OpenMenuOfKey(HWND bar, UINT vk) {
+    BarData* d = DataOf(bar);
+    if (!d || !d->menu || !d->menu->bar || !d->menu->bar->isVisible()) return FALSE;
+    for (const MenuPopupRec& popup : d->menu->popups)
+        if (vk == VK_F10 || MenuAccessKey(popup.text.c_str()) == vk) {
+            d->menu->bar->setActiveAction(popup.menu->menuAction());
+            return TRUE;
+        }
+    return FALSE;
+}
+
 int PlatformCommandBarHeight(HWND bar) {
     WindowRec* w = PlatformWindow(bar);
     return DataOf(bar) && w->widget ? w->widget->height() : 0;
@@ -362,6 +427,7 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             actions.emplace_back(action, item.command);
         }
         PlatformDescribeMenuItems(&popup);
+        popup.installEventFilter(new AccessKeysOfEitherLayout(&popup));
         WindowRec* main = PlatformWindow(PlatformMainWindow());
         QPoint origin = main && main->widget ? main->widget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
         QAction* picked = popup.exec(origin + QPoint(x, y));

@@ -135,3 +135,9 @@ BOOL CommandBar_AddAdornments(HWND bar, DWORD flags, DWORD reserved);
 BOOL CommandBar_Show(HWND bar, BOOL show);
 HMENU CommandBar_GetMenu(HWND bar, WORD button);
 int CommandBar_Height(HWND bar);
+// Opens the menu whose title's access key lies on the key vk ('A'..'Z', '0'..'9'), or the first menu for
+// VK_F10: what Alt with a letter and F10 do. FALSE when none does.
+BOOL CommandBar_OpenMenuOfKey(HWND bar, UINT vk);
+// The key a menu text's access key (the letter after "&") lies on: a Latin letter's or digit's own, a
+// Hebrew letter's in the standard Israeli layout; 0 for none.
+UINT MenuAccessKey(LPCWSTR text);

@@ -89,7 +89,7 @@ void PlatformPostInput(HWND w, UINT msg, WPARAM wp, LPARAM lp, int keyState) {
 // What a key press sends: WM_KEYDOWN, the characters it types, and for F1 a request for help to the
 // window with the keys, which passes it up to its parent.
 void PlatformPostKey(HWND w, UINT vk, int keyState, const std::u16string& chars) {
-    if (keyState & MK_ALT) {
+    if ((keyState & MK_ALT) || vk == VK_F10) {   // F10 is the menu bar's key, a system key as Alt's are
         // With Alt the window system speaks of system keys and system characters.
         if (vk) PlatformPostInput(w, WM_SYSKEYDOWN, vk, kAltContext, keyState);
         for (char16_t c : chars) PlatformPostInput(w, WM_SYSCHAR, c, kAltContext, keyState);

@@ -37,18 +37,28 @@ std::string_view LanguagePart(std::string_view locale) {
     return locale;
 }
 
+bool IsHebrew(std::string_view name) { return name == "he" || name == "iw"; }
+
 LANGID LanguageNamed(std::string_view name) {
-    return name == "he" || name == "iw" ? MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT)
-                                        : MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT);
+    return IsHebrew(name) ? MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT) : MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT);
 }
 
 }   // namespace
 
 LANGID GetUserDefaultUILanguage() {
-    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    // LANGUAGE is a list in order of preference ("fr:he"): its first language the program speaks decides;
+    // with none of them, the locale's variables do.
+    if (const char* list = std::getenv("LANGUAGE")) {
+        for (std::string_view rest = list; !rest.empty();) {
+            const size_t colon = rest.find(':');
+            const std::string_view name = LanguagePart(rest.substr(0, colon));
+            if (IsHebrew(name) || name == "en") return LanguageNamed(name);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (!value) continue;
-        // LANGUAGE is a list ("he:en"); its first entry decides.
         std::string_view name = LanguagePart(value);
         if (!name.empty()) return LanguageNamed(name);
     }

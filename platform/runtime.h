@@ -83,6 +83,9 @@ void PlatformPostInput(HWND w, UINT msg, WPARAM wp, LPARAM lp, int keyState);
 // Queues what a key press sends: WM_KEYDOWN (when vk is not 0), a WM_CHAR for each character it types,
 // and WM_HELP for F1. Qt's key events and the driver's key lines both come through here.
 void PlatformPostKey(HWND w, UINT vk, int keyState, const std::u16string& chars);
+// The letter key a Hebrew letter sits on in the standard Israeli layout ('A'..'Z'); 0 for a letter on a
+// punctuation key (final pe, final tsadi, tav) and for anything that is no Hebrew letter.
+UINT HebrewLetterKey(WCHAR letter);
 
 // ---- Windows ------------------------------------------------------------------------------------
 // The live window for a handle, or nullptr (dead, null or another process's proxy).

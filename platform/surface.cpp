@@ -33,6 +33,7 @@ UINT VirtualKey(int key, bool keypad) {
     case Qt::Key_Space: return VK_SPACE;
     case Qt::Key_F1: return VK_F1;
     case Qt::Key_F3: return VK_F3;
+    case Qt::Key_F10: return VK_F10;
     case Qt::Key_F11: return VK_F11;
     case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
     case Qt::Key_Equal: return VK_OEM_PLUS;
@@ -42,14 +43,6 @@ UINT VirtualKey(int key, bool keypad) {
     }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return UINT(key);
     return 0;
-}
-
-// The letter key a Hebrew letter sits on in the standard Israeli layout (alef .. tav; a space where the
-// letter sits on a punctuation key), so that Ctrl with a key means the same whichever layout is active.
-UINT HebrewLayoutKey(int key) {
-    static constexpr char kKeys[] = "TCDSVUZJYHLFKONIBXG P MERA ";
-    if (key < 0x5D0 || key > 0x5EA || kKeys[key - 0x5D0] == ' ') return 0;
-    return UINT(kKeys[key - 0x5D0]);
 }
 
 // The letter printed on a key, from its xkb key code, for keys that another layout gives other symbols
@@ -71,7 +64,9 @@ UINT LetterOfKeyCode(quint32 code) {
 // The virtual key of a key event: by its symbol, then by the letter key it sits on.
 UINT VirtualKeyOf(const QKeyEvent* e) {
     if (UINT vk = VirtualKey(e->key(), e->modifiers() & Qt::KeypadModifier)) return vk;
-    if (UINT vk = HebrewLayoutKey(e->key())) return vk;
+    // Ctrl or Alt with a key means the same whichever layout is active.
+    if (e->key() <= 0xFFFF)
+        if (UINT vk = HebrewLetterKey(WCHAR(e->key()))) return vk;
     return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ? LetterOfKeyCode(e->nativeScanCode()) : 0;
 }
 
@@ -130,8 +125,11 @@ protected:
             if (TypesCharacter(c.unicode())) chars += c.unicode();
         // Ctrl with a letter types its control character (Ctrl+C is 3), whatever the layout gives as text
         // (some give none, a Hebrew layout its letter).
+        // Ctrl with any other key of the program's types nothing printable: Ctrl+= is a command, never
+        // also an "=" in a box.
         const bool control = (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
         if (control && vk >= 'A' && vk <= 'Z') chars = std::u16string(1, char16_t(vk - 'A' + 1));
+        else if (control && vk) std::erase_if(chars, [](char16_t u) { return u >= 0x20; });
         PlatformPostKey(rec_, vk, KeyStateOf(e->modifiers()), chars);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
@@ -193,6 +191,12 @@ private:
 };
 
 }   // namespace
+
+UINT HebrewLetterKey(WCHAR letter) {
+    static constexpr char kKeys[] = "TCDSVUZJYHLFKONIBXG P MERA ";   // alef .. tav
+    if (letter < 0x5D0 || letter > 0x5EA || kKeys[letter - 0x5D0] == ' ') return 0;
+    return UINT(kKeys[letter - 0x5D0]);
+}
 
 void PlatformRecordPaints(void (*painted)(HWND window)) { g_painted = painted; }
 

@@ -255,6 +255,7 @@ constexpr UINT VK_ADD = 0x6B;        // keypad plus
 constexpr UINT VK_SUBTRACT = 0x6D;   // keypad minus
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F3 = 0x72;
+constexpr UINT VK_F10 = 0x79;
 constexpr UINT VK_F11 = 0x7A;
 constexpr UINT VK_OEM_PLUS = 0xBB;    // the "=" and "+" key
 constexpr UINT VK_OEM_MINUS = 0xBD;   // the "-" key

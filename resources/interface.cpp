@@ -13,7 +13,7 @@ namespace {
 const MenuItemTemplate kFileItems[] = {
     {u"&About\tF1", CmdAbout},
     {u"Check For &Updates", CmdCheckForUpdates},
-    {u"&Choose Article", CmdChooseArticle},
+    {u"&Choose Chapter", CmdChooseArticle},
     {nullptr, 0},
     {u"F&ont", CmdFont},
     {u"Re&verse for Left-to-Right Fonts", CmdReverse},
@@ -22,10 +22,10 @@ const MenuItemTemplate kFileItems[] = {
 };
 
 const MenuItemTemplate kGoItems[] = {
-    {u"&Choose Article", CmdChooseArticle},
+    {u"&Choose Chapter", CmdChooseArticle},
     {u"&Bookmark", CmdBookmark},
-    {u"&Previous Article\tLeft", CmdPreviousArticle},
-    {u"&Next Article\tRight", CmdNextArticle},
+    {u"&Previous Chapter\tLeft", CmdPreviousArticle},
+    {u"&Next Chapter\tRight", CmdNextArticle},
     {u"Go &To...\tCtrl+G", CmdGoTo},
     {u"Bac&k\tAlt+Left", CmdBack},
     {u"For&ward\tAlt+Right", CmdForward},
@@ -36,6 +36,7 @@ const MenuItemTemplate kGoItems[] = {
     {u"Calendar: &Diaspora", CmdCalendarDiaspora},
     {nullptr, 0},
     {u"&Search\tCtrl+F", CmdSearch},
+    {u"F&ind All\tCtrl+Shift+F", CmdFindAll},
     {u"Search A&gain\tF3", CmdSearchAgain},
 };
 
@@ -45,7 +46,7 @@ const MenuItemTemplate kViewItems[] = {
     {u"&Hide Points\tCtrl+Shift+P", CmdHidePoints},
     {nullptr, 0},
     {u"Language: &Automatic", CmdLanguageAutomatic},
-    {u"עברית", CmdLanguageHebrew},
+    {u"&עברית", CmdLanguageHebrew},
     {u"&English", CmdLanguageEnglish},
     {nullptr, 0},
     {u"Colours: A&utomatic", CmdColoursAutomatic},
@@ -61,53 +62,55 @@ const MenuPopupTemplate kPopups[] = {
 
 const MenuTemplate kMenuBar = {int(std::size(kPopups)), kPopups};
 
-// The same menu in Hebrew. Keys keep the names printed on the keyboard.
+// The same menu in Hebrew. Keys keep the names printed on the keyboard. Each access key is a Hebrew
+// letter on a letter key, so that it works under a Hebrew layout and, by the key it sits on, a Latin one.
 const MenuItemTemplate kHebrewFileItems[] = {
-    {u"אודות\tF1", CmdAbout},
-    {u"בדיקת עדכונים", CmdCheckForUpdates},
-    {u"בחירת פרק", CmdChooseArticle},
+    {u"&אודות\tF1", CmdAbout},
+    {u"&בדיקת עדכונים", CmdCheckForUpdates},
+    {u"ב&חירת פרק", CmdChooseArticle},
     {nullptr, 0},
-    {u"גופן", CmdFont},
-    {u"היפוך לגופנים משמאל לימין", CmdReverse},
+    {u"&גופן", CmdFont},
+    {u"&היפוך לגופנים משמאל לימין", CmdReverse},
     {nullptr, 0},
-    {u"יציאה\tCtrl+Q", CmdExit},
+    {u"&יציאה\tCtrl+Q", CmdExit},
 };
 
 const MenuItemTemplate kHebrewGoItems[] = {
-    {u"בחירת פרק", CmdChooseArticle},
-    {u"סימנייה", CmdBookmark},
-    {u"הפרק הקודם\tLeft", CmdPreviousArticle},
-    {u"הפרק הבא\tRight", CmdNextArticle},
-    {u"מעבר אל...\tCtrl+G", CmdGoTo},
-    {u"חזרה\tAlt+Left", CmdBack},
-    {u"קדימה\tAlt+Right", CmdForward},
+    {u"&בחירת פרק", CmdChooseArticle},
+    {u"&סימנייה", CmdBookmark},
+    {u"הפרק ה&קודם\tLeft", CmdPreviousArticle},
+    {u"הפרק הב&א\tRight", CmdNextArticle},
+    {u"&מעבר אל...\tCtrl+G", CmdGoTo},
+    {u"&חזרה\tAlt+Left", CmdBack},
+    {u"ק&דימה\tAlt+Right", CmdForward},
     {nullptr, 0},
-    {u"פרשת השבוע\tCtrl+T", CmdThisWeek},
-    {u"לוח: אוטומטי", CmdCalendarAutomatic},
-    {u"לוח: ארץ ישראל", CmdCalendarIsrael},
-    {u"לוח: חוץ לארץ", CmdCalendarDiaspora},
+    {u"&פרשת השבוע\tCtrl+T", CmdThisWeek},
+    {u"לוח: או&טומטי", CmdCalendarAutomatic},
+    {u"לוח: ארץ &ישראל", CmdCalendarIsrael},
+    {u"לוח: חוץ &לארץ", CmdCalendarDiaspora},
     {nullptr, 0},
-    {u"חיפוש\tCtrl+F", CmdSearch},
-    {u"המשך חיפוש\tF3", CmdSearchAgain},
+    {u"חיפו&ש\tCtrl+F", CmdSearch},
+    {u"חיפוש ה&כול\tCtrl+Shift+F", CmdFindAll},
+    {u"&המשך חיפוש\tF3", CmdSearchAgain},
 };
 
 const MenuItemTemplate kHebrewViewItems[] = {
-    {u"פרשות ועליות", CmdShowDivisions},
-    {u"הסתרת הניקוד\tCtrl+Shift+P", CmdHidePoints},
+    {u"&פרשות ועליות", CmdShowDivisions},
+    {u"&הסתרת הניקוד\tCtrl+Shift+P", CmdHidePoints},
     {nullptr, 0},
-    {u"שפה: אוטומטית", CmdLanguageAutomatic},
-    {u"עברית", CmdLanguageHebrew},
-    {u"English", CmdLanguageEnglish},
+    {u"&שפה: אוטומטית", CmdLanguageAutomatic},
+    {u"&עברית", CmdLanguageHebrew},
+    {u"&English", CmdLanguageEnglish},
     {nullptr, 0},
-    {u"צבעים: אוטומטיים", CmdColoursAutomatic},
-    {u"צבעים בהירים", CmdColoursLight},
-    {u"צבעים כהים", CmdColoursDark},
+    {u"&צבעים: אוטומטיים", CmdColoursAutomatic},
+    {u"צבעים &בהירים", CmdColoursLight},
+    {u"צבעים &כהים", CmdColoursDark},
 };
 
 const MenuPopupTemplate kHebrewPopups[] = {
-    {u"קובץ", int(std::size(kHebrewFileItems)), kHebrewFileItems},
-    {u"מעבר", int(std::size(kHebrewGoItems)), kHebrewGoItems},
-    {u"תצוגה", int(std::size(kHebrewViewItems)), kHebrewViewItems},
+    {u"&קובץ", int(std::size(kHebrewFileItems)), kHebrewFileItems},
+    {u"&מעבר", int(std::size(kHebrewGoItems)), kHebrewGoItems},
+    {u"ת&צוגה", int(std::size(kHebrewViewItems)), kHebrewViewItems},
 };
 
 const MenuTemplate kHebrewMenuBar = {int(std::size(kHebrewPopups)), kHebrewPopups};
@@ -131,6 +134,31 @@ static const char* const kToolbarXpm[] = {
     "....###..........#............#..........###.......#.......##...####...##...###.####...##...###.",
     ".....##..........#....######..#..........##.......##........##..#####.####.####.#####.####.####.",
     "......#..........#............#..........#.......####......####..####......####..####......####.",
+    ".................##############.................................................................",
+    "................................................................................................",
+    "................................................................................................",
+};
+
+// The same pictures for the mirrored (Hebrew) window, where "previous" is the chapter to the right: its
+// arrow and the next chapter's point the other way, and the contents page reads from the right.
+static const char* const kHebrewToolbarXpm[] = {
+    "96 16 3 1",
+    ". c None",
+    "# c #000000",
+    "r c #C00000",
+    "...........................................................................................rrr..",
+    ".................##############........................##.........###......###....###.....r...r.",
+    ".........#.......#............#.......#................##.........###......###....###.........r.",
+    ".........##......#.#######.##.#......##...............####.......#####....#####..#####.......rrr",
+    ".........###.....#............#.....###...............#.##.......#####....#####..#####........r.",
+    ".############....#..######....#....############......##..##......##############..##############.",
+    ".#############...#............#...#############......#...##.....###############.###############.",
+    ".##############..#..######....#..##############.....##....##....#####.####.####.#####.####.####.",
+    ".#############...#............#...#############.....########....####...##...###.####...##...###.",
+    ".############....#.#######.##.#....############....##......##...####...##...###.####...##...###.",
+    ".........###.....#............#.....###............#.......##...####...##...###.####...##...###.",
+    ".........##......#..######....#......##...........##........##..#####.####.####.#####.####.####.",
+    ".........#.......#............#.......#..........####......####..####......####..####......####.",
     ".................##############.................................................................",
     "................................................................................................",
     "................................................................................................",
@@ -189,6 +217,7 @@ const size_t kInterfaceResourceCount = sizeof kInterfaceResources / sizeof kInte
 
 static const ResourceEntry kHebrewInterfaceResources[] = {
     {uint16_t(RT_MENU), IdMenuBar, &kHebrewMenuBar, sizeof kHebrewMenuBar},
+    {uint16_t(RT_BITMAP), IdToolbarBitmap, kHebrewToolbarXpm, 0},
 };
 
 void RegisterProgramResources() {

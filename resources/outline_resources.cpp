@@ -29,7 +29,7 @@ static const DialogTemplate kChooseArticleTemplate = {
     0,
     160,
     160,
-    u"Choose Article",
+    u"Choose Chapter",
     u"System",
     8,
     0,

@@ -76,9 +76,9 @@ const ResourceEntry kEnglishStrings[] = {
     Text(IdsOpenerMissing,
          u"No program to open web addresses could be started (xdg-open, from the Debian package "
          u"xdg-utils). Open this address in a web browser:\n\n%1"),
-    Text(IdsTipPrevious, u"Previous Article"),
-    Text(IdsTipChooseArticle, u"Choose Article"),
-    Text(IdsTipNext, u"Next Article"),
+    Text(IdsTipPrevious, u"Previous Chapter"),
+    Text(IdsTipChooseArticle, u"Choose Chapter"),
+    Text(IdsTipNext, u"Next Chapter"),
     Text(IdsTipFont, u"Choose Font"),
     Text(IdsTipSearch, u"Search"),
     Text(IdsTipSearchAgain, u"Search Again"),
@@ -89,6 +89,8 @@ const ResourceEntry kEnglishStrings[] = {
     Text(IdsCountsJoined, u"%1, %2"),
     Text(IdsTypeAWord, u"Type a word to list its verses"),
     Text(IdsNoVerseMatches, u"No verse matches"),
+    Text(IdsNameFindAllBox, u"Find All"),
+    Text(IdsGroupCounts, u"%1: %2"),
 };
 
 // Hebrew as the readers of this text write it; the books by the names printed editions give them.
@@ -114,8 +116,8 @@ const ResourceEntry kHebrewStrings[] = {
     Text(IdsBookmarkCaption, u"סימנייה"),
     Text(IdsRemoveBookmark, u"להסיר את הסימנייה?\n\nביטול – לא לשאול שוב"),
     Text(IdsSettingsCaption, u"הגדרות"),
-    Text(IdsCopy, u"העתקה\tCtrl+C"),
-    Text(IdsSelectAll, u"בחירת הכול\tCtrl+A"),
+    Text(IdsCopy, u"&העתקה\tCtrl+C"),
+    Text(IdsSelectAll, u"&בחירת הכול\tCtrl+A"),
     Text(IdsNoPointGlyphs, u"בגופן %1 אין סימנים לניקוד, ולכן הניקוד נשאר מוסתר. כדי להציג אותו יש לבחור גופן אחר."),
     Text(IdsGoToCaption, u"מעבר אל"),
     Text(IdsRefEmpty, u"יש להקליד ספר, פרק ופסוק, למשל \"בראשית ג ה\"."),
@@ -169,6 +171,8 @@ const ResourceEntry kHebrewStrings[] = {
     Text(IdsCountsJoined, u"%1, %2"),
     Text(IdsTypeAWord, u"יש להקליד מילה כדי לראות את הפסוקים שבהם היא מופיעה"),
     Text(IdsNoVerseMatches, u"אין פסוק מתאים"),
+    Text(IdsNameFindAllBox, u"חיפוש הכול"),
+    Text(IdsGroupCounts, u"%1: %2"),
 };
 
 }   // namespace

@@ -109,11 +109,7 @@ int32_t FindNext(HWND owner) {
             continue;
         }
         // The view takes the text; a text it refuses is passed over like one that cannot be loaded.
-        const uint16_t shown = view->Chapter;
-        view->Chapter = chapter;
-        if (LayoutChapter(view, text, 1) != ViewOk) {
-            view->Chapter = shown;
-            if (view->Text != text) free(text);
+        if (LayoutBookChapter(view, chapter, text) != ViewOk) {
             end = 0;
             continue;
         }
@@ -135,10 +131,7 @@ int32_t ShowFoundMatch(uint16_t chapter, uint16_t end, int32_t length) {
     if (chapter != AppState.CurrentChapter || !view->Text) {
         uint8_t* text = LoadChapter(chapter, nullptr);
         if (!text) return 0;
-        if (LayoutChapter(view, text, 1) != ViewOk) {
-            if (view->Text != text) free(text);
-            return 0;
-        }
+        if (LayoutBookChapter(view, chapter, text) != ViewOk) return 0;
         SetCurrentChapter(chapter);
     }
     ShowMatch(view, end, length);

@@ -15,6 +15,7 @@
 #include "search/findnext.h"
 #include "search/matcher.h"
 #include "search/wording.h"
+#include "platform/accessible.h"
 #include "platform/controls.h"
 #include "text/glyphs.h"
 #include "core/palette.h"
@@ -56,6 +57,8 @@ struct HitListRec {
     int InterfaceHeight;
     BookIndex Books;
     bool HasBooks;
+    // Each row's name for a screen reader, made when first asked for after a search.
+    std::vector<std::u16string> RowNames;
     ExpandedBook Expanded;   // kept while the list is open, freed when it closes
 };
 HitListRec HitList;
@@ -157,6 +160,7 @@ void ScrollTo(int top) {
 // The rows in the book's order: each group's header, with its counts, before its first verse.
 void BuildRows() {
     HitList.Rows.clear();
+    HitList.RowNames.clear();
     const FindAllResult& found = HitList.Found;
     const std::vector<FoundGroup> groups = GroupVerses(found, HitList.HasBooks ? &HitList.Books : nullptr);
     size_t g = 0;
@@ -182,6 +186,9 @@ void Search() {
     if (HitList.Window) {
         UpdateListScrollBar();
         InvalidateRect(HitList.Window, nullptr, FALSE);
+        // The new counts are told; the rows are read afresh when asked for. (A reorder would have the
+        // bridge announce every row one by one, thousands of them at a letter typed.)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, HitList.Window, OBJID_CLIENT, CHILDID_SELF);
     }
 }
 
@@ -278,14 +285,18 @@ void PaintVerseRow(HDC dc, const HitRow& row, int y, int width) {
     SelectObject(dc, previous);
 }
 
+std::u16string HeaderName(const HitRow& row) {
+    if (row.Kind == RowBook && HitList.HasBooks && row.Group >= 0) return HitList.Books.Books[row.Group].Name;
+    if (row.Kind == RowPortion)
+        if (const PortionRec* portion = PortionByNumber(row.Group)) return portion->HebrewName;
+    return std::u16string();
+}
+
 void PaintHeaderRow(HDC dc, const HitRow& row, int y, int width) {
     FillColour(dc, RECT{0, y, width, y + RowHeight()},
                row.Kind == RowBook ? Colours().HitBookBack : Colours().HitPortionBack);
     const int textY = y + (RowHeight() - HitList.ReadingHeight) / 2;
-    std::u16string name;
-    if (row.Kind == RowBook && HitList.HasBooks && row.Group >= 0) name = HitList.Books.Books[row.Group].Name;
-    if (row.Kind == RowPortion)
-        if (const PortionRec* portion = PortionByNumber(row.Group)) name = portion->HebrewName;
+    const std::u16string name = HeaderName(row);
     // A portion's name stands a little in from its book's.
     const int right = width - kMargin - (row.Kind == RowPortion ? 2 * kGap : 0);
     const std::vector<uint8_t> codes = DisplayCodes(name);
@@ -298,6 +309,12 @@ bool IsSelected(int row) {
     return row >= std::min(HitList.Chosen, HitList.Anchor) && row <= std::max(HitList.Chosen, HitList.Anchor);
 }
 
+std::u16string ListCountsText() {
+    if (HitList.Found.Unfinished) return UnfinishedPatternText();
+    if (HitList.Found.Verses.empty()) return NothingFoundText();
+    return CountsText(uint32_t(HitList.Found.Verses.size()), uint32_t(HitList.Found.Matches.size()));
+}
+
 void PaintHitList(HDC dc) {
     MakeFonts();
     RECT client{};
@@ -306,11 +323,7 @@ void PaintHitList(HDC dc) {
     const COLORREF oldText = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    std::u16string counts;
-    if (HitList.Found.Unfinished) counts = UnfinishedPatternText();
-    else if (HitList.Found.Verses.empty()) counts = NothingFoundText();
-    else counts = CountsText(uint32_t(HitList.Found.Verses.size()), uint32_t(HitList.Found.Matches.size()));
-    DrawInterfaceText(dc, counts,
+    DrawInterfaceText(dc, ListCountsText(),
                       RECT{kMargin, CountsTop(), client.right - kMargin, CountsTop() + HitList.InterfaceHeight},
                       InterfaceRightToLeft() ? DT_RIGHT : 0);
 
@@ -352,11 +365,20 @@ int VerseRowFrom(int row, int step) {
     return -1;
 }
 
+// A screen reader follows the chosen row: it has the focus while the rows have it.
+void AnnounceChosen() {
+    if (!IsVerseRow(HitList.Chosen)) return;
+    const LONG part = HitList.Chosen + 1;
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, HitList.Window, OBJID_CLIENT, part);
+    if (GetFocus() == HitList.Window) NotifyWinEvent(EVENT_OBJECT_FOCUS, HitList.Window, OBJID_CLIENT, part);
+}
+
 void Choose(int row, bool extend) {
     if (row < 0) return;
     HitList.Chosen = row;
     if (!extend || HitList.Anchor < 0) HitList.Anchor = row;
     ShowChosen();
+    AnnounceChosen();
 }
 
 void CopyChosenRows() {
@@ -453,13 +475,15 @@ void OnScroll(WPARAM wp) {
     ScrollTo(top);
 }
 
-void TakeTypedPattern() {
+std::vector<uint8_t> BoxPattern() {
     WCHAR typed[kPatternBytes] = {};
     GetWindowTextW(HitList.Box, typed, kPatternBytes);
-    uint8_t pattern[kPatternBytes] = {};
-    MakePattern(typed, AppState.Font.FontAsciiBase, pattern);
-    SetHitListPattern(pattern);
+    std::vector<uint8_t> pattern(kPatternBytes);
+    MakePattern(typed, AppState.Font.FontAsciiBase, pattern.data());
+    return pattern;
 }
+
+void TakeTypedPattern() { SetHitListPattern(BoxPattern().data()); }
 
 void ShowPatternInBox() {
     if (!HitList.Box) return;
@@ -468,11 +492,50 @@ void ShowPatternInBox() {
     free(units);
 }
 
+// For a screen reader the pane is a list named by its counts: each book's and portion's row with its
+// counts, then each verse's row named by its reference and its words; the chosen rows selected.
+void DescribeRows(HWND window, ACCINFO* info) {
+    const bool focused = GetFocus() == window;
+    info->self.role = ROLE_SYSTEM_LIST;
+    info->self.name = ListCountsText();
+    info->self.state = STATE_SYSTEM_FOCUSABLE | (focused ? STATE_SYSTEM_FOCUSED : 0);
+    if (HitList.RowNames.size() != HitList.Rows.size()) {
+        HitList.RowNames.clear();
+        const BookIndex* books = HitList.HasBooks ? &HitList.Books : nullptr;
+        for (const HitRow& row : HitList.Rows) {
+            if (row.Kind != RowVerse) {
+                HitList.RowNames.push_back(GroupCountsText(HeaderName(row), row.Verses, row.Matches));
+                continue;
+            }
+            const FoundVerse& verse = HitList.Found.Verses[row.Verse];
+            HitList.RowNames.push_back(VerseReference(books, verse.Chapter, verse.Verse) + u' ' +
+                                       VerseText(HitList.Found, verse));
+        }
+    }
+    const int width = ClientWidth();
+    info->parts.reserve(info->parts.size() + HitList.Rows.size());
+    for (int i = 0; i < int(HitList.Rows.size()); ++i) {
+        ACCELEMENT item;
+        item.role = ROLE_SYSTEM_LISTITEM;
+        item.name = HitList.RowNames[size_t(i)];
+        if (IsVerseRow(i)) item.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+        if (IsSelected(i)) item.state |= STATE_SYSTEM_SELECTED;
+        if (i == HitList.Chosen && focused) item.state |= STATE_SYSTEM_FOCUSED;
+        const int y = RowsTop() + (i - HitList.Top) * RowHeight();
+        if (i >= HitList.Top && i < HitList.Top + VisibleRows()) item.rect = RECT{0, y, width, y + RowHeight()};
+        info->parts.push_back(std::move(item));
+    }
+}
+
 LRESULT HitListProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
     case WM_CREATE:
         HitList.Window = window;
         HitList.HasBooks = LoadBookIndex(&HitList.Books);
+        // The box's name for a screen reader, as a label before it names a dialog's box; the pane shows
+        // no label, so this one is never shown.
+        CreateWindowExW(0, u"STATIC", FindAllBoxName().c_str(), WS_CHILD, 0, 0, 0, 0, window, nullptr, nullptr,
+                        nullptr);
         HitList.Box =
             CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
                             0, 0, 10, 10, window, reinterpret_cast<HMENU>(intptr_t(kHitListBoxId)), nullptr, nullptr);
@@ -506,7 +569,11 @@ LRESULT HitListProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     case WM_MOUSEWHEEL: ScrollTo(HitList.Top - SHORT(HIWORD(wp)) * kWheelRows / WHEEL_DELTA); return 0;
     case WM_VSCROLL: OnScroll(wp); return 0;
     case WM_SETFOCUS:
+        InvalidateRect(window, nullptr, FALSE);
+        AnnounceChosen();
+        return 0;
     case WM_KILLFOCUS: InvalidateRect(window, nullptr, FALSE); return 0;
+    case WM_GETOBJECT: DescribeRows(window, reinterpret_cast<ACCINFO*>(lp)); return TRUE;
     case WM_DESTROY:
         if (HitList.Reading) DeleteObject(HitList.Reading);
         if (HitList.Interface) DeleteObject(HitList.Interface);
@@ -552,7 +619,6 @@ void OpenHitList(HWND mainWindow, const uint8_t* pattern) {
         ShowPatternInBox();
     } else if (pattern && memcmp(pattern, HitList.Pattern, kPatternBytes) != 0) {
         SetHitListPattern(pattern);
-        ShowPatternInBox();
     }
     SetFocus(HitList.Box);
     SendMessageW(HitList.Box, EM_SETSEL, 0, -1);
@@ -574,6 +640,9 @@ void SetHitListPattern(const uint8_t* pattern) {
     if (memcmp(pattern, HitList.Pattern, kPatternBytes) == 0 && HitList.Window) return;
     memcpy(HitList.Pattern, pattern, kPatternBytes);
     Search();
+    // A pattern from elsewhere (the Search dialog's box) shows in the pane's box too; the box's own
+    // typing already gives this pattern and keeps its caret.
+    if (HitList.Box && memcmp(BoxPattern().data(), pattern, kPatternBytes) != 0) ShowPatternInBox();
 }
 
 void PlaceHitList(int width, int height, int top, RECT* list, RECT* text) {

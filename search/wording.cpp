@@ -27,3 +27,9 @@ std::u16string VerseCountText(uint32_t verses) { return Counted(verses, IdsOneVe
 std::u16string UnfinishedPatternText() { return UiText(IdsTypeAWord); }
 
 std::u16string NothingFoundText() { return UiText(IdsNoVerseMatches); }
+
+std::u16string FindAllBoxName() { return UiText(IdsNameFindAllBox); }
+
+std::u16string GroupCountsText(const std::u16string& name, uint32_t verses, uint32_t matches) {
+    return UiFormat(IdsGroupCounts, {name, CountsText(verses, matches)});
+}

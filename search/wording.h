@@ -11,5 +11,8 @@ std::u16string VerseCountText(uint32_t verses);
 std::u16string UnfinishedPatternText();
 // Above the rows when nothing matched.
 std::u16string NothingFoundText();
+// For a screen reader: the name of the pane's box, and a book's or portion's row with its counts.
+std::u16string FindAllBoxName();
+std::u16string GroupCountsText(const std::u16string& name, uint32_t verses, uint32_t matches);
 // The Search dialog's button (a template's text, so a constant).
 inline constexpr char16_t kFindAllButtonText[] = u"Find All";

@@ -103,8 +103,30 @@ else:
     print("note: no text.tsv in %s: the text is not compared with the book" % book_dir)
 
 
+# The portions' headings and the aliyot's names, each a line of its own before its verse, as the page shows
+# them: (book, chapter, verse) -> lines.
+divisions = {}
+ALIYOT = ["ראשון", "שני", "שלישי", "רביעי", "חמישי", "שישי", "שביעי", "מפטיר"]
+portions_tsv = os.path.join(book_dir, "portions.tsv")
+if os.path.exists(portions_tsv):
+    with open(portions_tsv, encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            book = int(cols[3])
+            starts = [tuple(int(x) for x in r.split("-")[0].split(":")) if r else None for r in cols[4:12]]
+            divisions.setdefault((book,) + starts[0], []).append("פרשת " + cols[1])
+            for k in range(1, 8):
+                if starts[k] is None or (k == 7 and starts[7] == starts[6]):
+                    continue   # no maftir, or one that begins with the seventh aliyah (named as the seventh)
+                divisions.setdefault((book,) + starts[k], []).append(ALIYOT[k])
+
+
 def chapter_text(book, chapter):
-    return "\n".join(hebrew_number(v) + " " + t for v, t in verses[(book, chapter)])
+    lines = []
+    for v, t in verses[(book, chapter)]:
+        lines += divisions.get((book, chapter, v), [])
+        lines.append(hebrew_number(v) + " " + t)
+    return "\n".join(lines)
 
 
 # ---- reading through AT-SPI ----------------------------------------------------------------------------
@@ -323,10 +345,10 @@ genesis = books.get(1, "")
 if have_book:
     check(doc.name == genesis + " א", "the document is named %r (is %r)" % (genesis + " א", doc.name))
 text = doc.queryText().getText(0, -1)
-first_line = text.split("\n")[0]
-print("first line: %s" % first_line)
+first_line = next((l for l in text.split("\n") if not l.startswith("פרשת ")), "")
+print("first verse's line: %s" % first_line)
 if have_book:
-    check(first_line == "א " + verses[(1, 1)][0][1], "Genesis 1:1 is the first line, pointed and in reading order")
+    check(first_line == "א " + verses[(1, 1)][0][1], "Genesis 1:1 is the first verse's line, pointed and in reading order")
     check(text == chapter_text(1, 1), "the text is Genesis 1, one verse a line after its number")
 check(doc.queryText().caretOffset == 0, "the caret stands at the top of the chapter")
 
@@ -354,7 +376,7 @@ if hide is not None:
 
 # The command bar's buttons by their words; menu items without the key text, the key as their binding.
 names = [b.name for b in find_all(frame, pyatspi.ROLE_PUSH_BUTTON)]
-for expected in ("Previous Article", "Choose Article", "Next Article", "Choose Font", "Search", "Search Again", "Close"):
+for expected in ("Previous Chapter", "Choose Chapter", "Next Chapter", "Choose Font", "Search", "Search Again", "Close"):
     check(expected in names, "a button is named %r" % expected)
 check(all(names), "no button is without a name (%r)" % names)
 items = find_all(frame, pyatspi.ROLE_MENU_ITEM)
@@ -414,11 +436,11 @@ def tree_items(root):
     return find_all(root, pyatspi.ROLE_TREE_ITEM) + find_all(root, pyatspi.ROLE_TABLE_CELL)
 
 
-press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Choose Article"))
-chooser = wait_for(lambda: window_named(app, "Choose Article"), 10)
-if check(chooser is not None, "Choose Article opens as a dialog"):
+press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Choose Chapter"))
+chooser = wait_for(lambda: window_named(app, "Choose Chapter"), 10)
+if check(chooser is not None, "Choose Chapter opens as a dialog"):
     tree = wait_for(lambda: find(chooser, pyatspi.ROLE_TREE), 5)
-    check(tree is not None, "Choose Article's outline is a tree")
+    check(tree is not None, "Choose Chapter's outline is a tree")
     items = tree_items(chooser)
     item_names = [i.name for i in items]
     check(len(items) >= 5, "the tree has its items (%d)" % len(items))
@@ -428,7 +450,7 @@ if check(chooser is not None, "Choose Article opens as a dialog"):
     selected = [i for i in items if "selected" in states(i)]
     check(len(selected) == 1 and selected[0].name.endswith(" ה"), "the current chapter's item is the selected one (%r)"
           % [i.name for i in selected])
-    print_tree("Choose Article", chooser)
+    print_tree("Choose Chapter", chooser)
     # A collapsed book opens when pressed: it shows as expanded, with its chapters' groups under it.
     if have_book:
         second = next((i for i in items if i.name == books[2]), None)
@@ -441,7 +463,7 @@ if check(chooser is not None, "Choose Article opens as a dialog"):
             check(len(tree_items(chooser)) > len(items), "and its items are there")
             check(wait_for(lambda: any(e[0].startswith("object:children-changed") and e[1] == "Contents"
                                        for e in events), 5), "the tree tells that its items changed (children-changed): %r" % events[:2])
-    close_dialog(app, "Choose Article")
+    close_dialog(app, "Choose Chapter")
 
 # Search: the box and the on-screen keyboard's keys, named by their letters; a key types its letter.
 press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Search"))
@@ -471,6 +493,58 @@ if check(search is not None, "Search opens as a dialog"):
     letters = "".join(c for c in reading.getText(at, at + 12) if not "\u0591" <= c <= "\u05C7")
     check(letters.startswith("בא"), "the caret stands at the match: %r" % reading.getText(at, at + 12))
     close_dialog(app, search.name)
+
+# Find All from the Search dialog: the list is named by its counts, its rows by their book or portion and
+# counts, or by reference and verse; the chosen row has the focus once Tab takes it to the rows, and Down
+# moves it.
+press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Search"))
+search = wait_for(lambda: next((w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                                if w is not None and w.getRole() == pyatspi.ROLE_DIALOG and find(w, pyatspi.ROLE_TEXT)), None), 10)
+if check(search is not None, "Search opens again"):
+    box = find(search, pyatspi.ROLE_TEXT)
+    for _ in range(4):
+        press(find(search, pyatspi.ROLE_PUSH_BUTTON, "Erase"))
+    for letter in "משה":
+        press(find(search, pyatspi.ROLE_PUSH_BUTTON, letter))
+    wait_for(lambda: box.queryText().getText(0, -1) == "משה", 5)
+    press(find(search, pyatspi.ROLE_PUSH_BUTTON, "Find All"))
+    hits = wait_for(lambda: next((l for l in find_all(frame, pyatspi.ROLE_LIST) if "verses" in l.name), None), 10)
+    if check(hits is not None, "Find All's list is a list named by its counts"):
+        check(hits.name.endswith("matches"), "its name is the counts: %r" % hits.name)
+        rows = find_all(hits, pyatspi.ROLE_LIST_ITEM)
+        check(len(rows) > 3 and ": " in rows[0].name and "verses" in rows[0].name,
+              "its first row is a book with its counts: %r" % (rows[0].name if rows else None))
+        pane_box = find(frame, pyatspi.ROLE_TEXT, "Find All")
+        check(pane_box is not None, "the pane's box is named Find All")
+        key(0xFF09)   # Tab: from the box to the rows
+        focused = wait_for(lambda: next((r for r in find_all(hits, pyatspi.ROLE_LIST_ITEM) if "focused" in states(r)), None), 5)
+        check(focused is not None and "selected" in states(focused), "the chosen row has the focus and is selected")
+        first_name = focused.name if focused else ""
+        key(0xFF54)   # Down
+        moved = wait_for(lambda: next((r for r in find_all(hits, pyatspi.ROLE_LIST_ITEM)
+                                       if "focused" in states(r) and r.name != first_name), None), 5)
+        check(moved is not None, "Down moves the focus to the next verse: %r" % (moved.name if moved else None))
+        print_tree("Find All list", hits, 8)
+        key(0xFF1B)   # Escape: back to the text
+        key(0xFF1B)   # and the list closes
+        wait_for(lambda: not any("verses" in l.name for l in find_all(frame, pyatspi.ROLE_LIST)), 5)
+
+# A chapter where a portion begins and aliyot begin: their names are lines of their own in the text.
+press(find(frame, pyatspi.ROLE_MENU_ITEM, "Go To..."))
+goto = wait_for(lambda: window_named(app, "Go To"), 10)
+if goto is not None:
+    wait_for(lambda: find(goto, pyatspi.ROLE_TEXT), 5)
+    key(0x0031)   # 12: Genesis 12, where Lech Lecha begins
+    key(0x0032)
+    key(0xFF0D)
+    wait_for(lambda: window_named(app, "Go To") is None, 10)
+    if have_book:
+        check(wait_for(lambda: doc.name == genesis + " יב", 10), "Go To 12 shows Genesis 12 (is %r)" % doc.name)
+        twelve = doc.queryText().getText(0, -1)
+        print("---- Genesis 12's text, each line cut at 40 characters:")
+        print("\n".join(l[:40] for l in twelve.split("\n")))
+        print("----", flush=True)
+        check(twelve == chapter_text(1, 12), "Genesis 12's text has its heading and aliyah names on lines of their own")
 
 # Choose Font and About, for their trees.
 press(find(frame, pyatspi.ROLE_MENU_ITEM, "Font"))

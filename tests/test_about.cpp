@@ -1,5 +1,6 @@
 // The About box, its link, the update address and how an address reaches the desktop's opener.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QString>
@@ -212,13 +213,25 @@ TEST_F(About, TheLinkFontStartsFromTheButtonsFont) {
                  });
 }
 
-TEST_F(About, TheUpdateAddressNamesPlatformProductAndVersion) {
+TEST_F(About, CheckForUpdatesOpensTheUpdateAddress) {
     RunWithSteps({}, [&] {
         CheckForUpdates(main_);
         return 0;
     });
-    EXPECT_EQ(DialogEvents(), std::vector<std::string>{"address: " + Utf8(UpdateServer) +
-                                                       "/cgi-bin/upgrade?p=mips/Korrivel/Vellora&v=" VELLORA_VERSION});
+    EXPECT_EQ(DialogEvents(), std::vector<std::string>{"address: " + Utf8(UpdateAddress(UpdateServer).c_str())});
+}
+
+// An update service is asked for the platform the program was built for, never another's; without one
+// the home page opens.
+TEST(UpdateAddress, NamesThisBuildsPlatformOrIsTheHomePage) {
+    utsname machine{};
+    ASSERT_EQ(uname(&machine), 0);
+    std::u16string platform;
+    AppendQueryText(platform, (u"linux-" + QString::fromLatin1(machine.machine).toStdU16String()).c_str());
+    EXPECT_EQ(UpdateAddress(u"https://u.example"),
+              u"https://u.example/cgi-bin/upgrade?p=" + platform + u"/Korrivel/Vellora&v=" VELLORA_VERSION);
+    EXPECT_EQ(UpdateAddress(u""), std::u16string(HomePageAddress));
+    EXPECT_EQ(UpdateAddress(nullptr), std::u16string(HomePageAddress));
 }
 
 TEST(UpdateAddress, QueryTextIsEncodedUnitByUnit) {

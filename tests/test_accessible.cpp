@@ -319,8 +319,11 @@ protected:
     void SetUp() override {
         const std::string dir = MakeTempDir();
         setenv("VELLORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
+        // The divisions hidden: the document is then exactly what Copy gives (with them shown it has the
+        // headings' and aliyot's lines too, tested with the portions).
         WriteFile(dir + "/registry.reg",
-                  RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n\"FontSize\"=dword:0000000a\n"));
+                  RegistryWith("\"FontName\"=\"Vellora Fixed Test\"\n\"FontSize\"=dword:0000000a\n"
+                               "\"ShowDivisions\"=dword:00000000\n"));
         SetFixedTestFontMetrics(10, [](WCHAR) { return 10; });
         static const DriverHooks hooks = {nullptr, RecordBox, nullptr, nullptr, nullptr, nullptr};
         SetDriverHooks(&hooks);

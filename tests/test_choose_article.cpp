@@ -93,7 +93,7 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
     EXPECT_EQ(Run(15, {Tap(kEntryText, 35)}), 16);
     EXPECT_EQ(Run(15, {Command(IDOK)}), 15);
     EXPECT_EQ(Run(15, {Command(IDCANCEL)}), 0);
-    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Article", "closed: Choose Article 2"}));
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Chapter", "closed: Choose Chapter 2"}));
     // Taps that find nothing, or toggle a section, leave the dialog open.
     EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
 }
@@ -306,5 +306,5 @@ TEST_F(ChooseArticle, AskedForAgainWhileOpenItKeepsTheOneDialogWorking) {
                                     });
     EXPECT_EQ(again, 15) << "the request changes nothing";
     EXPECT_EQ(result, 16) << "the open dialog still takes taps";
-    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Article", "closed: Choose Article 1"}));
+    EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Chapter", "closed: Choose Chapter 1"}));
 }

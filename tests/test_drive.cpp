@@ -177,9 +177,9 @@ TEST(Drive, SecondStartHandsOverToTheRunningInstance) {
     auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(code, 0);
     std::string firstOut = ReadFile(out);
-    EXPECT_NE(firstOut.find("dialog: Choose Article"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("dialog: Choose Chapter"), std::string::npos) << firstOut;
     // The second start returned only once the dialog was closed in the first.
-    EXPECT_NE(firstOut.find("dialog closed: Choose Article"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("dialog closed: Choose Chapter"), std::string::npos) << firstOut;
     EXPECT_GT(waited, std::chrono::milliseconds(1000));
     EXPECT_EQ(ReadFile(reg), registryBefore);
 

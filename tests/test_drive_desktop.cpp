@@ -167,14 +167,14 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     EXPECT_EQ(LinesAfter(r.out, "menu: "), (std::vector<std::string>{
                                                "&File/&About\\tF1 [plain]",
                                                "&File/Check For &Updates [plain]",
-                                               "&File/&Choose Article [plain]",
+                                               "&File/&Choose Chapter [plain]",
                                                "&File/F&ont [plain]",
                                                "&File/Re&verse for Left-to-Right Fonts [unchecked]",
                                                "&File/E&xit\\tCtrl+Q [plain]",
-                                               "&Go/&Choose Article [plain]",
+                                               "&Go/&Choose Chapter [plain]",
                                                "&Go/&Bookmark [unchecked]",
-                                               "&Go/&Previous Article\\tLeft [plain]",
-                                               "&Go/&Next Article\\tRight [plain]",
+                                               "&Go/&Previous Chapter\\tLeft [plain]",
+                                               "&Go/&Next Chapter\\tRight [plain]",
                                                "&Go/Go &To...\\tCtrl+G [plain]",
                                                "&Go/Bac&k\\tAlt+Left [plain]",
                                                "&Go/For&ward\\tAlt+Right [plain]",
@@ -183,11 +183,12 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                                "&Go/Calendar: Is&rael [unchecked]",
                                                "&Go/Calendar: &Diaspora [unchecked]",
                                                "&Go/&Search\\tCtrl+F [plain]",
+                                               "&Go/F&ind All\\tCtrl+Shift+F [plain]",
                                                "&Go/Search A&gain\\tF3 [plain]",
                                                "&View/&Portions and Aliyot [checked]",
                                                "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
                                                "&View/Language: &Automatic [checked]",
-                                               "&View/\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
+                                               "&View/&\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
                                                "&View/&English [unchecked]",
                                                "&View/Colours: A&utomatic [checked]",
                                                "&View/&Light Colours [unchecked]",
@@ -225,5 +226,5 @@ TEST(DriveDesktop, ChooseArticleByKeyboardOnly) {
     EXPECT_EQ(states[1].substr(0, 3), "16 ") << "Enter on the current chapter keeps it";
     EXPECT_EQ(states[2].substr(0, 2), "1 ");
     EXPECT_EQ(states[3].substr(0, 2), "1 ") << "Escape cancels";
-    EXPECT_EQ(LinesAfter(r.out, "dialog closed: Choose Article ").size(), 4u);
+    EXPECT_EQ(LinesAfter(r.out, "dialog closed: Choose Chapter ").size(), 4u);
 }

@@ -181,7 +181,7 @@ TEST(DriveSettings, EndSignalsSaveThePlaceAndCloseNormally) {
         WriteFile(reg, RegistryWith(kLarge));
         Reader r = StartReader(c.script, reg, dir);
         bool dialog = strstr(c.script, "119") != nullptr;
-        ASSERT_TRUE(WaitForFileText(r.out, dialog ? "dialog: Choose Article" : "chapter=", 20000)) << ReadFile(r.out);
+        ASSERT_TRUE(WaitForFileText(r.out, dialog ? "dialog: Choose Chapter" : "chapter=", 20000)) << ReadFile(r.out);
         kill(r.pid, c.sig);   // well before the place's own save would come
         EXPECT_EQ(EndOf(r), 0) << ReadFile(r.err);
         std::string state = StateLine(ReadFile(r.out));

@@ -1,6 +1,8 @@
 // Find All on the compiled-in book: its verses are the verses of find-next's hits, for a table of
 // patterns; the groups' counts; the command line's --find; the list following the typing (driver).
 #include <gtest/gtest.h>
+#include <QAccessible>
+#include <QWidget>
 #include <memory>
 #include <sys/stat.h>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "book/records.h"
 #include "book/reference.h"
 #include "book/store.h"
+#include "platform/bridge.h"
 #include "core/state.h"
 #include "platform/utf8.h"
 #include "resources/tables.h"
@@ -650,6 +653,104 @@ TEST(FindAllSearchDialog, TypingShowsInAnOpenListAndFindAllOpensIt) {
     EXPECT_EQ(AppState.SearchPattern[0], 0) << "Find All changed F3's pattern";
     CloseHitList();
     EXPECT_FALSE(HitListIsOpen());
+    AppState.MainWindow = nullptr;
+    DestroyWindow(main);
+}
+
+// The pane's box and its rows agree whichever box the pattern came from: a pattern typed in the Search
+// dialog's box shows in the pane's box as in its rows, and stays there after Cancel.
+TEST(FindAllSearchDialog, ThePanesBoxShowsThePatternTheRowsFollow) {
+    HWND main = MakeTestMainWindow(480, 720);
+    AppState.MainWindow = main;
+    AppState.Font = FontSettings{};
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+    memset(AppState.SearchPattern, 0, kPatternBytes);
+    OpenHitList(main, PatternOf(u"\u05DC\u05DA \u05DC\u05DA").data());
+    ASSERT_TRUE(HitListIsOpen());
+    auto boxPattern = [] {
+        WCHAR typed[kPatternBytes] = {};
+        GetWindowTextW(GetDlgItem(HitListWindow(), kHitListBoxId), typed, kPatternBytes);
+        std::vector<uint8_t> pattern(kPatternBytes, 0);
+        MakePattern(typed, kBaseUnicode, pattern.data());
+        return pattern;
+    };
+    EXPECT_EQ(boxPattern(), PatternOf(u"\u05DC\u05DA \u05DC\u05DA"));
+    FindAllResult moses;
+    FindAll(PatternOf(u"\u05DE\u05E9\u05D4").data(), &moses);
+    const INT_PTR result = RunWithSteps(
+        {
+            [](HWND d) { SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(u"\u05D4\u05E9\u05DE")); },
+            [&](HWND) {
+                EXPECT_EQ(DescribeHitList().Verses, moses.Verses.size());
+                EXPECT_EQ(boxPattern(), PatternOf(u"\u05DE\u05E9\u05D4")) << "while the dialog is open";
+            },
+            [](HWND d) { SendMessageW(d, WM_COMMAND, IDCANCEL, 0); },
+        },
+        [main] { return ShowSearchDialog(main); });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(DescribeHitList().Verses, moses.Verses.size());
+    EXPECT_EQ(boxPattern(), PatternOf(u"\u05DE\u05E9\u05D4")) << "after Cancel";
+    CloseHitList();
+    AppState.MainWindow = nullptr;
+    DestroyWindow(main);
+}
+
+// For a screen reader the pane is a list named by its counts; its rows are the book's and portion's rows
+// with their counts and the verses named by reference and words; the chosen row is selected and, while
+// the rows have the focus, focused, and it follows Down. The box is named.
+TEST(FindAllScreenReader, TheListItsGroupsAndRowsAreNamedAndTheChosenRowFollowed) {
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    HWND main = MakeTestMainWindow(480, 720);
+    AppState.MainWindow = main;
+    AppState.Font = FontSettings{};
+    AppState.Font.FontAsciiBase = kBaseUnicode;
+    const std::vector<uint8_t> pattern = PatternOf(u"\u05DE\u05E9\u05D4");
+    OpenHitList(main, pattern.data());
+    ASSERT_TRUE(HitListIsOpen());
+    FindAllResult found;
+    FindAll(pattern.data(), &found);
+    ASSERT_GE(found.Verses.size(), 2u);
+    BookIndex books;
+    ASSERT_TRUE(LoadBookIndex(&books));
+    const std::vector<FoundGroup> groups = GroupVerses(found, &books);
+    ASSERT_FALSE(groups.empty());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(PlatformWindow(HitListWindow())->widget);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name).toStdU16String(),
+              CountsText(uint32_t(found.Verses.size()), uint32_t(found.Matches.size())));
+    // The rows after the pane's own child windows (the box, its label, the scroll bar).
+    std::vector<QAccessibleInterface*> rows;
+    QAccessibleInterface* box = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* c = list->child(i);
+        if (c->role() == QAccessible::ListItem) rows.push_back(c);
+        if (c->role() == QAccessible::EditableText) box = c;
+    }
+    ASSERT_EQ(rows.size(), found.Verses.size() + groups.size());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name).toStdU16String(), FindAllBoxName());
+    const FoundGroup& book = groups[0];
+    EXPECT_EQ(rows[0]->text(QAccessible::Name).toStdU16String(),
+              GroupCountsText(books.Books[book.Id].Name, book.VerseCount, book.MatchCount));
+    EXPECT_FALSE(rows[0]->state().selectable);
+    // The first verse row, chosen when the list was made; the second after Down at the rows.
+    std::vector<size_t> verseRows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->state().selectable) verseRows.push_back(i);
+    ASSERT_EQ(verseRows.size(), found.Verses.size());
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(rows[verseRows[k]]->text(QAccessible::Name).toStdU16String(),
+                  VerseReference(&books, found.Verses[k].Chapter, found.Verses[k].Verse) + u' ' +
+                      VerseText(found, found.Verses[k]));
+    EXPECT_TRUE(rows[verseRows[0]]->state().selected);
+    SetFocus(HitListWindow());
+    SendMessageW(HitListWindow(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_FALSE(rows[verseRows[0]]->state().selected);
+    EXPECT_TRUE(rows[verseRows[1]]->state().selected);
+    EXPECT_TRUE(rows[verseRows[1]]->state().focused);
+    EXPECT_EQ(list->focusChild(), rows[verseRows[1]]) << "the focus is on the chosen row, not the pane";
+    CloseHitList();
     AppState.MainWindow = nullptr;
     DestroyWindow(main);
 }

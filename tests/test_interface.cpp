@@ -96,6 +96,9 @@ TEST(InterfaceLanguage, ChosenFromTheDesktopsEnvironment) {
         {{nullptr, nullptr, nullptr, "de_DE.UTF-8"}, kEnglish, "another language is English"},
         {{"he:en", nullptr, nullptr, "en_US.UTF-8"}, kHebrew, "LANGUAGE's first entry comes first"},
         {{"en:he", nullptr, nullptr, "he_IL.UTF-8"}, kEnglish, "LANGUAGE's first entry only"},
+        {{"fr:he", nullptr, nullptr, "en_US.UTF-8"}, kHebrew, "LANGUAGE's first language the program has"},
+        {{"fr_FR:de:en_GB:he", nullptr, nullptr, "he_IL"}, kEnglish, "English as a later entry"},
+        {{"fr:de", nullptr, nullptr, "he_IL.UTF-8"}, kHebrew, "none in LANGUAGE: the locale decides"},
         {{nullptr, "en_US.UTF-8", "he_IL.UTF-8", "he_IL.UTF-8"}, kEnglish, "LC_ALL before LC_MESSAGES"},
         {{nullptr, nullptr, "he", "de_DE"}, kHebrew, "LC_MESSAGES before LANG"},
         {{"", "C", "he_IL.UTF-8", "en_US"}, kHebrew, "empty and C name no language"},
@@ -198,11 +201,50 @@ TEST(InterfaceLanguage, EveryEnglishResourceHasItsHebrew) {
         for (int i = 0; i < en->popups[p].itemCount; ++i) {
             const MenuItemTemplate &a = en->popups[p].items[i], &b = he->popups[p].items[i];
             EXPECT_EQ(a.command, b.command) << "popup " << p << " item " << i;
-            if (b.text && std::u16string(b.text) != u"English") {
+            if (b.text && std::u16string(b.text) != u"&English") {
                 EXPECT_TRUE(HasHebrewLetter(b.text)) << "popup " << p << " item " << i;
             }
         }
     }
+}
+
+// In both languages every menu title and item has an access key, none shared with a neighbour: by the
+// key it lies on, so a Hebrew letter's key under a Latin layout is the same key. The toolbar's arrows
+// point the other way in the mirrored Hebrew window: previous and next trade pictures.
+TEST(InterfaceLanguage, EveryMenuHasItsOwnAccessKeysAndTheArrowsFollowTheLayout) {
+    for (LANGID language : {kEnglish, kHebrew}) {
+        SCOPED_TRACE(language == kHebrew ? "Hebrew" : "English");
+        HRSRC r = FindResourceExW(nullptr, MAKEINTRESOURCEW(RT_MENU), MAKEINTRESOURCEW(102), language);
+        ASSERT_NE(r, nullptr);
+        const auto* bar = static_cast<const MenuTemplate*>(r->data);
+        std::map<UINT, std::u16string> titles;
+        for (int p = 0; p < bar->popupCount; ++p) {
+            const MenuPopupTemplate& popup = bar->popups[p];
+            const UINT key = MenuAccessKey(popup.text);
+            EXPECT_NE(key, 0u) << ToUtf8(popup.text);
+            EXPECT_TRUE(titles.emplace(key, popup.text).second) << ToUtf8(popup.text) << " shares its key";
+            std::map<UINT, std::u16string> items;
+            for (int i = 0; i < popup.itemCount; ++i) {
+                const WCHAR* text = popup.items[i].text;
+                if (!text) continue;
+                const UINT itemKey = MenuAccessKey(text);
+                EXPECT_NE(itemKey, 0u) << ToUtf8(text);
+                EXPECT_TRUE(items.emplace(itemKey, text).second)
+                    << ToUtf8(text) << " shares its key with " << ToUtf8(items[itemKey].c_str());
+            }
+        }
+    }
+    auto strip = [](LANGID language) {
+        HRSRC r = FindResourceExW(nullptr, MAKEINTRESOURCEW(RT_BITMAP), MAKEINTRESOURCEW(IdToolbarBitmap), language);
+        return r ? QImage(static_cast<const char* const*>(r->data)) : QImage();
+    };
+    const QImage en = strip(kEnglish), he = strip(kHebrew);
+    ASSERT_FALSE(en.isNull() || he.isNull());
+    auto picture = [](const QImage& s, int i) { return s.copy(16 * i, 0, 16, 16); };
+    EXPECT_EQ(picture(he, 0), picture(en, 2)) << "previous points as next does in English";
+    EXPECT_EQ(picture(he, 2), picture(en, 0));
+    EXPECT_EQ(picture(he, 1), picture(en, 1).mirrored(true, false));
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(picture(he, i), picture(en, i)) << "picture " << i;
 }
 
 // ---- The real program in each language --------------------------------------------------------------
@@ -229,14 +271,14 @@ TEST(InterfaceLanguage, MenusAndMessagesSpeakTheDesktopsLanguage) {
          true,
          {"Vellora: לא נמצא!", "מעבר אל: אין ספר בשם \"Foo\".",
           "סימנייה: להסיר את הסימנייה?\\n\\nביטול – לא לשאול שוב"},
-         {"קובץ/אודות\\tF1 [plain]", "מעבר/הפרק הבא\\tRight [plain]", "מעבר/סימנייה [unchecked]",
-          "תצוגה/שפה: אוטומטית [checked]", "תצוגה/צבעים: אוטומטיים [checked]", "תצוגה/צבעים כהים [unchecked]"},
+         {"&קובץ/&אודות\\tF1 [plain]", "&מעבר/הפרק הב&א\\tRight [plain]", "&מעבר/&סימנייה [unchecked]",
+          "ת&צוגה/&שפה: אוטומטית [checked]", "ת&צוגה/&צבעים: אוטומטיים [checked]", "ת&צוגה/צבעים &כהים [unchecked]"},
          {"מעבר אל"}},
         {"LANGUAGE=en_GB LANG=he_IL.UTF-8",
          false,
          {"Vellora: Not Found!", "Go To: No book named \"Foo\".",
           "Bookmark: Remove Bookmark?\\n\\nCancel - Don't ask again"},
-         {"&File/&About\\tF1 [plain]", "&Go/&Next Article\\tRight [plain]", "&Go/&Bookmark [unchecked]",
+         {"&File/&About\\tF1 [plain]", "&Go/&Next Chapter\\tRight [plain]", "&Go/&Bookmark [unchecked]",
           "&View/Language: &Automatic [checked]", "&View/Colours: A&utomatic [checked]",
           "&View/&Dark Colours [unchecked]"},
          {"Go To"}},
@@ -272,8 +314,8 @@ TEST(InterfaceLanguage, TheViewMenuChangesItAtOnceAndKeepsIt) {
     std::vector<std::string> menus = LinesAfter(r.out, "menu: ");
     ASSERT_EQ(menus.size() % 2, 0u);
     const size_t half = menus.size() / 2;
-    EXPECT_EQ(menus[0], "קובץ/אודות\\tF1 [plain]");
-    EXPECT_TRUE(Contains(menus, "תצוגה/עברית [checked]"));
+    EXPECT_EQ(menus[0], "&קובץ/&אודות\\tF1 [plain]");
+    EXPECT_TRUE(Contains(menus, "ת&צוגה/&עברית [checked]"));
     EXPECT_EQ(menus[half], "&File/&About\\tF1 [plain]");
     EXPECT_EQ(menus.back(), "&View/&Dark Colours [unchecked]");
     EXPECT_TRUE(Contains(LinesAfter(r.out, "dialog: "), "מעבר אל"));
@@ -281,7 +323,8 @@ TEST(InterfaceLanguage, TheViewMenuChangesItAtOnceAndKeepsIt) {
 
     ReaderFolder stored(kSettings + "\"Language\"=\"he\"\n");
     r = stored.Drive("menus\ncommand 40201\nclose\n", "LANGUAGE=en");
-    EXPECT_EQ(LinesAfter(r.out, "menu: ").at(0), "קובץ/אודות\\tF1 [plain]") << "a stored choice wins over the desktop";
+    EXPECT_EQ(LinesAfter(r.out, "menu: ").at(0), "&קובץ/&אודות\\tF1 [plain]")
+        << "a stored choice wins over the desktop";
     EXPECT_NE(ReadFile(stored.reg).find("\"Language\"=\"\""), std::string::npos) << "automatic again";
 
     ReaderFolder strange(kSettings + "\"Language\"=\"xx\"\n\"ColourScheme\"=dword:00000009\n");

@@ -118,7 +118,7 @@ TEST(OneReader, HeldConnectionsMakeAStartWaitNotStartASecondReader) {
     EXPECT_EQ(second.exitCode, 0) << second.out;
     EXPECT_EQ(second.out.find("offscreen"), std::string::npos) << "a second reader started: " << second.out;
     EXPECT_TRUE(ExitedWith(reader.End(30000), 0));
-    EXPECT_EQ(Count(ReadFile(reader.out), "dialog: Choose Article"), 1) << ReadFile(reader.out);
+    EXPECT_EQ(Count(ReadFile(reader.out), "dialog: Choose Chapter"), 1) << ReadFile(reader.out);
 }
 
 // While a request's handler runs (here the Choose Article dialog, for seconds) the asker hears WAIT
@@ -138,7 +138,7 @@ TEST(OneReader, AHandlerAtWorkSaysSoUntilItAnswers) {
     while ((line = ReadChannelLine(fd, 2500, false)) == "WAIT") ++waits;
     EXPECT_EQ(line, "OK 0");
     EXPECT_GE(waits, 2) << "the dialog stayed open for seconds";
-    EXPECT_NE(ReadFile(reader.out).find("dialog closed: Choose Article"), std::string::npos) << ReadFile(reader.out);
+    EXPECT_NE(ReadFile(reader.out).find("dialog closed: Choose Chapter"), std::string::npos) << ReadFile(reader.out);
     close(fd);
 }
 
@@ -173,7 +173,7 @@ TEST(OneReader, ADialogAskedForWhileOpenOpensNoSecond) {
     } cases[] = {
         {"Go To", "40007", "command 40007\nwait 3000\ntype 2\nok\nstate\nclose\n", "2"},
         {"Choose Font", "40006", "command 40006\nwait 3000\ncancel\nstate\nclose\n", "1"},
-        {"Choose Article", "119", "command 119\nwait 3000\ncancel\nstate\nclose\n", "1"},
+        {"Choose Chapter", "119", "command 119\nwait 3000\ncancel\nstate\nclose\n", "1"},
         {"Vellora", "116", "command 116\nwait 3000\ncancel\nstate\nclose\n", "1"},   // Search
     };
     for (const Case& c : cases) {

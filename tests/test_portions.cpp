@@ -17,6 +17,8 @@
 #include "core/palette.h"
 #include "platform/utf8.h"
 #include "resources/tables.h"
+#include "search/findnext.h"
+#include "view/reading_text.h"
 
 namespace {
 
@@ -473,6 +475,72 @@ TEST(PortionsPage, HeadingsLabelsAndMarksWhereTheTableSays) {
         }
         EXPECT_GE(shown.page.view->DisplayLines, hidden.page.view->DisplayLines + headings + labels);
     }
+}
+
+// A screen reader hears the divisions the page shows: the portion's heading and each aliyah's name on a
+// line of their own just before their verse's line; hidden, the verses alone.
+TEST(PortionsPage, TheReadingTextHasTheHeadingAndAliyahNamesOnLinesOfTheirOwn) {
+    PortionPage shown(300, true);
+    PortionPage hidden(300, false);
+    ReadingTextRec with{}, without{};
+    ASSERT_TRUE(ChapterReadingText(shown.page.view, &with));
+    ASSERT_TRUE(ChapterReadingText(hidden.page.view, &without));
+    auto split = [](const std::u16string& text) {
+        std::vector<std::u16string> lines(1);
+        for (char16_t u : text) {
+            if (u == u'\n') lines.emplace_back();
+            else lines.back().push_back(u);
+        }
+        return lines;
+    };
+    const std::vector<std::u16string> verses = split(without.Text);
+    std::vector<std::u16string> expected;
+    int divisions = 0;
+    for (size_t i = 0; i < verses.size(); ++i) {
+        const DivisionStart d = DivisionAt(shown.chapter, uint16_t(i + 1));
+        if (d.Portion) {
+            WCHAR heading[2 * kPortionNameUnits + 8] = {};
+            PortionHeading(d.Portion, false, heading, int(std::size(heading)));
+            expected.push_back(heading);
+        }
+        if (d.Aliyah) expected.push_back(AliyahName(d.Aliyah));
+        divisions += (d.Portion != 0) + (d.Aliyah != 0);
+        expected.push_back(verses[i]);
+    }
+    EXPECT_GE(divisions, 1) << "the chapter where a portion begins has its heading";
+    EXPECT_EQ(split(with.Text), expected);
+}
+
+// Whichever way a chapter reaches the view, it shows that chapter's divisions: a verse opened from Find
+// All's list while another portion's chapter is shown gets the rows a chapter opened directly gets.
+TEST(PortionsPage, AVerseOpenedFromTheListShowsItsOwnChaptersDivisions) {
+    PortionPage direct(300, true);
+    PortionPage jumped(300, true);
+    const uint16_t other = AliyahStart(PortionByNumber(3), 0).Chapter;
+    ASSERT_NE(other, 0);
+    ASSERT_NE(other, direct.chapter);
+    ReadingView* view = jumped.page.view;
+    ASSERT_EQ(LayoutBookChapter(view, other, LoadChapter(other, nullptr)), ViewOk);
+    AppState.View = view;
+    AppState.CurrentChapter = other;
+    // A match on the first code of the portion's first verse.
+    const uint8_t* first = FindVerseRecord(direct.page.view->Text, direct.startVerse, nullptr);
+    ASSERT_NE(first, nullptr);
+    const uint16_t at = uint16_t(RecordText(first) - direct.page.view->Text);
+    ASSERT_EQ(ShowFoundMatch(direct.chapter, at, 1), 1);
+    EXPECT_EQ(view->Chapter, direct.chapter);
+    auto rows = [](const ReadingView* v) {
+        std::vector<std::string> out;
+        for (int i = 0; i < v->LineCount; ++i) {
+            const LineEntry& row = v->Lines[i];
+            if (row.Division || row.Mark)
+                out.push_back(std::to_string(row.Offset) + ":" + std::to_string(row.Division) + "/" +
+                              std::to_string(row.Mark));
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(view), rows(direct.page.view));
+    EXPECT_FALSE(rows(view).empty());
 }
 
 // The heading stands for the verse it comes before: the reading place of its line is the verse's, the

@@ -143,8 +143,8 @@ TEST_F(Wayland, ASecondStartHandsOverToTheRunningReader) {
     waitpid(first, &firstStatus, 0);
     EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
     std::string firstOut = ReadFile(out);
-    EXPECT_NE(firstOut.find("dialog: Choose Article"), std::string::npos) << firstOut;
-    EXPECT_NE(firstOut.find("dialog closed: Choose Article"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("dialog: Choose Chapter"), std::string::npos) << firstOut;
+    EXPECT_NE(firstOut.find("dialog closed: Choose Chapter"), std::string::npos) << firstOut;
 }
 
 }   // namespace

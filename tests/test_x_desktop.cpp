@@ -256,4 +256,55 @@ TEST_F(XDesktop, AMouseSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
     EXPECT_GT(CountColour(Settle(), kYellow), 20) << "the hit is shown";
 }
 
+// The zoom keys pressed in Find All's box zoom the text and type nothing into the box: what the box
+// holds after them is the letter typed before.
+TEST_F(XDesktop, ZoomKeysInTheFindAllBoxZoomAndTypeNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartReader());
+    x_.Key("ctrl+shift+f");
+    Settle();
+    x_.Type("\u05D0");
+    const QImage before = Settle();
+    for (const char* key :
+         {"ctrl+equal", "ctrl+plus", "ctrl+minus", "ctrl+equal", "ctrl+KP_Add", "ctrl+0", "ctrl+equal"}) {
+        x_.Key(key);
+        Settle();
+    }
+    EXPECT_NE(shot_.copy(Text()), before.copy(Text())) << "the keys zoomed";
+    x_.SetSelection("before", "clipboard");
+    x_.Key("ctrl+a");
+    x_.Key("ctrl+c");
+    EXPECT_TRUE(WaitUntil([&] { return x_.Selection("clipboard") != "before"; }, 5000)) << "the box copied";
+    EXPECT_EQ(x_.Selection("clipboard"), "\u05D0") << "the box holds only the letter typed";
+}
+
+// The Hebrew menus answer their access keys under a Latin layout (the key a Hebrew letter lies on) and
+// under a Hebrew one (the letter itself), and F10 opens the first menu: Alt+N or Alt+מ opens מעבר, and
+// T or א its item הפרק הבא, the next chapter.
+TEST_F(XDesktop, HebrewMenusOpenByAccessKeysUnderEitherLayoutAndF10) {
+    ASSERT_NO_FATAL_FAILURE(StartReader("\"Language\"=\"he\"\n"));
+    x_.Key("F10");
+    EXPECT_TRUE(WaitUntil([&] { return !Dialog().empty(); }, 5000)) << "F10 opened a menu";
+    x_.Key("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return Dialog().empty(); }, 5000));
+    Settle();
+    struct Case {
+        const char* layout;
+        const char* menu;
+        const char* item;
+    } cases[] = {{"us", "alt+n", "t"}, {"il", "alt+hebrew_mem", "hebrew_aleph"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        x_.Run(std::string("setxkbmap -layout ") + c.layout);
+        const std::string title = x_.WindowName(window_);
+        x_.Key(c.menu);
+        EXPECT_TRUE(WaitUntil([&] { return !Dialog().empty(); }, 5000)) << c.menu << " opened the Go menu";
+        Settle();
+        x_.Key(c.item);
+        EXPECT_TRUE(WaitUntil([&] { return x_.WindowName(window_) != title; }, 5000))
+            << c.item << " chose the next chapter: " << x_.WindowName(window_);
+        EXPECT_TRUE(WaitUntil([&] { return Dialog().empty(); }, 5000)) << "the menu closed";
+    }
+    x_.Run("setxkbmap -layout us");
+}
+
 }   // namespace

@@ -343,6 +343,18 @@ int DivisionCodes(const ReadingView* view, const LineEntry& row, uint8_t* out, i
     return DivisionText(view->Chapter, VerseOfRecord(view->Text + row.Offset - 2), row.Division, out, size);
 }
 
+int LayoutBookChapter(ReadingView* view, uint16_t chapter, uint8_t* text) {
+    if (!view) {
+        free(text);
+        return ViewMissing;
+    }
+    const uint16_t shown = view->Chapter;
+    view->Chapter = chapter;
+    const int status = LayoutChapter(view, text, 1);
+    if (status != ViewOk) view->Chapter = shown;
+    return status;
+}
+
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace) {
     if (!view) return ViewMissing;
     view->MatchStart = view->MatchEnd = 0;

@@ -308,10 +308,21 @@ bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
         if (index == place >> 16) top = r;
         const uint16_t number = VerseNumberStart(text, r);
         if (!number) continue;
+        // The portion's heading and the aliyah's name the page shows before the verse, each a line of its
+        // own, so a reader hears where a portion or an aliyah begins.
+        const uint16_t body = BodyStart(text, r);
+        for (const LineEntry* row = view->Lines; row && row->Style != 0; ++row) {
+            uint8_t codes[kDivisionCodes];
+            if (row->Division == DivisionNone || row->Offset != body) continue;
+            const int count = DivisionCodes(view, *row, codes, kDivisionCodes);
+            if (count == 0) continue;
+            if (!out->Text.empty()) out->Text += u'\n';
+            out->Text += Pointed(codes, count, true);
+        }
         const uint16_t end = uint16_t(BodyStart(text, r) + RecordTextLength(r));
         const std::u16string name = Pointed(text + number, end - number, true);
         const std::u16string words = Trimmed(Pointed(text + BodyStart(text, r), number - BodyStart(text, r), true));
-        if (!lines.empty()) out->Text += u'\n';
+        if (!out->Text.empty()) out->Text += u'\n';
         lines.push_back(VerseLineRec{r, out->Text.size(), number, end, name.size()});
         out->Text += words.empty() ? name : name + u' ' + words;
     }

@@ -122,6 +122,9 @@ void FillTextArea(HDC dc, const TextAreaRec* area, COLORREF colour);
 
 // layout.cpp
 int LayoutChapter(ReadingView* view, uint8_t* text, int replace);
+// The view takes a chapter of the book: its text (handed over whatever happens) laid out with that
+// chapter's divisions and paragraph marks. On failure the view keeps the chapter number it had.
+int LayoutBookChapter(ReadingView* view, uint16_t chapter, uint8_t* text);
 int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
 // The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
