@@ -116,6 +116,8 @@ int SetViewFont(ReadingView* view, const FontSettings* font);
 HGDIOBJ SelectVariant(ReadingView* view, int style);
 // The metrics of the view's plain text font; the DC keeps the font it had.
 TEXTMETRICW PlainTextMetrics(ReadingView* view);
+// The mean advance of the 27 letters in the verses' font: the unit of the text column's measure.
+int AverageLetterWidth(ReadingView* view);
 void CreateVariantFont(ReadingView* view, FontVariant* variant, uint8_t key);
 int GrowLineTable(ReadingView* view, int index);
 void FillTextArea(HDC dc, const TextAreaRec* area, COLORREF colour);
