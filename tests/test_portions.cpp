@@ -621,3 +621,36 @@ TEST(PortionsPage, PaintsHeadingsLabelsAndMarks) {
     }
     AppState.Colours = nullptr;
 }
+
+// A heading wider than the text area wraps between its words onto rows of its own, reading from its
+// start, each within the area; a wide area keeps it on one row.
+TEST(PortionsPage, AHeadingWiderThanTheAreaWrapsBetweenItsWords) {
+    if (!kBookIsReal) GTEST_SKIP() << "the rows are those of the real book's one-word name";
+    const PortionRec* p = PortionByNumber(2);
+    ASSERT_NE(p, nullptr);
+    const std::u16string word = u"\u05E4\u05E8\u05E9\u05EA";   // פרשת
+    struct Case {
+        int width;
+        std::vector<std::u16string> rows;
+    } cases[] = {
+        {420, {word + u" " + p->HebrewName}}, {50, {word, p->HebrewName}},   // the letters are 10 pixels wide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        PortionPage page(c.width, true);
+        const TextAreaRec& a = page.page.view->TextArea;
+        std::vector<std::u16string> rows;
+        for (int i = 0; i < page.Rows(); ++i) {
+            const LineEntry& row = page.Row(i);
+            if (row.Division != DivisionHeading) continue;
+            EXPECT_GE(row.X, a.Left);
+            EXPECT_LE(row.X + row.Width, a.Left + a.Width);
+            uint8_t codes[kDivisionCodes];
+            const int n = DivisionCodes(page.page.view, row, codes, kDivisionCodes);
+            std::u16string text;
+            for (int k = n - 1; k >= 0; --k) text += codes[k] == 0x20 ? u' ' : char16_t(0x05D0 + codes[k] - 0x61);
+            rows.push_back(text);
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
