@@ -21,6 +21,23 @@ int TextMargin() {
     return margin;
 }
 
+namespace {
+// What the measure leaves free on each side of the text, where taps still count as the margin's.
+int g_measureMargin = 0;
+}   // namespace
+
+// A wide window keeps the text to its measure ("MeasureLetters" letters of the reading font), centred;
+// a narrower one gives the text all its width.
+static void KeepToMeasure(TextAreaRec* area) {
+    g_measureMargin = 0;
+    if (AppState.MeasureLetters <= 0 || !AppState.View) return;
+    const int64_t widest = int64_t(AverageLetterWidth(AppState.View)) * AppState.MeasureLetters;
+    if (widest <= 0 || area->Width <= widest) return;
+    g_measureMargin = int((area->Width - widest) / 2);
+    area->Left += g_measureMargin;
+    area->Width = int32_t(widest);
+}
+
 // The full-screen dialogs leave only a stored gutter free.
 static int DialogGutter() { return std::max(0, int(AppState.Gutter)); }
 
@@ -51,6 +68,7 @@ int CreateViewAndLoad(HWND window) {
     // The default margin is measured in the view's font.
     area = ComputeTextArea(client.right, client.bottom, CommandBar_Height(AppState.CommandBar), TextMargin());
     AppState.View->TextArea = TextAreaOf(area);
+    KeepToMeasure(&AppState.View->TextArea);
     uint8_t* text = LoadChapter(AppState.CurrentChapter, nullptr);
     if (!text) {
         MessageBoxW(window, UiText(IdsResourceNotFound), UiText(IdsError), MB_ICONWARNING | MB_OK);
@@ -91,6 +109,7 @@ bool FitTextArea(int width, int height) {
     // The default margin follows the font, so the left and top edges may move too.
     TextAreaRec area = TextAreaOf(ComputeTextArea(region.right - region.left, region.bottom, bar, TextMargin()));
     area.Left += region.left;
+    KeepToMeasure(&area);
     view->TextArea.Left = area.Left;
     view->TextArea.Top = area.Top;
     if (area.Width == view->TextArea.Width && area.Height == view->TextArea.Height) return false;
@@ -120,9 +139,9 @@ void ApplyViewFont(HWND window) {
 }
 
 bool HitTextArea(const ReadingView* view, int x, int y) {
-    const int g = TextMargin();
+    const int g = TextMargin(), side = g + g_measureMargin;
     const auto& a = view->TextArea;
-    return a.Left - g <= x && x <= a.Left + a.Width + g && a.Top - g <= y && y <= a.Top + a.Height;
+    return a.Left - side <= x && x <= a.Left + a.Width + side && a.Top - g <= y && y <= a.Top + a.Height;
 }
 
 // A page step from a three-bit field of Flags: 2 or 4 give half a screen, anything else a screen less one line.

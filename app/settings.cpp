@@ -99,6 +99,9 @@ void LoadSettings() {
     }
     AppState.Flags = uint32_t(ReadIntSetting(u"Flags", int32_t(kDefaultFlags)));
     AppState.ShowDivisions = ReadIntSetting(u"ShowDivisions", 1) != 0;
+    AppState.MeasureLetters = ReadIntSetting(u"MeasureLetters", kDefaultMeasureLetters);
+    if (AppState.MeasureLetters < 0 || AppState.MeasureLetters > kMaxMeasureLetters)
+        AppState.MeasureLetters = kDefaultMeasureLetters;
     AppState.CurrentChapter = uint16_t(ReadIntSetting(u"Lesson", 0));
     AppState.Calendar = ReadIntSetting(u"Calendar", CalendarAutomatic);
     if (AppState.Calendar != CalendarIsrael && AppState.Calendar != CalendarDiaspora)
@@ -132,6 +135,10 @@ static void WriteSettingValues() {
     // Written when hidden, and when showing them again must replace a stored 0.
     if (!AppState.ShowDivisions || ReadIntSetting(u"ShowDivisions", 1) != 1)
         WriteIntSetting(u"ShowDivisions", AppState.ShowDivisions ? 1 : 0);
+    // Written when it differs from the default, and when a stored value must be replaced.
+    if (AppState.MeasureLetters != kDefaultMeasureLetters ||
+        ReadIntSetting(u"MeasureLetters", kDefaultMeasureLetters) != kDefaultMeasureLetters)
+        WriteIntSetting(u"MeasureLetters", AppState.MeasureLetters);
     if (AppState.CurrentChapter != 0) WriteIntSetting(u"Lesson", AppState.CurrentChapter);
     if (AppState.Calendar != CalendarAutomatic || ReadIntSetting(u"Calendar", CalendarAutomatic) != CalendarAutomatic)
         WriteIntSetting(u"Calendar", AppState.Calendar);

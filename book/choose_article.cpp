@@ -64,11 +64,12 @@ static void InitOutline(ChooseArticleStateRec& state) {
     state.View = view;
     // The view takes the stream only from a successful layout on.
     if (!view || LayoutOutline(view, stream) != OutlineDone) free(stream);
-    // The portions tree opens on the reader's portion and aliyah; without a verse it stays closed.
+    // Both trees open on the reader's place, among its neighbours: the portions tree on the portion and
+    // aliyah (without a verse it stays closed), the chapters tree on the chapter.
     int aliyah = 0;
     const int portion = state.Verse ? PortionOfVerse(state.Result, state.Verse, &aliyah) : 0;
-    if (portion) ExpandToChapter(view, PortionEntryId(portion, aliyah));
-    ExpandToChapter(view, state.Result);
+    if (portion) OpenOutlineAt(view, PortionEntryId(portion, aliyah));
+    OpenOutlineAt(view, state.Result);
     // The current chapter starts chosen, for the keys.
     const int32_t current = ChapterLine(view, state.Result);
     SelectOutlineLine(view, current >= 0 ? current : FirstShownRecord(view));
@@ -87,7 +88,10 @@ static void ResizeDialogOutline(ChooseArticleStateRec& state, int32_t width, int
     if (view && view->MaxFirstLine == 0) view->FirstLine = 0;
     RestoreSelection(view, chosen);
     // The first sizing shows the current chapter; later ones keep the first line, as the user left it.
-    if (view && state.Opening) SelectOutlineLine(view, view->SelectedLine);
+    if (view && state.Opening) {
+        SelectOutlineLine(view, view->SelectedLine);
+        ShowSelectionAmongNeighbours(view);
+    }
     // Not yet shown (the move during WM_INITDIALOG): the WM_PAINT of its showing paints it.
     if (IsWindowVisible(state.Dialog)) PaintOutline(view, true);
     UpdateOutlineScrollBar(state);

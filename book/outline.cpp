@@ -301,6 +301,50 @@ void ExpandToChapter(OutlineView* view, uint16_t chapter) {
     UpdateOutlineMaxFirst(view);
 }
 
+// Opens a header (every line of it) and shows its children; sections among them stay closed.
+static void OpenHeader(OutlineView* view, uint32_t line) {
+    OutlineLine* lines = view->Lines;
+    const uint16_t word = lines[line].EntryWord;
+    uint32_t after = line;
+    while (line > 0 && lines[line - 1].EntryWord == word) --line;
+    ShowEntryLines(view, line, +1);
+    for (uint32_t p = line; !IsEndLine(lines[p]) && lines[p].EntryWord == word; ++p) {
+        lines[p].Style |= TocExpanded;
+        after = p + 1;
+    }
+    if (IsEndLine(lines[after])) return;
+    const int32_t childIndent = OutlineIndent(view, &lines[after]);
+    if (childIndent <= OutlineIndent(view, &lines[line])) return;
+    for (uint32_t p = after; !IsEndLine(lines[p]); ++p) {
+        const int32_t indent = OutlineIndent(view, &lines[p]);
+        if (indent < childIndent) break;
+        if (indent == childIndent && !IsShown(lines[p])) ShowEntryLines(view, p, +1);
+    }
+}
+
+void OpenOutlineAt(OutlineView* view, uint16_t chapter) {
+    if (!view || !view->Text || !view->Lines || chapter == 0) return;
+    OutlineLine* lines = view->Lines;
+    uint32_t entry = 0;
+    while (!IsEndLine(lines[entry]) &&
+           ((lines[entry].EntryWord & TocSection) || (lines[entry].EntryWord & TocIdMask) != chapter))
+        ++entry;
+    if (IsEndLine(lines[entry])) return;
+    // The headers above the entry, nearest first; opened from the outermost in, so each shows its children.
+    uint32_t headers[16];
+    int count = 0;
+    int32_t minIndent = OutlineIndent(view, &lines[entry]);
+    for (int64_t i = entry; i >= 0 && count < 16; --i) {
+        const int32_t indent = OutlineIndent(view, &lines[i]);
+        if (indent < minIndent) {
+            minIndent = indent;
+            headers[count++] = uint32_t(i);
+        }
+    }
+    while (count > 0) OpenHeader(view, headers[--count]);
+    UpdateOutlineMaxFirst(view);
+}
+
 ExpansionPair* SaveExpansion(const OutlineView* view) {
     if (!view || !view->Text || !view->Lines) return nullptr;
     size_t pairs = 0;

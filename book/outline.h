@@ -71,6 +71,9 @@ int32_t HitTestOutline(OutlineView* view, int32_t x, int32_t y);
 int32_t ToggleSection(OutlineView* view, uint32_t line);
 void ShowEntryLines(OutlineView* view, uint32_t line, int step);
 void ExpandToChapter(OutlineView* view, uint16_t chapter);
+// Opens every section that holds an entry (a chapter, or an aliyah of the portions tree), so the entry
+// shows among its neighbours and the sections beside them stay there, closed.
+void OpenOutlineAt(OutlineView* view, uint16_t chapter);
 ExpansionPair* SaveExpansion(const OutlineView* view);
 int RestoreExpansion(OutlineView* view, const ExpansionPair* snapshot);
 
@@ -87,6 +90,8 @@ int32_t LastShownRecord(const OutlineView* view);
 int32_t ParentRecord(const OutlineView* view, int32_t line);
 // Selects the record of a line (-1: none) and scrolls as little as makes all of it shown; no painting.
 void SelectOutlineLine(OutlineView* view, int32_t line);
+// Scrolls so that the selected record stands a third of the way down, the records before it in view.
+void ShowSelectionAmongNeighbours(OutlineView* view);
 // The chapter entry of a chapter (the first, which the bookmarks section holds when it is bookmarked).
 int32_t ChapterLine(const OutlineView* view, uint16_t chapter);
 // Where the selected record is, to find it again after a new layout, and finding it.

@@ -1,6 +1,7 @@
 // Choosing in the outline with the keys: moving between shown records, a section's header and its
 // children, and keeping the chosen record in view.
 #include "book/outline.h"
+#include <algorithm>
 
 static bool IsEndLine(const OutlineLine& line) { return line.Style == 0; }
 static bool IsShown(const OutlineLine& line) { return (line.Style & TocShown) != 0; }
@@ -93,6 +94,14 @@ void SelectOutlineLine(OutlineView* view, int32_t line) {
     for (int32_t k = view->FirstLine; k <= last; ++k) height += ShownLineHeight(view, k);
     while (height > view->TextArea.Height && view->FirstLine < first)
         height -= ShownLineHeight(view, view->FirstLine++);
+}
+
+void ShowSelectionAmongNeighbours(OutlineView* view) {
+    if (!view || !view->Lines || view->SelectedLine < 0) return;
+    // The lines that fill a third of the view above the chosen record.
+    int32_t first = ShownBefore(view, view->SelectedLine), room = view->TextArea.Height / 3;
+    while (first > 0 && room >= ShownLineHeight(view, first - 1)) room -= ShownLineHeight(view, --first);
+    view->FirstLine = uint16_t(std::min<int32_t>(first, view->MaxFirstLine));
 }
 
 int32_t ChapterLine(const OutlineView* view, uint16_t chapter) {

@@ -9,6 +9,7 @@
 #include <vector>
 #include "book/portions.h"
 #include "book/records.h"
+#include "book/schedule.h"
 #include "book/store.h"
 
 namespace {
@@ -117,6 +118,8 @@ bool StartsWithIgnoringCase(const char16_t* name, const std::u16string& prefix) 
     return i > 0;
 }
 
+int BookTransliterated(const BookIndex* index, const std::u16string& name);
+
 // The book a name stands for, or -1.
 int BookNamed(const BookIndex* index, std::u16string name) {
     const std::u16string hebrew = WithoutMarks(name);
@@ -130,7 +133,7 @@ int BookNamed(const BookIndex* index, std::u16string name) {
         for (const char16_t* a : kEnglishBooks[b].abbreviations)
             if (a && name.size() == std::char_traits<char16_t>::length(a) && StartsWithIgnoringCase(a, name)) return b;
     }
-    return -1;
+    return BookTransliterated(index, name);
 }
 
 // The most words any book's name has: Hebrew names as the contents spell them, English ones are one word.
@@ -287,11 +290,32 @@ int AliyahOfWord(const std::u16string& w) {
     return n >= 1 && n <= kAliyahCount ? int(n) : 0;
 }
 
-// How many words from `from` on spell a portion's name, or 0.
-size_t MatchesName(const PortionRec& p, const std::vector<std::u16string>& words, size_t from, bool skeleton) {
+// A Hebrew word as written without its vowel letters: vav and yod inside it (not the first or last
+// letter) dropped, so the full and the defective spellings meet ("חוקת" and "חקת", "פנחס" and "פינחס").
+std::u16string Defective(const std::u16string& w) {
+    std::u16string s;
+    for (size_t i = 0; i < w.size(); ++i)
+        if (i == 0 || i + 1 == w.size() || (w[i] != 0x05D5 && w[i] != 0x05D9)) s += w[i];
+    return s;
+}
+
+// Ashkenazi readers write s for a tav without dagesh ("Ki Sisa", "Toldos"): typed s meets t.
+bool SameWithSav(const std::string& typed, const std::string& name) {
+    if (typed.size() != name.size()) return false;
+    for (size_t i = 0; i < typed.size(); ++i)
+        if (typed[i] != name[i] && !(typed[i] == 's' && name[i] == 't')) return false;
+    return true;
+}
+
+// How many words from `from` on spell a portion's name, or 0. The loose pass allows the usual spelling
+// differences: vowel letters in Hebrew, vowels and the Ashkenazi s for t in English.
+size_t MatchesName(const PortionRec& p, const std::vector<std::u16string>& words, size_t from, bool loose) {
     const std::vector<std::u16string> hebrew = NameWords(p.HebrewName);
-    if (!skeleton && words.size() - from >= hebrew.size() &&
-        std::equal(hebrew.begin(), hebrew.end(), words.begin() + ptrdiff_t(from)))
+    if (words.size() - from >= hebrew.size() &&
+        std::equal(hebrew.begin(), hebrew.end(), words.begin() + ptrdiff_t(from),
+                   [loose](const std::u16string& name, const std::u16string& typed) {
+                       return loose ? Defective(name) == Defective(typed) : name == typed;
+                   }))
         return hebrew.size();
     const std::string english = FoldEnglish(p.EnglishName);
     // An English name is Latin words only: a number after it is an aliyah.
@@ -302,44 +326,91 @@ size_t MatchesName(const PortionRec& p, const std::vector<std::u16string>& words
     for (size_t k = latin; k > 0; --k) {
         const std::string typed = FoldEnglish(Concatenated(words, from, k));
         if (typed.empty()) continue;
-        if (!skeleton && typed == english) return k;
-        if (skeleton && typed.size() >= 3 && Skeleton(typed) == Skeleton(english)) return k;
+        if (!loose && typed == english) return k;
+        if (loose && typed.size() >= 3 && (Skeleton(typed) == Skeleton(english) || SameWithSav(typed, english)))
+            return k;
     }
     return 0;
+}
+
+// The portion whose name the words spell from `from` on, and how many words it takes; 0 when none does.
+// The spelling as given first; the loose one only when it names one portion alone.
+int PortionSpelledAt(const std::vector<std::u16string>& words, size_t from, size_t* length) {
+    const DivisionTable* t = Divisions();
+    for (int pass = 0; pass < 2 && from < words.size(); ++pass) {
+        int found = 0, matches = 0;
+        size_t longest = 0;
+        for (int k = 0; k < t->PortionCount; ++k) {
+            const size_t n = MatchesName(t->Portions[k], words, from, pass == 1);
+            if (n > longest) {
+                longest = n;
+                found = t->Portions[k].Number;
+                matches = 1;
+            } else if (n != 0 && n == longest) {
+                ++matches;
+            }
+        }
+        if (found == 0 || matches > 1) continue;
+        *length = longest;
+        return found;
+    }
+    return 0;
+}
+
+// What a text says of the weekly portions.
+struct PortionWords {
+    int Portion;       // 0: the text names none
+    int Aliyah;        // 1..7, kMaftir, or 0 for none
+    bool Explicitly;   // it began with the word for portion
+    bool Joined;       // the portion and the one after it, as read together in one week
+    bool BadAliyah;    // the name is followed by what names no aliyah
+};
+
+PortionWords ReadPortionWords(const WCHAR* text) {
+    PortionWords out{};
+    const std::vector<std::u16string> words = NameWords(text);
+    out.Explicitly = !words.empty() && IsPortionWord(words[0]);
+    size_t at = out.Explicitly ? 1 : 0, length = 0;
+    out.Portion = PortionSpelledAt(words, at, &length);
+    if (out.Portion == 0) return out;
+    at += length;
+    // A joined pair as the title writes it, with a dash, maqaf or space between the two.
+    if (at < words.size() && JoinsWithNext(out.Portion)) {
+        const PortionRec* next = PortionByNumber(out.Portion + 1);
+        size_t n = next ? MatchesName(*next, words, at, false) : 0;
+        if (next && n == 0) n = MatchesName(*next, words, at, true);
+        if (n != 0) {
+            out.Joined = true;
+            at += n;
+        }
+    }
+    const size_t rest = words.size() - at;
+    out.Aliyah = rest == 1 ? AliyahOfWord(words.back()) : 0;
+    out.BadAliyah = rest > 1 || (rest == 1 && out.Aliyah == 0);
+    return out;
+}
+
+// A transliterated Hebrew name of a book ("Bereshit", "Shemos"): the portion that shares the book's name
+// spells it.
+int BookTransliterated(const BookIndex* index, const std::u16string& name) {
+    const std::vector<std::u16string> words = NameWords(name.c_str());
+    for (const std::u16string& w : words)
+        if (!std::all_of(w.begin(), w.end(), IsLatinLetter)) return -1;
+    size_t length = 0;
+    const PortionRec* p = PortionByNumber(PortionSpelledAt(words, 0, &length));
+    if (!p || length != words.size()) return -1;
+    for (int b = 0; b < index->Count; ++b)
+        if (std::u16string(p->HebrewName) == index->Books[b].Name) return b;
+    return -1;
 }
 
 }   // namespace
 
 int ParsePortion(const WCHAR* text, int* aliyah, bool* explicitly) {
-    if (aliyah) *aliyah = 0;
-    const std::vector<std::u16string> words = NameWords(text);
-    const bool word = !words.empty() && IsPortionWord(words[0]);
-    if (explicitly) *explicitly = word;
-    const size_t from = word ? 1 : 0;
-    const DivisionTable* t = Divisions();
-    // The spelling as given first; the vowel-less skeleton only when it names one portion alone.
-    for (int pass = 0; pass < 2 && from < words.size(); ++pass) {
-        int found = 0, matches = 0;
-        size_t length = 0;
-        for (int k = 0; k < t->PortionCount; ++k) {
-            const size_t n = MatchesName(t->Portions[k], words, from, pass == 1);
-            if (n > length) {
-                length = n;
-                found = t->Portions[k].Number;
-                matches = 1;
-            } else if (n != 0 && n == length) {
-                ++matches;
-            }
-        }
-        if (found == 0 || matches > 1) continue;
-        const size_t rest = words.size() - from - length;
-        if (rest > 1) return 0;
-        const int a = rest == 1 ? AliyahOfWord(words.back()) : 0;
-        if (rest == 1 && a == 0) return 0;
-        if (aliyah) *aliyah = a;
-        return found;
-    }
-    return 0;
+    const PortionWords p = ReadPortionWords(text);
+    if (aliyah) *aliyah = p.BadAliyah ? 0 : p.Aliyah;
+    if (explicitly) *explicitly = p.Explicitly;
+    return p.BadAliyah ? 0 : p.Portion;
 }
 
 bool BuildBookIndex(const uint8_t* toc, BookIndex* index) {
@@ -453,20 +524,32 @@ static ReferenceStatus PortionReference(int portion, int aliyah, ReferenceRec* o
     return ReferenceOk;
 }
 
+// What is wrong with a portion's name followed by more than an aliyah.
+static ReferenceStatus FailAliyah(const PortionWords& words, ReferenceRec* out) {
+    const PortionRec* p = PortionByNumber(words.Portion);
+    const PortionRec* next = PortionByNumber(words.Portion + 1);
+    if (words.Joined && next)
+        return Fail(out, ReferenceNoAliyah,
+                    UiFormat(IdsRefJoinedAliyah, {p->EnglishName, next->EnglishName, p->HebrewName, next->HebrewName}));
+    return Fail(out, ReferenceNoAliyah, UiFormat(IdsRefNoAliyah, {p->EnglishName, p->HebrewName}));
+}
+
 ReferenceStatus LookUpReference(const WCHAR* text, uint16_t currentChapter, ReferenceRec* out) {
     BookIndex index;
     *out = ReferenceRec{};
     if (!LoadBookIndex(&index)) return Fail(out, ReferenceNoText, UiText(IdsRefIndexUnread));
-    // A book's name wins ("בראשית 3" is a chapter); "פרשת" asks for the portion of that name.
-    int aliyah = 0;
-    bool explicitly = false;
-    const int portion = ParsePortion(text, &aliyah, &explicitly);
+    // A book's name wins ("בראשית 3", "Bereshit 3" are chapters); "פרשת" asks for the portion of that name.
+    const PortionWords portion = ReadPortionWords(text);
     const std::vector<std::u16string> tokens = Tokens(text);
     const bool namesBook = !tokens.empty() && BookNamed(&index, tokens[0]) >= 0;
-    if (portion != 0 && (explicitly || !namesBook)) return PortionReference(portion, aliyah, out);
+    if (portion.Portion != 0 && (portion.Explicitly || !namesBook)) {
+        if (portion.BadAliyah || (portion.Joined && portion.Aliyah != 0)) return FailAliyah(portion, out);
+        return PortionReference(portion.Portion, portion.Aliyah, out);
+    }
     if (ParseReference(text, &index, currentChapter, out) != ReferenceOk) {
         // "בראשית שני": no chapter, but the portion's second aliyah.
-        if (portion != 0) return PortionReference(portion, aliyah, out);
+        if (portion.Portion != 0 && !portion.BadAliyah && !portion.Joined)
+            return PortionReference(portion.Portion, portion.Aliyah, out);
         return out->Status;
     }
     return FindVerse(out);

@@ -38,6 +38,7 @@ enum ReferenceStatus {
     ReferenceNoChapter,        // the book has no such chapter
     ReferenceNoVerse,          // the chapter has no such verse
     ReferenceNoText,           // the chapter could not be read
+    ReferenceNoAliyah,         // a portion's name followed by what names none of its aliyot
 };
 
 struct ReferenceRec {
@@ -59,10 +60,12 @@ struct ReferenceRec {
 ReferenceStatus ParseReference(const WCHAR* text, const BookIndex* index, uint16_t currentChapter, ReferenceRec* out);
 // ParseReference on the compiled-in book, then finds the verse in its chapter. A text that names no book
 // but a weekly portion (see ParsePortion), or that starts with "פרשת", goes to the portion's first verse,
-// or its aliyah's.
+// or its aliyah's; two portions read together in one week ("Tazria-Metzora") go to the first one's start.
+// A book's name transliterated from the Hebrew ("Bereshit") is the book, as the Hebrew name is.
 ReferenceStatus LookUpReference(const WCHAR* text, uint16_t currentChapter, ReferenceRec* out);
-// A weekly portion by its Hebrew name, with or without "פרשת" ("וירא", "פרשת כי תשא"), or its English
-// name with small spelling differences ("Vayeira", "Noah", "Lech Lecha"), then optionally an aliyah: 1-7
+// A weekly portion by its Hebrew name, with or without "פרשת" ("וירא", "פרשת כי תשא"), in full or
+// defective spelling ("חוקת"), or its English name with small spelling differences ("Vayeira", "Noah",
+// "Lech Lecha", "Ki Sisa"), then optionally an aliyah: 1-7
 // in digits or Hebrew letters, a Hebrew ordinal ("שלישי"), "מפטיר" or "maftir". The number of the portion
 // (0 when the text names none) and the aliyah (0 when none was given). *explicitly: it began with the
 // word for portion.

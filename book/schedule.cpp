@@ -30,6 +30,9 @@ enum Portion : int {
     Haazinu = 53,
 };
 
+// The pairs that may be read together, each given by its first portion.
+constexpr int kJoinablePairs[] = {Vayakhel, Tazria, AchreiMot, Behar, Chukat, Matot, Nitzavim};
+
 constexpr int kMaxSabbaths = 56;   // a year has at most 385 days
 
 struct SabbathRec {
@@ -146,6 +149,16 @@ bool BuildYear(int32_t year, bool israel, YearRec* out) {
     }
     return true;
 }
+
+}   // namespace
+
+bool JoinsWithNext(int portion) {
+    for (int first : kJoinablePairs)
+        if (first == portion) return true;
+    return false;
+}
+
+namespace {
 
 const YearRec* YearOf(int32_t year, bool israel) {
     static YearRec cache[2];

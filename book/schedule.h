@@ -19,3 +19,5 @@ bool ReadingOfSabbath(DayNumber saturday, bool israel, SabbathReading* out);
 // This week's reading seen from `day`: the coming Sabbath's (on a Sabbath, that day's); where a festival
 // takes that Sabbath, the next Sabbath's that has a portion.
 bool WeekReading(DayNumber day, bool israel, SabbathReading* out);
+// Whether a portion and the one after it are ever read together in one week (Vayakhel with Pekudei...).
+bool JoinsWithNext(int portion);

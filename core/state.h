@@ -7,7 +7,12 @@ struct ReadingView;
 constexpr int kFaceNameUnits = 32;
 constexpr int kPatternBytes = 34;
 constexpr uint16_t kChapterCount = 187;
-constexpr int32_t kMaxZoomHeight = 255;   // a stored zoom above it is no height the reader offers
+constexpr int32_t kMaxZoomHeight = 255;
+// "MeasureLetters" when none is stored: a line holds at most about this many letters of the reading
+// font, as printed books keep to a measure the eye follows back without losing its place.
+constexpr int32_t kDefaultMeasureLetters = 70;
+constexpr int32_t kMaxMeasureLetters =
+    1000;   // a stored measure above it counts as none stored   // a stored zoom above it is no height the reader offers
 
 // Where a font places the Hebrew letters (FontAsciiBase): the code of its first letter.
 constexpr int32_t kBaseUnicode = 1488;
@@ -119,6 +124,9 @@ struct AppStateRec {
     // Stored as "ShowDivisions": the page shows the portions' headings, the aliyot's names and the
     // paragraph marks. LoadSettings sets it (on by default).
     bool ShowDivisions;
+    // Stored as "MeasureLetters": the text column's widest measure in letters of the reading font,
+    // centred in a wider window; 0 for no limit.
+    int32_t MeasureLetters;
     // A portion read together with the next one this week (its number, 0 for none): its heading and the
     // window title name both ("תזריע–מצרע"). Not stored.
     uint8_t JoinedPortion;

@@ -39,8 +39,10 @@ enum UiString : UINT {
     IdsRefIndexUnread,
     IdsRefBookHasNoChapter,   // %1: the chapter
     IdsRefNoMaftir,
-    IdsBookFallback,   // %1: the book's number
-    IdsBookName1,      // the five books' names, 1..5 in order
+    IdsRefNoAliyah,       // %1, %2: the portion's English and Hebrew names
+    IdsRefJoinedAliyah,   // %1, %2: the two portions' English names, %3, %4: their Hebrew names
+    IdsBookFallback,      // %1: the book's number
+    IdsBookName1,         // the five books' names, 1..5 in order
     // Choose Font
     IdsFontCaption = 1200,
     IdsEncodingHigh,

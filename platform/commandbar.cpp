@@ -65,6 +65,17 @@ LRESULT BarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, msg, wp, lp);
 }
 
+// A bar narrower than all it holds drops tool buttons from its end, each of which has its menu item,
+// rather than let the layout squeeze them over the menu titles.
+void ShowButtonsThatFit(BarData* d, int width) {
+    for (QToolButton* button : d->buttons) button->setVisible(true);
+    for (auto b = d->buttons.rbegin(); b != d->buttons.rend(); ++b) {
+        d->layout->invalidate();
+        if (d->strip->minimumSizeHint().width() <= width) break;
+        (*b)->setVisible(false);
+    }
+}
+
 // Keeps the bar as wide as its window's client area.
 class FollowParentWidth : public QObject {
 public:
@@ -78,6 +89,7 @@ public:
         if (!d) return;
         RECT client{};
         GetClientRect(d->parent, &client);
+        ShowButtonsThatFit(d, client.right);
         int height = std::max(d->strip->sizeHint().height(), d->strip->minimumSizeHint().height());
         MoveWindow(bar, 0, 0, client.right, height, FALSE);
         d->strip->setGeometry(0, 0, client.right, height);

@@ -32,12 +32,13 @@ const DialogTemplate kFontTemplate = {
 
 // Go To: a label and the reference box, which shows Hebrew and digits in reading order.
 const DialogItemTemplate kGoToItems[] = {
-    {u"STATIC", u"Book, chapter and verse, such as Genesis 3:5:", -1, SS_LEFT | SS_NOPREFIX, 7, 7, 166, 8},
-    {kBidiEditClass, u"", IdReferenceBox, WS_BORDER | WS_TABSTOP, 7, 19, 166, 14},
+    {u"STATIC", u"Book, chapter and verse (Genesis 3:5) or portion (Vayera 2):", -1, SS_LEFT | SS_NOPREFIX, 7, 7, 246,
+     8},
+    {kBidiEditClass, u"", IdReferenceBox, WS_BORDER | WS_TABSTOP, 7, 19, 246, 14},
 };
 
 const DialogTemplate kGoToTemplate = {
-    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"Go To", u"System", 8, int(std::size(kGoToItems)), kGoToItems,
+    kDialogStyle, WS_EX_CAPTIONOKBTN, 0, 0, 260, 40, u"Go To", u"System", 8, int(std::size(kGoToItems)), kGoToItems,
 };
 
 // The link shows the home page as a person reads it: without its scheme and closing slash.
@@ -90,12 +91,12 @@ const DialogTemplate kHebrewFontTemplate = {
 };
 
 const DialogItemTemplate kHebrewGoToItems[] = {
-    {u"STATIC", u"ספר, פרק ופסוק, למשל בראשית ג ה:", -1, SS_LEFT | SS_NOPREFIX, 7, 7, 166, 8},
-    {kBidiEditClass, u"", IdReferenceBox, WS_BORDER | WS_TABSTOP, 7, 19, 166, 14},
+    {u"STATIC", u"ספר, פרק ופסוק (בראשית ג ה) או פרשה (וירא ב):", -1, SS_LEFT | SS_NOPREFIX, 7, 7, 246, 8},
+    {kBidiEditClass, u"", IdReferenceBox, WS_BORDER | WS_TABSTOP, 7, 19, 246, 14},
 };
 
 const DialogTemplate kHebrewGoToTemplate = {
-    kDialogStyle,     WS_EX_CAPTIONOKBTN, 0, 0, 180, 40, u"מעבר אל", u"System", 8, int(std::size(kHebrewGoToItems)),
+    kDialogStyle,     WS_EX_CAPTIONOKBTN, 0, 0, 260, 40, u"מעבר אל", u"System", 8, int(std::size(kHebrewGoToItems)),
     kHebrewGoToItems,
 };
 

@@ -81,16 +81,19 @@ Action Resize(int height) {
     return [=](HWND d) { MoveWindow(d, 0, 0, AppState.ClientWidth, height, FALSE); };
 }
 
-// Opened on chapter 15 in the test face, the lines are 10 pixels high: the first book's header, the
-// group of chapters 11 to 20, entries 15 and 16, then the four other books. An entry's text ends 39
-// pixels left of the right edge (level 3).
+// Opened on chapter 15 in the test face, the lines are 10 pixels high: the first book's header, open;
+// its groups of chapters, of which 11 to 20 is open with its ten entries (15 on line 7); the four other
+// books; the portions tree's header, closed. An entry's text ends 39 pixels left of the right edge (level 3).
+constexpr int kOpenedLines = 21;
+constexpr int kLineOf15 = 7;
 constexpr int kEntryText = 39 + 3;
+constexpr int MiddleOfLine(int line) { return line * kCellHeight + kCellHeight / 2; }
 
 }   // namespace
 
 TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs) {
-    EXPECT_EQ(Run(15, {Tap(kEntryText, 25)}), 15);
-    EXPECT_EQ(Run(15, {Tap(kEntryText, 35)}), 16);
+    EXPECT_EQ(Run(15, {Tap(kEntryText, MiddleOfLine(kLineOf15))}), 15);
+    EXPECT_EQ(Run(15, {Tap(kEntryText, MiddleOfLine(kLineOf15 + 1))}), 16);
     EXPECT_EQ(Run(15, {Command(IDOK)}), 15);
     EXPECT_EQ(Run(15, {Command(IDCANCEL)}), 0);
     EXPECT_EQ(DialogEvents(), (std::vector<std::string>{"open: Choose Chapter", "closed: Choose Chapter 2"}));
@@ -98,9 +101,7 @@ TEST_F(ChooseArticle, TappingAnEntryReturnsItsChapterAndOkAndCancelReturnTheirs)
     EXPECT_EQ(Run(15, {Tap(kEntryText, 390), Tap(0, 25), Tap(26 + 3, 15), Command(IDOK)}), 15);
 }
 
-// The keys choose a record: opened on chapter 15, the shown records are the first book, the group of
-// chapters 11 to 20 (its header collapsed), entries 15 and 16, the four other books and the portions
-// tree's header, closed.
+// The keys choose a record: opened on chapter 15, the shown records are those of kOpenedLines.
 TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
     struct Case {
         std::vector<UINT> keys;
@@ -110,14 +111,16 @@ TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
         {{VK_RETURN}, 15, "it opens with the current chapter chosen"},
         {{VK_DOWN, VK_RETURN}, 16, "Down"},
         {{VK_DOWN, VK_DOWN, VK_UP, VK_RETURN}, 16, "Up"},
-        {{VK_UP, VK_RETURN, VK_DOWN, VK_RETURN}, 11, "Enter on the group's header opens it"},
-        {{VK_UP, VK_LEFT, VK_DOWN, VK_RETURN}, 11, "Left opens a header"},
-        {{VK_UP, VK_LEFT, VK_LEFT, VK_RETURN}, 11, "Left on an open header goes to its first child"},
-        {{VK_UP, VK_LEFT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN},
-         51,
-         "Right closes it again: Down goes on to the second book"},
-        {{VK_RIGHT, VK_RIGHT, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Right goes to the header above"},
-        {{VK_HOME, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Home: the first book"},
+        {{VK_UP, VK_RETURN}, 14, "the entries before it are shown too"},
+        {{VK_RIGHT, VK_LEFT, VK_RETURN}, 11, "Right goes to the group; Left on an open header goes to its first child"},
+        {{VK_RIGHT, VK_RETURN, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN},
+         21,
+         "Enter on the open group closes it: Down goes on to the next group, Left opens it"},
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_LEFT, VK_RETURN}, 21, "Right closes an open header"},
+        {{VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_LEFT, VK_RETURN},
+         1,
+         "Right on a closed header goes to the header above"},
+        {{VK_HOME, VK_LEFT, VK_LEFT, VK_LEFT, VK_RETURN}, 1, "Home: the first book, open"},
         {{VK_END, VK_UP, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN},
          154,
          "End: the portions; above it the last book"},
@@ -127,7 +130,7 @@ TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
         {{VK_END, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_DOWN, VK_RETURN},
          AliyahStart(PortionByNumber(1), 2).Chapter,
          "the portions tree: its first book, first portion, second aliyah"},
-        {{VK_PRIOR, VK_LEFT, VK_DOWN, VK_LEFT, VK_DOWN, VK_RETURN}, 1, "Page Up, back to the first"},
+        {{VK_PRIOR, VK_LEFT, VK_LEFT, VK_LEFT, VK_RETURN}, 1, "Page Up, back to the first"},
         {{VK_DOWN, VK_ESCAPE}, 0, "Escape still cancels"},
     };
     for (const auto& c : cases) {
@@ -139,22 +142,20 @@ TEST_F(ChooseArticle, KeysChooseAndOpenWithoutTheMouse) {
 
 // A tap that closes the section around the chosen entry chooses the entry's header instead.
 TEST_F(ChooseArticle, ClosingTheChosenEntrysSectionChoosesItsHeader) {
-    // The taps open and close the group of 11 to 20; from its header Down goes on to the second book.
-    EXPECT_EQ(Run(15, {Tap(26 + 3, 15), Tap(26 + 3, 15), Key(VK_DOWN), Key(VK_LEFT), Key(VK_DOWN), Key(VK_LEFT),
-                       Key(VK_DOWN), Key(VK_RETURN)}),
-              51);
+    // The tap closes the group of 11 to 20; from its header Down goes on to the next group.
+    EXPECT_EQ(Run(15, {Tap(26 + 3, MiddleOfLine(2)), Key(VK_DOWN), Key(VK_LEFT), Key(VK_LEFT), Key(VK_RETURN)}), 21);
 }
 
-// A short dialog scrolls to show the current chapter when it opens, and keeps the chosen record shown
-// as the keys move past the bottom.
+// A short dialog opens scrolled to the current chapter with the entries before it in view, and keeps the
+// chosen record shown as the keys move past the bottom.
 TEST_F(ChooseArticle, TheChosenRecordIsInView) {
-    AppState.ClientHeight = 60;
+    AppState.ClientHeight = 100;
     EXPECT_EQ(Run(16, {[](HWND d) {
-                           // Shown: the first book, the group of 11 to 20, entries 16 and 17, the other books.
-                           ASSERT_LT(Fits(d), 3) << "entry 16 must be below the first screen";
-                           ASSERT_GE(Fits(d), 1);
-                           EXPECT_LE(ScrollBar(d).nPos, 2);
-                           EXPECT_GT(ScrollBar(d).nPos + Fits(d), 2) << "entry 16, the third line, is shown";
+                           const int line = kLineOf15 + 1;
+                           ASSERT_LT(Fits(d), line) << "entry 16 must be below the first screen";
+                           ASSERT_GE(Fits(d), 3);
+                           // A third of the lines stand above it.
+                           EXPECT_EQ(ScrollBar(d).nPos, line - Fits(d) / 3);
                        },
                        Key(VK_HOME), [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 0); }, Key(VK_END),
                        [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, ScrollBar(d).nMax); }, Command(IDOK)}),
@@ -188,9 +189,8 @@ TEST_F(ChooseArticle, OpensWithTheOutlineDrawn) {
 }
 
 TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
-    // Opened on chapter 15 with its group expanded, 17 lines are shown (the portions tree closed), of
-    // which Fits(d) fit.
-    constexpr int kShown = 17;
+    // Opened on chapter 15, kOpenedLines are shown, of which Fits(d) fit.
+    constexpr int kShown = kOpenedLines;
     auto expect = [](int position, const char* where) {
         return [=](HWND d) {
             const int maximum = kShown - Fits(d);
@@ -202,7 +202,6 @@ TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
         15,
         {
             Resize(80),
-            Tap(26 + 3, 15),   // the group of chapters 11 to 20
             [](HWND d) { ASSERT_GT(kShown - Fits(d), Fits(d)) << "the page must be shorter than the scroll range"; },
             Scroll(SB_TOP),
             expect(0, "top"),
@@ -230,25 +229,23 @@ TEST_F(ChooseArticle, TheScrollBarByItsCodes) {
 }
 
 TEST_F(ChooseArticle, ASizeChangeKeepsTheExpansionAndResetsTheFirstLineWhenAllFits) {
-    uint16_t result = Run(
-        15, {
-                Resize(60),
-                Tap(13 + 3, 5),   // expand the first book: its five groups, 13 lines shown with the portions' header
-                [](HWND d) { ASSERT_GE(13 - Fits(d), 3); },
-                Scroll(SB_THUMBPOSITION, 3),
-                [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
-                Resize(400),
-                [](HWND d) {
-                    EXPECT_EQ(ScrollBar(d).nPos, 0);
-                    EXPECT_EQ(ScrollBar(d).nMax, 0);
-                },
-                Resize(60),
-                [](HWND d) {
-                    EXPECT_EQ(ScrollBar(d).nMax, 13 - Fits(d));   // the first book is still expanded
-                    EXPECT_EQ(ScrollBar(d).nPos, 0);              // from the reset while everything fitted
-                },
-                Command(IDOK),
-            });
+    uint16_t result = Run(15, {
+                                  Resize(60),
+                                  [](HWND d) { ASSERT_GE(kOpenedLines - Fits(d), 3); },
+                                  Scroll(SB_THUMBPOSITION, 3),
+                                  [](HWND d) { EXPECT_EQ(ScrollBar(d).nPos, 3); },
+                                  Resize(400),
+                                  [](HWND d) {
+                                      EXPECT_EQ(ScrollBar(d).nPos, 0);
+                                      EXPECT_EQ(ScrollBar(d).nMax, 0);
+                                  },
+                                  Resize(60),
+                                  [](HWND d) {
+                                      EXPECT_EQ(ScrollBar(d).nMax, kOpenedLines - Fits(d));   // the group is still open
+                                      EXPECT_EQ(ScrollBar(d).nPos, 0);   // from the reset while everything fitted
+                                  },
+                                  Command(IDOK),
+                              });
     EXPECT_EQ(result, 15);
 }
 
@@ -302,7 +299,7 @@ TEST_F(ChooseArticle, AskedForAgainWhileOpenItKeepsTheOneDialogWorking) {
                                         [&](HWND d) { EXPECT_EQ(d, first) << "no second dialog over the first"; },
                                         Key(VK_DOWN),
                                         Key(VK_UP),
-                                        Tap(kEntryText, 35),
+                                        Tap(kEntryText, MiddleOfLine(kLineOf15 + 1)),
                                     });
     EXPECT_EQ(again, 15) << "the request changes nothing";
     EXPECT_EQ(result, 16) << "the open dialog still takes taps";

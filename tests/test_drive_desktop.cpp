@@ -211,13 +211,14 @@ TEST(DriveDesktop, ReverseIsGreyedOutWhereTheEncodingIgnoresIt) {
 }
 
 // Choose Article with the keyboard alone: it opens on the current chapter; Down and Enter open the next;
-// Home, Left, Down, Left, Down reach the first chapter of the first book through its headers.
+// Home, Left, Left, Left reach the first chapter of the first book through its headers (the first book
+// stands open, its first group closed).
 TEST(DriveDesktop, ChooseArticleByKeyboardOnly) {
     ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:0000000f\n");
     DriveResult r = reader.Drive(
         "command 119\nkey Down\nkey Return\nstate\n"
         "command 119\nkey Return\nstate\n"
-        "command 119\nkey Home\nkey Left\nkey Down\nkey Left\nkey Down\nkey Return\nstate\n"
+        "command 119\nkey Home\nkey Left\nkey Left\nkey Left\nkey Return\nstate\n"
         "command 119\nkey Up\nkey Tab\nkey Escape\nstate\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     auto states = LinesAfter(r.out, "chapter=");

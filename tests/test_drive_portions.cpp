@@ -26,8 +26,8 @@ std::vector<std::string> Lines(const std::string& out, const std::string& prefix
 }   // namespace
 
 // Each name goes to its portion's first verse, or its aliyah's, on the first line with the number marked,
-// and the title names the portion; a book's name with a number stays a chapter; a name that is neither is
-// answered as before and leaves the reader where it was.
+// and the title names the portion; a book's name with a number stays a chapter; a name that is neither, or
+// a portion with what is no aliyah, is answered and leaves the reader where it was.
 TEST(DrivePortions, GoToByPortionAndAliyah) {
     if (!kBookIsReal) GTEST_SKIP() << "the names are the real book's";
     struct Case {
@@ -48,7 +48,9 @@ TEST(DrivePortions, GoToByPortionAndAliyah) {
         {"במדבר ז", "124", "0", "במדבר ז – נשא – Vellora", nullptr},
         {"Nasso 6", "124", "42", "במדבר ז – נשא – Vellora", nullptr},
         {"Vayxyz", "124", "42", "במדבר ז – נשא – Vellora", "messagebox: Go To: No book named \"Vayxyz\"."},
-        {"וירא שמיני", "124", "42", "במדבר ז – נשא – Vellora", "messagebox: Go To: No book named \"וירא שמיני\"."},
+        {"וירא שמיני", "124", "42", "במדבר ז – נשא – Vellora",
+         "messagebox: Go To: Vayera is a weekly portion: it has seven aliyot and a maftir, 1 to 7 or \"maftir\" after "
+         "its name."},
     };
     std::string script;
     for (const Case& c : cases) script += GoToLines(c.text) + (c.message ? "cancel\n" : "") + "state\ntitle\n";
@@ -117,14 +119,23 @@ TEST(DrivePortions, DivisionsShownAndHidden) {
     EXPECT_EQ(StateFieldOf(Lines(again.out, "chapter=")[0], "lines"), StateFieldOf(s[1], "lines"));
 }
 
-// Choose Article opens its portions tree on the portion of the top line: the last record shown there is
-// the aliyah after the current one, and choosing it opens its first verse on top.
+// Choose Article opens its portions tree on the portion of the top line, among its neighbours: the
+// portions tree's header, its books, the current book's portions and the current portion's aliyot are
+// shown. From the last book, Up counts back over them to the aliyah after the current one, and choosing
+// it opens its first verse on top.
 TEST(DrivePortions, PortionsTreeOpensOnTheCurrentPortion) {
     if (!kBookIsReal) GTEST_SKIP() << "the places are the real book's";
+    auto ups = [](int n) {
+        std::string keys;
+        while (n-- > 0) keys += "key Up\n";
+        return keys;
+    };
     ReaderFolder run(kDejaVu24);
-    DriveResult r =
-        run.Drive(GoToLines("Gen 18:3") + "command 119\nkey End\nkey Return\nstate\n" + GoToLines("Exod 30:20") +
-                  "command 119\nkey End\nkey Return\nstate\ncommand 40008\nstate\n");
+    // Genesis: three books, eight of its portions after Vayera, the maftir and aliyot 7 to 2.
+    // Exodus: two books, two portions after Ki Tisa, the maftir and aliyot 7 to 2.
+    DriveResult r = run.Drive(GoToLines("Gen 18:3") + "command 119\nkey End\n" + ups(3 + 8 + 7) +
+                              "key Return\nstate\n" + GoToLines("Exod 30:20") + "command 119\nkey End\n" +
+                              ups(2 + 2 + 7) + "key Return\nstate\ncommand 40008\nstate\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const std::vector<std::string> s = Lines(r.out, "chapter=");
     ASSERT_EQ(s.size(), 3u) << r.out;

@@ -320,3 +320,36 @@ TEST_F(Layout, ResizeLaysOutAgainAndRejectsEmptySizes) {
 }
 
 }   // namespace
+
+// A word wider than the column beside the verse numbers (a narrow window, large letters) is not broken
+// while the area can hold it: beside its number it moves to the next line, leaving the number alone,
+// and a later line may take the numbers' room, which it leaves empty. Only a word wider than the whole
+// area is broken, and then nothing is drawn outside the area or lost.
+TEST_F(Layout, AWordWiderThanTheColumnGoesWholeWhereTheAreaHoldsIt) {
+    // 90 pixels: the hanging area "a " is 14, the column 76; "bbbbbbbb" is 80.
+    struct Case {
+        const char* reading;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"a bbbbbbbb cc", {"", "bbbbbbbb", "cc"}},
+        {"a dd bbbbbbbb", {"dd", "bbbbbbbb"}},
+        {"a dd ee ff", {"dd ee ff"}},
+        {"a bbbbbbbbbb", {"", "bbbbbbb", "bbb"}},   // 100: wider than the area, broken in the column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        ViewOnCanvas v(0, 0, 90, 100);
+        Chapter ch;
+        ch.Rtl(0x31, 64, c.reading);
+        ASSERT_EQ(v.Layout(ch), 0);
+        std::vector<std::string> rows;
+        for (int i = 0; i < v.view->LineCount; i++) {
+            const LineEntry& row = v.Row(i);
+            rows.push_back(RowReading(v.view, row));
+            EXPECT_GE(row.X, 0) << i;
+            EXPECT_LE(row.X + row.Width + row.Hang, 90) << i;
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(v.Row(0).Hang, 14);
+    }
+}

@@ -678,3 +678,51 @@ TEST_F(MainWindow, StrangeHidePointsValuesAndAFontWithoutPoints) {
     ASSERT_EQ(RecordedBoxes.size(), 1u);
     EXPECT_NE(RecordedBoxes[0].text.find(u"no glyphs for the vowel points"), std::u16string::npos);
 }
+
+// A window wider than the measure keeps the text to that many letters of the reading font, centred with
+// the verse numbers hanging at its right as before; a narrower one, or a measure of 0, gives the text the
+// whole width. The top line's place stays as the measure comes and goes.
+TEST_F(MainWindow, TextKeepsToItsMeasureCentred) {
+    struct Case {
+        const char* stored;
+        int width;
+        int textWidth;     // 0: the whole client width
+        int32_t written;   // "MeasureLetters" after a save; -1: none
+    } cases[] = {
+        {"\"MeasureLetters\"=dword:00000014\n", 600, 200, 20},   // 20 letters of 10 pixels
+        {"\"MeasureLetters\"=dword:00000014\n", 150, 0, 20},
+        {"\"MeasureLetters\"=dword:00000000\n", 600, 0, 0},
+        {"", 600, 0, -1},                                      // 70 letters: wider than the window
+        {"\"MeasureLetters\"=dword:00001388\n", 600, 0, 70},   // 5000 is no measure: the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(c.width));
+        Start(std::string("\"Lesson\"=dword:00000001\n") + c.stored, 0, c.width, 400);
+        RECT client;
+        GetClientRect(window, &client);
+        const TextAreaRec& a = View()->TextArea;
+        const int width = c.textWidth ? c.textWidth : client.right;
+        EXPECT_EQ(a.Width, width);
+        EXPECT_EQ(a.Left, (client.right - width) / 2);
+        for (const LineEntry* row = View()->Lines; row->Style; ++row) {
+            EXPECT_GE(row->X, a.Left);
+            EXPECT_LE(row->X + row->Width + row->Hang, a.Left + a.Width);
+        }
+        SendMessageW(window, MsgCloseProgram, 0, 0);
+        EXPECT_EQ(ReadIntSetting(u"MeasureLetters", -1), c.written);
+        TearDown();
+        window = nullptr;
+    }
+
+    Start("\"Lesson\"=dword:00000001\n\"MeasureLetters\"=dword:00000014\n", 0, 600, 400);
+    RECT client;
+    GetClientRect(window, &client);
+    View()->FirstLine = 9;
+    const uint32_t place = TopPlace(View());
+    for (int32_t letters : {0, 20, 35}) {
+        AppState.MeasureLetters = letters;
+        FitTextArea(client.right, client.bottom);
+        EXPECT_EQ(View()->TextArea.Width, letters ? letters * 10 : client.right);
+        EXPECT_EQ(TopPlace(View()), place) << letters << " letters";
+    }
+}

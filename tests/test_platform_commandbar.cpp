@@ -92,6 +92,30 @@ TEST_F(PlatformCommandBar, SitsAtTheTopOfTheClientAreaAcrossItsWidth) {
     EXPECT_EQ(CommandBar_Height(bar_), height);
 }
 
+// A window narrower than all the bar holds drops tool buttons from the end: nothing the bar shows draws
+// over the menu titles or another button, and they come back when the window widens.
+TEST_F(PlatformCommandBar, ANarrowBarDropsButtonsRatherThanDrawOverTheMenus) {
+    QMenuBar* menus = bar_->widget->findChild<QMenuBar*>();
+    ASSERT_NE(menus, nullptr);
+    std::vector<QToolButton*> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 3u);   // two tool buttons and the close box
+    const int roomy = menus->minimumWidth() + 200;
+    for (int width : {roomy, menus->minimumWidth() + 60, menus->minimumWidth() + 30, roomy}) {
+        SCOPED_TRACE(width);
+        MoveWindow(window_, 0, 0, width, 240, TRUE);
+        std::vector<QRect> shown{menus->geometry()};
+        for (QToolButton* b : buttons) {
+            if (!b->isVisibleTo(bar_->widget)) continue;
+            for (const QRect& other : shown) EXPECT_FALSE(b->geometry().intersects(other));
+            shown.push_back(b->geometry());
+        }
+        EXPECT_TRUE(buttons[2]->isVisibleTo(bar_->widget)) << "the close box stays";
+        if (width == roomy) {
+            EXPECT_TRUE(buttons[0]->isVisibleTo(bar_->widget) && buttons[1]->isVisibleTo(bar_->widget));
+        }
+    }
+}
+
 TEST_F(PlatformCommandBar, MenuItemsAreFoundByCommandAndKeepTheCheckMarksTheProgramSets) {
     HMENU menu = CommandBar_GetMenu(bar_, 0);
     ASSERT_NE(menu, nullptr);

@@ -227,12 +227,46 @@ TEST(Portions, GoToReferencesBetweenBooksAndPortions) {
         uint16_t chapter, verse;
         int portion, aliyah;
     } cases[] = {
-        {"בראשית 3", ReferenceOk, 3, 0, 0, 0},    {"בראשית", ReferenceOk, 1, 0, 0, 0},
-        {"פרשת בראשית", ReferenceOk, 1, 1, 1, 0}, {"בראשית שני", ReferenceOk, 2, 4, 1, 2},
-        {"Genesis 18", ReferenceOk, 18, 0, 0, 0}, {"וירא", ReferenceOk, 18, 1, 4, 0},
-        {"Vayera 2", ReferenceOk, 18, 15, 4, 2},  {"במדבר 7", ReferenceOk, 124, 0, 0, 0},
-        {"Nasso 5", ReferenceOk, 124, 1, 35, 5},  {"וזאת הברכה מפטיר", ReferenceNoVerse, 0, 0, 0, 0},
+        {"בראשית 3", ReferenceOk, 3, 0, 0, 0},
+        {"בראשית", ReferenceOk, 1, 0, 0, 0},
+        {"פרשת בראשית", ReferenceOk, 1, 1, 1, 0},
+        {"בראשית שני", ReferenceOk, 2, 4, 1, 2},
+        {"Genesis 18", ReferenceOk, 18, 0, 0, 0},
+        {"וירא", ReferenceOk, 18, 1, 4, 0},
+        {"Vayera 2", ReferenceOk, 18, 15, 4, 2},
+        {"במדבר 7", ReferenceOk, 124, 0, 0, 0},
+        {"Nasso 5", ReferenceOk, 124, 1, 35, 5},
+        {"וזאת הברכה מפטיר", ReferenceNoVerse, 0, 0, 0, 0},
         {"Foo", ReferenceNoBook, 0, 0, 0, 0},
+        // Two portions read together, joined as the title writes them or otherwise: the first one's start.
+        {"Tazria-Metzora", ReferenceOk, 102, 1, 27, 0},
+        {"Vayakhel-Pekudei", ReferenceOk, 85, 1, 22, 0},
+        {"תזריע-מצרע", ReferenceOk, 102, 1, 27, 0},
+        {"תזריע–מצרע", ReferenceOk, 102, 1, 27, 0},
+        {"תזריע־מצרע", ReferenceOk, 102, 1, 27, 0},
+        {"Tazria Metzora", ReferenceOk, 102, 1, 27, 0},
+        {"מטות-מסעי", ReferenceOk, 147, 2, 42, 0},
+        {"Acharei Mot-Kedoshim", ReferenceOk, 106, 1, 29, 0},
+        {"נצבים וילך", ReferenceOk, 182, 9, 51, 0},
+        {"Tazria-Metzora 3", ReferenceNoAliyah, 0, 0, 0, 0},
+        // Full and defective spellings, and the Ashkenazi s for t.
+        {"חוקת", ReferenceOk, 136, 1, 39, 0},
+        {"בהעלותך", ReferenceOk, 125, 1, 36, 0},
+        {"פנחס", ReferenceOk, 142, 10, 41, 0},
+        {"בחקותי", ReferenceOk, 116, 3, 33, 0},
+        {"Ki Sisa", ReferenceOk, 80, 11, 21, 0},
+        {"Toldos 2", ReferenceOk, 26, 6, 6, 2},
+        // Letters that are also numbers ("כי" 30, "תבא" 403) name a portion before a chapter.
+        {"כי תבא", ReferenceOk, 179, 1, 50, 0},
+        // A transliterated book name with a number is a chapter, as the Hebrew name is.
+        {"Bereshit 3", ReferenceOk, 3, 0, 0, 0},
+        {"Shemos 20", ReferenceOk, 70, 0, 0, 0},
+        {"Devarim 5:3", ReferenceOk, 158, 3, 0, 0},
+        {"Parashat Bereshit 3", ReferenceOk, 2, 20, 1, 3},
+        // A portion followed by what is no aliyah.
+        {"Vayera 8", ReferenceNoAliyah, 0, 0, 0, 0},
+        {"וירא ח", ReferenceNoAliyah, 0, 0, 0, 0},
+        {"Vayera 3:5", ReferenceNoAliyah, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         ReferenceRec r{};
@@ -249,6 +283,9 @@ TEST(Portions, GoToReferencesBetweenBooksAndPortions) {
     ReferenceRec r{};
     LookUpReference(u"Foo", 1, &r);
     EXPECT_EQ(std::u16string(r.Message), u"No book named \"Foo\".");
+    LookUpReference(u"\u05D5\u05D9\u05E8\u05D0 \u05D7", 1, &r);   // וירא ח
+    EXPECT_EQ(std::u16string(r.Message),
+              u"Vayera is a weekly portion: it has seven aliyot and a maftir, 1 to 7 or \"maftir\" after its name.");
 }
 
 TEST(Portions, NamesAndHeadings) {
@@ -651,4 +688,37 @@ TEST(PortionsPage, PaintsHeadingsLabelsAndMarks) {
         EXPECT_EQ(headings + marks > 0, true) << "the first screen shows the heading or a mark";
     }
     AppState.Colours = nullptr;
+}
+
+// A heading wider than the text area wraps between its words onto rows of its own, reading from its
+// start, each within the area; a wide area keeps it on one row.
+TEST(PortionsPage, AHeadingWiderThanTheAreaWrapsBetweenItsWords) {
+    if (!kBookIsReal) GTEST_SKIP() << "the rows are those of the real book's one-word name";
+    const PortionRec* p = PortionByNumber(2);
+    ASSERT_NE(p, nullptr);
+    const std::u16string word = u"\u05E4\u05E8\u05E9\u05EA";   // פרשת
+    struct Case {
+        int width;
+        std::vector<std::u16string> rows;
+    } cases[] = {
+        {420, {word + u" " + p->HebrewName}}, {50, {word, p->HebrewName}},   // the letters are 10 pixels wide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        PortionPage page(c.width, true);
+        const TextAreaRec& a = page.page.view->TextArea;
+        std::vector<std::u16string> rows;
+        for (int i = 0; i < page.Rows(); ++i) {
+            const LineEntry& row = page.Row(i);
+            if (row.Division != DivisionHeading) continue;
+            EXPECT_GE(row.X, a.Left);
+            EXPECT_LE(row.X + row.Width, a.Left + a.Width);
+            uint8_t codes[kDivisionCodes];
+            const int n = DivisionCodes(page.page.view, row, codes, kDivisionCodes);
+            std::u16string text;
+            for (int k = n - 1; k >= 0; --k) text += codes[k] == 0x20 ? u' ' : char16_t(0x05D0 + codes[k] - 0x61);
+            rows.push_back(text);
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
 }

@@ -123,7 +123,8 @@ TEST(Reference, NamesWhatIsWrong) {
         ReferenceStatus status;
         const char* message;
     } cases[] = {
-        {u"", 1, ReferenceEmpty, "Type a book, a chapter and a verse, such as \"Genesis 3:5\"."},
+        {u"", 1, ReferenceEmpty,
+         "Type a book, a chapter and a verse, such as \"Genesis 3:5\", or a weekly portion, such as \"Vayera 2\"."},
         {u" : ", 1, ReferenceEmpty, nullptr},
         {u"Foo 3:5", 1, ReferenceNoBook, "No book named \"Foo\"."},
         {u"Exodux 3", 1, ReferenceNoBook, "No book named \"Exodux\"."},

@@ -28,8 +28,22 @@ TEST_F(ViewVariants, KeysAskForHeightAndWeight) {
         int style;
         LONG lfHeight, weight;
     } cases[] = {
-        {0, 0xDC, 20, 700}, {0, 0x02, 14, 400},   {0, 0x11, 0, 400},  {-12, 0x04, -15, 400}, {-12, 0x02, -9, 400},
-        {10, 0x02, 7, 400}, {-10, 0x02, -7, 400}, {0, 0x06, 20, 400}, {16, 0x06, 20, 400},   {16, 0x0A, 12, 700},
+        {0, 0xDC, 20, 700},
+        {0, 0x02, 14, 400},
+        {0, 0x11, 0, 400},
+        {-12, 0x04, -15, 400},
+        {0, 0x06, 20, 400},
+        {16, 0x06, 20, 400},
+        // Small text is never smaller than the text up to 24 pixels, and three quarters of it above 32.
+        {-12, 0x02, -12, 400},
+        {10, 0x02, 10, 400},
+        {-10, 0x02, -10, 400},
+        {16, 0x0A, 16, 700},
+        {24, 0x13, 24, 400},
+        {28, 0x13, 24, 400},
+        {48, 0x13, 36, 400},
+        {72, 0x13, 54, 400},
+        {-48, 0x02, -36, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " " << c.style);

@@ -217,7 +217,24 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount, uint
         }
         const int32_t limit = avail, wanted = count;
         Measure(view, rightToLeft, work + p, &avail, &count);
-        BreakAtWord(view, rightToLeft, work + p, &avail, &count);
+        int lineIndent = s.indent;
+        if (!BreakAtWord(view, rightToLeft, work + p, &avail, &count)) {
+            // The line's only word is wider than the column (a narrow window, large letters). Beside a
+            // verse number it goes to the next line, leaving the number alone; on a later line it may
+            // take the room the numbers hang in, which such a line leaves empty. Only a word wider than
+            // the whole area is broken inside.
+            if (hangStart >= 0) {
+                avail = count = 0;
+            } else if (const int freed = std::min<int>(s.indent, s.hang); freed > 0) {
+                int32_t wide = view->TextArea.Width - (s.indent - freed), wideCount = wanted;
+                Measure(view, rightToLeft, work + p, &wide, &wideCount);
+                if (BreakAtWord(view, rightToLeft, work + p, &wide, &wideCount) && wideCount > 0) {
+                    avail = wide;
+                    count = wideCount;
+                    lineIndent = s.indent - freed;
+                }
+            }
+        }
         if (markWidth > 0 && OnlySpacesFrom(work + p + count) && avail + markWidth > limit) {
             // The paragraph's mark follows its last word on the same line: that line gives up a word.
             int32_t shortAvail = limit - markWidth, shortCount = wanted;
@@ -246,7 +263,7 @@ bool LayoutTextRecord(LayoutState& s, const uint8_t* record, int hangCount, uint
         row.Width = uint16_t(avail);
         row.Hang = uint16_t(hang);
         row.Height = uint16_t(s.height);
-        row.X = uint16_t(AlignedX(view, style, s.indent, hang, avail));
+        row.X = uint16_t(AlignedX(view, style, lineIndent, hang, avail));
         s.indent = uint16_t(s.indent + hang);
         int consumed = count;
         if (hangStart >= 0) {
@@ -288,29 +305,55 @@ int DivisionText(uint16_t chapter, uint16_t verse, uint8_t kind, uint8_t* out, i
     return 0;
 }
 
-// A row of its own for a heading or an aliyah's name before the verse record, in its own small or bold
-// font; a text wider than the area is drawn cut (paint keeps its reading start).
+// The width of codes [from, end) in the view's current font.
+int32_t RangeWidth(const ReadingView* view, const uint8_t* codes, int32_t from, int32_t end) {
+    int32_t width = 0x7FFF, count = end - from;
+    MeasureByTable(view->Widths, codes + from, &width, &count);
+    return width;
+}
+
+// Where the row that ends at `end` (display order: its reading start) begins: at the word furthest left
+// that still fits the area, or, for one word wider than the area, inside it.
+int32_t PartStart(const ReadingView* view, const uint8_t* codes, int32_t end) {
+    const int32_t area = view->TextArea.Width;
+    int32_t from = end;
+    for (int32_t k = end - 1; k >= 0; --k)
+        if ((k == 0 || codes[k - 1] == kSpace) && codes[k] != kSpace && RangeWidth(view, codes, k, end) <= area)
+            from = k;
+    if (from < end) return from;
+    while (from > 0 && codes[from - 1] != kSpace && RangeWidth(view, codes, from - 1, end) <= area) from--;
+    return from < end ? from : end - 1;
+}
+
+// Rows of their own for a heading or an aliyah's name before the verse record, in its own small or bold
+// font; a text wider than the area wraps between its words, from its reading start on the right.
 bool LayoutDivisionRow(LayoutState& s, const uint8_t* record, uint8_t kind) {
     ReadingView* view = s.view;
-    if (!RoomForRow(s)) return false;
-    LineEntry& row = view->Lines[s.n];
-    row = LineEntry{};
-    row.Offset = uint16_t(RecordText(record) - s.text);
-    row.Division = kind;
-    row.Style = kind == DivisionHeading ? HeadingStyle : LabelStyle;
     uint8_t codes[kDivisionCodes];
-    int32_t count = DivisionText(view->Chapter, VerseOfRecord(record), kind, codes, kDivisionCodes);
+    const int32_t count = DivisionText(view->Chapter, VerseOfRecord(record), kind, codes, kDivisionCodes);
     if (count == 0) return true;   // nothing to show: no row
-    SelectVariant(view, row.Style);
+    const uint8_t style = kind == DivisionHeading ? HeadingStyle : LabelStyle;
+    SelectVariant(view, style);
     TakeMetrics(s);
-    s.key = row.Style;
-    int32_t width = 0x7FFF;
-    MeasureByTable(view->Widths, codes, &width, &count);
-    if (width > view->TextArea.Width) width = view->TextArea.Width;
-    row.Width = uint16_t(width);
-    row.Height = uint16_t(s.height);
-    row.X = uint16_t(AlignedX(view, row.Style, 0, 0, width));
-    s.n++;
+    s.key = style;
+    for (int32_t end = count; end > 0;) {
+        if (!RoomForRow(s)) return false;
+        const int32_t from = PartStart(view, codes, end);
+        const int32_t width = std::min(RangeWidth(view, codes, from, end), view->TextArea.Width);
+        LineEntry& row = view->Lines[s.n];
+        row = LineEntry{};
+        row.Offset = uint16_t(RecordText(record) - s.text);
+        row.Division = kind;
+        row.Style = style;
+        row.PartFrom = uint8_t(from);
+        row.PartCount = uint8_t(end - from);
+        row.Width = uint16_t(width);
+        row.Height = uint16_t(s.height);
+        row.X = uint16_t(AlignedX(view, row.Style, 0, 0, width));
+        s.n++;
+        end = from;
+        while (end > 0 && codes[end - 1] == kSpace) end--;
+    }
     return true;
 }
 
@@ -339,8 +382,17 @@ uint8_t ParagraphMarkCode(uint8_t kind) {
 int DivisionCodes(const ReadingView* view, const LineEntry& row, uint8_t* out, int size) {
     if (size > 0) out[0] = 0;
     if (!view || !view->Text || row.Division == DivisionNone) return 0;
-    // The verse record whose text the row's Offset names.
-    return DivisionText(view->Chapter, VerseOfRecord(view->Text + row.Offset - 2), row.Division, out, size);
+    // The verse record whose text the row's Offset names; the row shows its part of that text.
+    uint8_t codes[kDivisionCodes];
+    const int count =
+        DivisionText(view->Chapter, VerseOfRecord(view->Text + row.Offset - 2), row.Division, codes, kDivisionCodes);
+    const int from = std::min<int>(row.PartFrom, count);
+    int n = row.PartCount ? std::min<int>(row.PartCount, count - from) : count - from;
+    n = std::min(n, size - 1);
+    if (n < 0) return 0;
+    memcpy(out, codes + from, size_t(n));
+    out[n] = 0;
+    return n;
 }
 
 int LayoutBookChapter(ReadingView* view, uint16_t chapter, uint8_t* text) {

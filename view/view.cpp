@@ -1,6 +1,7 @@
 // The reading view record, its line table and its cache of font variants.
 #include "view/view.h"
 #include "core/palette.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,11 +9,19 @@ namespace {
 
 constexpr int kLineTableStep = 128;
 constexpr int kMaxLineCapacity = 0xFFFF;
+// Small text (the aliyot's names, which a reader scans for) is as tall as the text up to this height and
+// three quarters of it above, where that is taller still: a quarter less of a small size is unreadable.
+constexpr int32_t kSmallTextFloor = 24;
 
 // Height of a variant's font from the view's setting: larger for Large, smaller for Small.
 LONG VariantHeight(int32_t height, uint8_t key) {
     if (key & StyleLarge) return height ? ScaledFontHeight(height, 5, 4) : 20;
-    if (key & StyleSmall) return height ? ScaledFontHeight(height, 6, 8) : 14;
+    if (key & StyleSmall) {
+        if (!height) return 14;
+        const LONG small = ScaledFontHeight(height, 6, 8);
+        const LONG floor = height > 0 ? std::min(height, kSmallTextFloor) : std::max(height, -kSmallTextFloor);
+        return std::abs(small) >= std::abs(floor) ? small : floor;
+    }
     return height;
 }
 
@@ -134,6 +143,16 @@ TEXTMETRICW PlainTextMetrics(ReadingView* view) {
     GetTextMetricsW(view->Dc, &tm);
     if (previous) SelectObject(view->Dc, previous);
     return tm;
+}
+
+int AverageLetterWidth(ReadingView* view) {
+    HGDIOBJ previous = SelectVariant(view, BodyStyle);
+    int sum = 0, count = 0;
+    if (view && view->Widths)
+        for (uint8_t code = kFirstLetterCode; code <= LetterCode(u'\u05EA'); ++code, ++count)
+            sum += view->Widths->Advance[code - 16];   // the table starts at code 16
+    if (previous) SelectObject(view->Dc, previous);
+    return count ? (sum + count / 2) / count : 0;
 }
 
 int GrowLineTable(ReadingView* view, int index) {

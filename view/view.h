@@ -52,6 +52,10 @@ struct LineEntry {
     // On a verse's last row: the paragraph break after it (ParagraphOpen or ParagraphClosed), drawn as a
     // mark after its last word; 0 otherwise.
     uint8_t Mark;
+    // On a division row: the part of its text the row shows, its first code in display order and their
+    // number (a heading wider than the area wraps onto rows of its own); 0 and 0 for the whole text.
+    uint8_t PartFrom;
+    uint8_t PartCount;
 };
 
 // One cached font per variant key.
@@ -116,6 +120,8 @@ int SetViewFont(ReadingView* view, const FontSettings* font);
 HGDIOBJ SelectVariant(ReadingView* view, int style);
 // The metrics of the view's plain text font; the DC keeps the font it had.
 TEXTMETRICW PlainTextMetrics(ReadingView* view);
+// The mean advance of the 27 letters in the verses' font: the unit of the text column's measure.
+int AverageLetterWidth(ReadingView* view);
 void CreateVariantFont(ReadingView* view, FontVariant* variant, uint8_t key);
 int GrowLineTable(ReadingView* view, int index);
 void FillTextArea(HDC dc, const TextAreaRec* area, COLORREF colour);
@@ -129,8 +135,8 @@ int ComputeMaxFirstLine(ReadingView* view);
 int ShowLineOfOffset(ReadingView* view, uint16_t offset);
 // The first visible line ShowLineOfOffset would set for an offset, or -1 when no row holds it.
 int LineOfOffset(const ReadingView* view, uint16_t offset);
-// The text of a division row in BookCode display order (as titles are stored), zero-terminated; its
-// length, 0 when there is none.
+// The text a division row shows (all of it, or its part of a wrapped heading) in BookCode display order
+// (as titles are stored), zero-terminated; its length, 0 when there is none.
 int DivisionCodes(const ReadingView* view, const LineEntry& row, uint8_t* out, int size);
 // The BookCode of a paragraph mark: "פ" for an open paragraph, "ס" for a closed one.
 uint8_t ParagraphMarkCode(uint8_t kind);
