@@ -177,10 +177,16 @@ void BenchCantillation(int32_t chapter, int onlyWidth) {
         if (onlyWidth && size.width != onlyWidth) continue;
         char name[64];
         snprintf(name, sizeof name, "%dx%d@%g", size.width, size.height, size.ratio);
-        AppState.ShowCantillation = false;
-        Screen plain = OpenScreen(size, chapter);
-        AppState.ShowCantillation = true;
-        Screen marked = OpenScreen(size, chapter);
+        // The marks are looked up by the view's chapter, which the other screens leave unset.
+        auto open = [&](bool marks) {
+            AppState.ShowCantillation = marks;
+            Screen s = OpenScreen(size, chapter);
+            s.view->Chapter = uint16_t(chapter);
+            LayoutChapter(s.view, LoadChapter(chapter, nullptr), 1);
+            return s;
+        };
+        Screen plain = open(false);
+        Screen marked = open(true);
         if (!ShownVerseMarks(marked.view, NextRecord(NextRecord(marked.view->Text))))
             BenchFailed("the marks are not shown in Ezra SIL (is fonts-sil-ezra installed?)");
         auto paintWith = [](Screen& s, bool marks) {
@@ -192,7 +198,7 @@ void BenchCantillation(int32_t chapter, int onlyWidth) {
         printf("cantillation %s: paint %.3f ms, without %.3f ms\n", name, 1e3 * paint.a, 1e3 * paint.b);
         ReportFigure(std::string("paint with cantillation / without, ") + name, paint.ratio, 1.5);
         if (size.ratio == 1) {
-            auto open = [&](Screen& s, bool marks) {
+            auto reopen = [&](Screen& s, bool marks) {
                 AppState.ShowCantillation = marks;
                 ForgetChapterMarks();   // a chapter opened reads its marks anew
                 LayoutChapter(s.view, LoadChapter(chapter, nullptr), 1);
@@ -200,7 +206,7 @@ void BenchCantillation(int32_t chapter, int onlyWidth) {
                 Paint(s);
             };
             const SideBySide opened = TimeSideBySide(
-                kRounds, [&] { open(marked, true); }, [&] { open(plain, false); });
+                kRounds, [&] { reopen(marked, true); }, [&] { reopen(plain, false); });
             ReportFigure(std::string("open chapter with cantillation / without, ") + name, opened.ratio, 2.0);
         }
         CloseScreen(marked);
