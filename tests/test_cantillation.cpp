@@ -278,3 +278,38 @@ TEST(Cantillation, TheSwitchShowsTheMarksAndCopyFollows) {
               std::string::npos)
         << l.out;
 }
+
+// With the marks shown, a double-clicked word is copied with its marks, and pasted into the Search box it
+// finds itself: the search steps over the marks as over the points.
+TEST(Cantillation, ACopiedWordWithItsMarksFindsItself) {
+    if (FontFile("Ezra SIL").empty()) GTEST_SKIP() << "Ezra SIL (fonts-sil-ezra) is not installed";
+    ReaderFolder reader(
+        "\"FontName\"=\"Ezra SIL\"\n\"FontSize\"=dword:00000018\n\"Lesson\"=dword:00000001\n"
+        "\"ShowCantillation\"=dword:00000001\n");
+    const DriveResult r = reader.Drive(
+        "doubleclick 300 200\nkey Ctrl+C\nclipboard\nstate\nkey Ctrl+F\nkey Ctrl+V\nkey Return\nstate\nclose\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto clipboard = LinesAfter(r.out, "clipboard: ");
+    const std::string selected = StateFieldOf(StateLine(r.out, 0), "selection");
+    ASSERT_EQ(clipboard.size(), 1u);
+    const std::u16string word = FromUtf8(clipboard[0]);
+    int marks = 0;
+    for (char16_t u : word) marks += MarkCode(u) ? 1 : 0;
+    EXPECT_GT(marks, 0) << clipboard[0];
+    EXPECT_EQ(word.find(u' '), std::u16string::npos) << clipboard[0];
+    const size_t dash = selected.find('-');
+    ASSERT_NE(dash, std::string::npos) << selected;
+    const int first = std::stoi(selected.substr(0, dash)), last = std::stoi(selected.substr(dash + 1));
+    EXPECT_EQ(StateFieldOf(StateLine(r.out, 1), "match"), std::to_string(last) + "-" + std::to_string(first + 1))
+        << "the search found the copied word where it was";
+    if (kBookIsReal) {
+        // The word as the source has it (canonically equivalent), in the verse on the line.
+        const std::string verse = StateFieldOf(StateLine(r.out, 1), "verse");
+        auto nfc = [](const std::string& utf8) {
+            return QString::fromUtf8(utf8.c_str()).normalized(QString::NormalizationForm_C).toStdString();
+        };
+        const std::string source = " " + nfc(AccentedVerses().at("1\t1\t" + verse)) + " ";
+        EXPECT_NE(source.find(" " + nfc(clipboard[0]) + " "), std::string::npos)
+            << clipboard[0] << " in verse " << verse;
+    }
+}
