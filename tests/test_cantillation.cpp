@@ -271,6 +271,16 @@ TEST(Cantillation, TheSwitchShowsTheMarksAndCopyFollows) {
         EXPECT_EQ(verse, 31);
     }
 
+    // Hidden points hide the marks too: the letters alone are copied.
+    ReaderFolder bare(
+        "\"FontName\"=\"Ezra SIL\"\n\"Lesson\"=dword:00000001\n\"HidePoints\"=dword:00000001\n"
+        "\"ShowCantillation\"=dword:00000001\n");
+    const DriveResult b = bare.Drive("key Ctrl+A\nkey Ctrl+C\nclipboard\nclose\n");
+    const auto bareCopy = LinesAfter(b.out, "clipboard: ");
+    ASSERT_EQ(bareCopy.size(), 1u) << b.out;
+    EXPECT_EQ(marks(bareCopy[0]), 0);
+    EXPECT_EQ(bareCopy[0].find("\u05B8"), std::string::npos) << "no qamats either";
+
     ReaderFolder legacy("\"FontName\"=\"Ezra SIL\"\n\"FontAsciiBase\"=dword:000000e0\n");
     const DriveResult l = legacy.Drive("menus\nkey Ctrl+Shift+K\nclose\n");
     EXPECT_NE(l.out.find("menu: &View/&Cantillation\\tCtrl+Shift+K [unchecked] [grayed]"), std::string::npos) << l.out;
