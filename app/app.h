@@ -24,6 +24,13 @@ void RegisterMainClass(HINSTANCE instance, LPCWSTR className);
 int RunMessageLoop();
 
 // Main window.
+// A key the main window acts on when it is pressed with Ctrl (and Shift, when shift is set).
+struct ControlKey {
+    WPARAM key;
+    bool shift;
+    UINT command;
+};
+const ControlKey* ControlKeys(int* count);
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 int CreateViewAndLoad(HWND window);
 void ResizeMainWindow(HWND window, int width, int height);
@@ -52,6 +59,9 @@ void UpdateDivisionsCheck();
 void ToggleDivisions(HWND window);
 // Greys Reverse out where the font's encoding ignores it.
 void UpdateReverseItem();
+void UpdateCantillationItem();
+// With the marks asked for and a font that draws none, a message box says so and names the fonts that do.
+void SayWhyMarksAreNotDrawn();
 // The "Hide Points" item shows AppState.HidePoints.
 void UpdateHidePointsCheck();
 int GoToChapter(HWND window, uint16_t chapter);

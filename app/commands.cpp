@@ -16,6 +16,8 @@
 #include "dialogs/goto.h"
 #include "book/reference.h"
 #include "text/coverage.h"
+#include "view/accented.h"
+#include "platform/shaped.h"
 #include <cstdlib>
 #include <string>
 
@@ -83,6 +85,15 @@ void UpdateReverseCheck(bool toggle) {
 void UpdateReverseItem() {
     EnableMenuItem(MenuBar(), CmdReverse,
                    MF_BYCOMMAND | (AppState.Font.FontAsciiBase == kBaseLatin ? MF_GRAYED : MF_ENABLED));
+    UpdateCantillationItem();
+}
+
+// Only the Unicode placement has the marks' own characters: under the others the item is greyed, and its
+// key says why.
+void UpdateCantillationItem() {
+    SetMenuCheck(MenuBar(), false, CmdShowCantillation, AppState.ShowCantillation ? 1 : 0);
+    EnableMenuItem(MenuBar(), CmdShowCantillation,
+                   MF_BYCOMMAND | (AppState.Font.FontAsciiBase == kBaseUnicode ? MF_ENABLED : MF_GRAYED));
 }
 
 void UpdateDivisionsCheck() { SetMenuCheck(MenuBar(), false, CmdShowDivisions, AppState.ShowDivisions ? 1 : 0); }
@@ -112,6 +123,30 @@ static void ToggleHidePoints(HWND window) {
     UpdateHidePointsCheck();
     ApplyViewFont(window);
     SaveSettingsNow();
+}
+
+// The marks shown or hidden: the line height and every accented word change, so the page is laid out
+// anew with the same place on top.
+static void ToggleCantillation(HWND window) {
+    if (AppState.Font.FontAsciiBase != kBaseUnicode) {
+        MessageBoxW(AppState.MainWindow, UiText(IdsCantillationNeedsUnicode), u"Vellora", MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    AppState.ShowCantillation = !AppState.ShowCantillation;
+    UpdateCantillationItem();
+    ApplyViewFont(window);
+    SaveSettingsNow();
+    SayWhyMarksAreNotDrawn();
+}
+
+void SayWhyMarksAreNotDrawn() {
+    if (!AppState.ShowCantillation || AppState.Font.FontAsciiBase != kBaseUnicode || !AppState.View) return;
+    if (DrawsMarks(AppState.View->Dc) || !CanShapeText(AppState.View->Dc)) return;
+    const std::u16string face = AppState.Font.FaceName[0] ? AppState.Font.FaceName : UiText(IdsDefaultFace);
+    const std::u16string others = FacesThatDrawMarks();
+    const std::u16string text =
+        others.empty() ? UiFormat(IdsNoFaceDrawsMarks, {face}) : UiFormat(IdsNoMarkGlyphs, {face, others});
+    MessageBoxW(AppState.MainWindow, text.c_str(), u"Vellora", MB_ICONINFORMATION | MB_OK);
 }
 
 // The view takes the chapter's text; when it cannot be loaded, the chapter and Flags stay as they were.
@@ -274,6 +309,7 @@ int DispatchCommand(HWND window, UINT command) {
         SaveSettingsNow();
         return 0;
     case CmdShowDivisions: ToggleDivisions(window); return 0;
+    case CmdShowCantillation: ToggleCantillation(window); return 0;
     case CmdCheckForUpdates: CheckForUpdates(AppState.MainWindow); return 0;
     case CmdAbout: ShowAboutDialog(window); return 0;
     case CmdExit: DestroyWindow(AppState.MainWindow); return 0;
@@ -282,6 +318,7 @@ int DispatchCommand(HWND window, UINT command) {
             AppState.ZoomHeight = 0;   // the height just chosen is the one to read in
             ApplyViewFont(AppState.MainWindow);
             SaveSettingsNow();
+            SayWhyMarksAreNotDrawn();
         }
         return 0;
     case CmdCopy: CopySelection(); return 0;

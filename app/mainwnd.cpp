@@ -3,6 +3,7 @@
 #include "platform/userdata.h"
 #include "core/strings.h"
 #include <algorithm>
+#include <iterator>
 #include "app/accessible.h"
 #include "app/settings.h"
 #include "view/view.h"
@@ -167,27 +168,18 @@ static bool KeyIsDown(int vk) { return GetKeyState(vk) < 0; }
 
 // Keys with Ctrl: the desktop's commands. A letter with Ctrl and Shift is a key of its own, never the
 // letter with Ctrl alone; other keys ignore Shift, which some layouts need to reach "+".
-struct ControlKey {
-    WPARAM key;
-    bool shift;
-    UINT command;
+static const ControlKey kControlKeys[] = {
+    {'A', false, CmdSelectAll},       {'C', false, CmdCopy},      {'F', false, CmdSearch},
+    {'F', true, CmdFindAll},          {'G', false, CmdGoTo},      {'Q', false, CmdExit},   // the same way out as Exit
+    {'T', false, CmdThisWeek},        {'P', true, CmdHidePoints}, {'K', true, CmdShowCantillation},
+    {VK_OEM_PLUS, false, CmdZoomIn},  {VK_ADD, false, CmdZoomIn}, {VK_OEM_MINUS, false, CmdZoomOut},
+    {VK_SUBTRACT, false, CmdZoomOut}, {'0', false, CmdZoomReset},
 };
 
-const ControlKey kControlKeys[] = {
-    {'A', false, CmdSelectAll},
-    {'C', false, CmdCopy},
-    {'F', false, CmdSearch},
-    {'F', true, CmdFindAll},
-    {'G', false, CmdGoTo},
-    {'Q', false, CmdExit},   // the same way out as Exit
-    {'T', false, CmdThisWeek},
-    {'P', true, CmdHidePoints},
-    {VK_OEM_PLUS, false, CmdZoomIn},
-    {VK_ADD, false, CmdZoomIn},
-    {VK_OEM_MINUS, false, CmdZoomOut},
-    {VK_SUBTRACT, false, CmdZoomOut},
-    {'0', false, CmdZoomReset},
-};
+const ControlKey* ControlKeys(int* count) {
+    *count = int(std::size(kControlKeys));
+    return kControlKeys;
+}
 
 // The command of a key pressed with Ctrl, or 0 when it has none (it then acts as without Ctrl).
 static UINT ControlKeyCommand(WPARAM key, bool shift) {

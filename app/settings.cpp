@@ -88,6 +88,7 @@ void LoadSettings() {
     AppState.ZoomHeight = ReadIntSetting(u"ZoomSize", 0);
     if (AppState.ZoomHeight < 0 || AppState.ZoomHeight > kMaxZoomHeight) AppState.ZoomHeight = 0;   // not a height
     AppState.HidePoints = ReadIntSetting(u"HidePoints", 0) == 1;   // anything else shows them, as at first
+    AppState.ShowCantillation = ReadIntSetting(u"ShowCantillation", 0) == 1;
     AppState.SavedFirstLine = uint16_t(ReadIntSetting(u"LastPosition", 0));
     // No place is 0xFFFF lines into record 0xFFFF: that value stands for none stored.
     const int32_t place = ReadIntSetting(u"LastPlace", -1);
@@ -126,6 +127,8 @@ static void WriteSettingValues() {
         WriteIntSetting(u"ZoomSize", AppState.ZoomHeight);
     if (AppState.HidePoints || ReadIntSetting(u"HidePoints", 0) != 0)
         WriteIntSetting(u"HidePoints", AppState.HidePoints);
+    if (AppState.ShowCantillation || ReadIntSetting(u"ShowCantillation", 0) != 0)
+        WriteIntSetting(u"ShowCantillation", AppState.ShowCantillation);
     if (AppState.View) {
         WriteIntSetting(u"LastPosition", int32_t(uint16_t(AppState.View->FirstLine)));
         WriteIntSetting(u"LastPlace", int32_t(PlaceToStore()));

@@ -15,11 +15,14 @@
 #include <string>
 #include <tuple>
 #include "bench/bench_env.h"
+#include "book/accents.h"
+#include "book/records.h"
 #include "book/store.h"
 #include "core/state.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "resources/tables.h"
+#include "view/accented.h"
 #include "view/view.h"
 
 namespace {
@@ -161,6 +164,58 @@ bool SameImage(Screen& s, const Baseline& b) {
     return viewImage == s.bitmap->image;
 }
 
+// The same screen with the cantillation marks and without, in a face that draws them: each side lays its
+// screen out with its own setting and paints with it.
+void BenchCantillation(int32_t chapter, int onlyWidth) {
+    const FontSettings kept = AppState.Font;
+    AppState.Font.FaceName[0] = 0;
+    const std::u16string face = u"Ezra SIL";
+    std::copy(face.begin(), face.end(), AppState.Font.FaceName);
+    AppState.Font.FaceName[face.size()] = 0;
+    constexpr int kRounds = 41;
+    for (const ScreenSize& size : {kScreens[0], kScreens[1]}) {
+        if (onlyWidth && size.width != onlyWidth) continue;
+        char name[64];
+        snprintf(name, sizeof name, "%dx%d@%g", size.width, size.height, size.ratio);
+        // The marks are looked up by the view's chapter, which the other screens leave unset.
+        auto open = [&](bool marks) {
+            AppState.ShowCantillation = marks;
+            Screen s = OpenScreen(size, chapter);
+            s.view->Chapter = uint16_t(chapter);
+            LayoutChapter(s.view, LoadChapter(chapter, nullptr), 1);
+            return s;
+        };
+        Screen plain = open(false);
+        Screen marked = open(true);
+        if (!ShownVerseMarks(marked.view, NextRecord(NextRecord(marked.view->Text))))
+            BenchFailed("the marks are not shown in Ezra SIL (is fonts-sil-ezra installed?)");
+        auto paintWith = [](Screen& s, bool marks) {
+            AppState.ShowCantillation = marks;
+            Paint(s);
+        };
+        const SideBySide paint = TimeSideBySide(
+            kRounds, [&] { paintWith(marked, true); }, [&] { paintWith(plain, false); });
+        printf("cantillation %s: paint %.3f ms, without %.3f ms\n", name, 1e3 * paint.a, 1e3 * paint.b);
+        ReportFigure(std::string("paint with cantillation / without, ") + name, paint.ratio, 1.5);
+        if (size.ratio == 1) {
+            auto reopen = [&](Screen& s, bool marks) {
+                AppState.ShowCantillation = marks;
+                ForgetChapterMarks();   // a chapter opened reads its marks anew
+                LayoutChapter(s.view, LoadChapter(chapter, nullptr), 1);
+                s.view->FirstLine = 0;
+                Paint(s);
+            };
+            const SideBySide opened = TimeSideBySide(
+                kRounds, [&] { reopen(marked, true); }, [&] { reopen(plain, false); });
+            ReportFigure(std::string("open chapter with cantillation / without, ") + name, opened.ratio, 2.0);
+        }
+        CloseScreen(marked);
+        CloseScreen(plain);
+    }
+    AppState.ShowCantillation = false;
+    AppState.Font = kept;
+}
+
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -226,5 +281,6 @@ int main(int argc, char** argv) {
         }
         CloseScreen(s);
     }
+    BenchCantillation(chapter, onlyWidth);
     return 0;
 }

@@ -33,6 +33,7 @@ constexpr UINT CmdZoomReset = 40105;
 constexpr UINT CmdFullScreen = 40106;
 constexpr UINT CmdFindAll = 40110;
 constexpr UINT CmdHidePoints = 40120;
+constexpr UINT CmdShowCantillation = 40121;
 // The View menu's language and colours.
 constexpr UINT CmdLanguageAutomatic = 40201;
 constexpr UINT CmdLanguageHebrew = 40202;

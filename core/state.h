@@ -94,6 +94,9 @@ struct AppStateRec {
     // Stored as "HidePoints": the letters alone, as in the scroll (no vowel points, dagesh or dots), on
     // the page and in what is copied; the stored text keeps them.
     bool HidePoints;
+    // Stored as "ShowCantillation": the verses with their cantillation marks and metegs (the book's second
+    // layer), where the Unicode placement can draw them; off at first.
+    bool ShowCantillation;
     // Not part of the stored state: set once LoadSettings has filled the record, so a failure
     // before then never writes still-empty fields over what the registry holds.
     bool SettingsLoaded;

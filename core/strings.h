@@ -17,6 +17,10 @@ enum UiString : UINT {
     IdsCopy,
     IdsSelectAll,
     IdsNoPointGlyphs,   // %1: the face
+    IdsCantillationNeedsUnicode,
+    IdsNoMarkGlyphs,       // %1: the face, %2: the installed faces that draw the marks
+    IdsNoFaceDrawsMarks,   // %1: the face
+    IdsDrawsMarksMark,     // after a face in the list that draws the cantillation marks
     // Names a screen reader says
     IdsNameContents,
     IdsNameKeyboard,

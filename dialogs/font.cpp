@@ -6,6 +6,7 @@
 #include "book/store.h"
 #include "text/coverage.h"
 #include "view/view.h"
+#include "view/accented.h"
 #include "platform/userdata.h"
 #include <algorithm>
 #include <cstdio>
@@ -191,6 +192,8 @@ void DrawFaceItem(HWND dialog, const DRAWITEMSTRUCT* item) {
     // A face's name reads left to right even in a right-to-left line: brackets and numbers stay in it.
     if (mirrored) face = u"\u202A" + face + u"\u202C";
     if (!shows) face += UiText(IdsNoHebrewMark);
+    else if (ChosenBase(dialog) == kBaseUnicode && FaceDrawsMarks(ListText(list, index).c_str()))
+        face += UiText(IdsDrawsMarksMark);
     // In a mirrored dialog the list reads from the right, the mark in the interface's language.
     if (mirrored) {
         RECT line{item->rcItem.left, item->rcItem.top, item->rcItem.right - 2, item->rcItem.bottom};
@@ -297,6 +300,12 @@ std::u16string FirstGoodHebrewFace(const FontDialogStateRec& s) {
             if (std::u16string(e->face) == face) return e->charset == HEBREW_CHARSET;
         return false;
     };
+    // A face that draws the cantillation marks first, so they can be shown without choosing again.
+    for (const WCHAR* face : PreferredFaces)
+        if (installed(face) && FaceShowsEncoding(face, kBaseUnicode) && FaceDrawsMarks(face)) return face;
+    for (const FontEntry* e = s.firstEntry; e; e = e->next)
+        if (e->charset == HEBREW_CHARSET && FaceShowsEncoding(e->face, kBaseUnicode) && FaceDrawsMarks(e->face))
+            return e->face;
     for (const WCHAR* face : PreferredFaces)
         if (installed(face) && FaceShowsEncoding(face, kBaseUnicode)) return face;
     for (const FontEntry* e = s.firstEntry; e; e = e->next)

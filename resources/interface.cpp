@@ -44,6 +44,7 @@ const MenuItemTemplate kGoItems[] = {
 const MenuItemTemplate kViewItems[] = {
     {u"&Portions and Aliyot", CmdShowDivisions},
     {u"&Hide Points\tCtrl+Shift+P", CmdHidePoints},
+    {u"&Cantillation\tCtrl+Shift+K", CmdShowCantillation},
     {nullptr, 0},
     {u"Language: &Automatic", CmdLanguageAutomatic},
     {u"&עברית", CmdLanguageHebrew},
@@ -97,6 +98,7 @@ const MenuItemTemplate kHebrewGoItems[] = {
 const MenuItemTemplate kHebrewViewItems[] = {
     {u"&פרשות ועליות", CmdShowDivisions},
     {u"&הסתרת הניקוד\tCtrl+Shift+P", CmdHidePoints},
+    {u"&טעמי המקרא\tCtrl+Shift+K", CmdShowCantillation},
     {nullptr, 0},
     {u"&שפה: אוטומטית", CmdLanguageAutomatic},
     {u"&עברית", CmdLanguageHebrew},

@@ -158,7 +158,7 @@ TEST(DriveDesktop, SpaceF1AndCtrlQ) {
     EXPECT_EQ(file.find("\"LastPosition\"=dword:00000000"), std::string::npos) << "the position after Page Down";
 }
 
-// Only Reverse, Bookmark, Portions and Aliyot, Hide Points and the View and Go menus' choices carry a check
+// Only Reverse, Bookmark, Portions and Aliyot, Hide Points, Cantillation and the View and Go menus' choices carry a check
 // box; items with a key show it, and Qt binds none of them.
 TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
     ReaderFolder reader(kDejaVu16 + "\"Lesson\"=dword:00000002\n");
@@ -187,6 +187,7 @@ TEST(DriveDesktop, MenusShowTheirKeysAndCheckBoxesOnlyWhereTheyCheck) {
                                                "&Go/Search A&gain\\tF3 [plain]",
                                                "&View/&Portions and Aliyot [checked]",
                                                "&View/&Hide Points\\tCtrl+Shift+P [unchecked]",
+                                               "&View/&Cantillation\\tCtrl+Shift+K [unchecked]",
                                                "&View/Language: &Automatic [checked]",
                                                "&View/&\u05E2\u05D1\u05E8\u05D9\u05EA [unchecked]",
                                                "&View/&English [unchecked]",

@@ -263,16 +263,17 @@ TEST_F(StoreTest, LoadChapterFindsResourcesByNumber) {
 // Every compiled-in resource: a sound container, and data that expands to exactly its expanded size
 // using exactly its compressed size.
 TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
-    // the chapters, the table of contents and the side tables of divisions and of letter pairs
-    ASSERT_EQ(kBookResourceCount, 190u);
-    std::vector<bool> seen(190, false);
+    // the chapters, the table of contents, the side tables of divisions and of letter pairs, and each
+    // chapter's cantillation marks
+    ASSERT_EQ(kBookResourceCount, 377u);
+    std::vector<bool> seen(377, false);
     for (size_t k = 0; k < kBookResourceCount; ++k) {
         const ResourceEntry& r = kBookResources[k];
         SCOPED_TRACE(r.id);
         ASSERT_EQ(r.type, RT_RCDATA);
-        const bool table = r.id >= 32765 && r.id <= 32767;
-        ASSERT_TRUE((r.id >= 1001 && r.id <= 1187) || table);
-        size_t slot = table ? size_t(187 + 32767 - r.id) : size_t(r.id - 1001);
+        const bool table = r.id >= 32765 && r.id <= 32767, marks = r.id >= 2001 && r.id <= 2187;
+        ASSERT_TRUE((r.id >= 1001 && r.id <= 1187) || table || marks);
+        size_t slot = table ? size_t(187 + 32767 - r.id) : marks ? size_t(190 + r.id - 2001) : size_t(r.id - 1001);
         EXPECT_FALSE(seen[slot]);
         seen[slot] = true;
         auto* bytes = static_cast<const uint8_t*>(r.data);
@@ -280,8 +281,8 @@ TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
         ASSERT_TRUE(ReadContainer(bytes, r.size, &block, nullptr));
         EXPECT_EQ(block.CompressedSize + kContainerOverhead, r.size) << "no room left after the trailer";
         uint16_t first = uint16_t(bytes[2] << 8 | bytes[3]), last = uint16_t(bytes[4] << 8 | bytes[5]);
-        EXPECT_EQ(first, table ? 1 : r.id - 1000);
-        EXPECT_EQ(last, table ? 255 : r.id - 1000);
+        EXPECT_EQ(first, table ? 1 : r.id - (marks ? 2000 : 1000));
+        EXPECT_EQ(last, table ? 255 : r.id - (marks ? 2000 : 1000));
         std::vector<uint8_t> out(block.ExpandedSize);
         uint32_t consumed = 0;
         ASSERT_EQ(ExpandPalmDoc(block.Data, block.CompressedSize, out.data(), block.ExpandedSize, &consumed),

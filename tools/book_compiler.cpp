@@ -6,10 +6,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "book/accents.h"
 #include "book/letter_pairs.h"
 #include "book/portions.h"
 #include "book/records.h"
 #include "book/store.h"
+#include "text/marks.h"
 #include "tools/hebrew.h"
 #include "tools/palmdoc.h"
 #include "tools/source.h"
@@ -236,6 +238,7 @@ int main(int argc, char** argv) {
     if (sample) {
         printf("vellora_bookc: no book source given: building the SYNTHETIC SAMPLE BOOK, not the real text\n");
         source = MakeSampleBook();
+        AddSampleMarks(&source);
         std::string error;
         if (!CheckPortions(source, &error, "sample portions")) {
             fprintf(stderr, "vellora_bookc: %s\n", error.c_str());
@@ -244,7 +247,8 @@ int main(int argc, char** argv) {
     } else {
         std::string error;
         bool found = false;
-        if (!ReadBookSource(sourceDir, &source, &error) || !ReadPortions(sourceDir, &source, &found, &error)) {
+        if (!ReadBookSource(sourceDir, &source, &error) || !ReadPortions(sourceDir, &source, &found, &error) ||
+            !ReadAccents(sourceDir, &source, &error)) {
             fprintf(stderr, "vellora_bookc: %s\n", error.c_str());
             return 1;
         }
@@ -257,8 +261,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<Resource> resources;
+    std::vector<Resource> resources, marks;
     Problems problems;
+    size_t markCount = 0;
     size_t next = 0;
     int chapter = 0;
     for (const SourceBook& b : source.books) {
@@ -266,6 +271,11 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> name = DisplayText(b.name, &problems);
         for (int c = 1; c <= b.chapters; ++c) {
             Resource r{uint16_t(kChapterResourceBase + ++chapter), uint16_t(chapter), uint16_t(chapter), {}, {}};
+            Resource m{uint16_t(kChapterResourceBase + kMarksChapterBase + chapter),
+                       uint16_t(chapter),
+                       uint16_t(chapter),
+                       {kChapterMarksFormat, 0},
+                       {}};
             AppendRecord(r.text, FirstTitleStyle, 0, name);
             AppendRecord(r.text, SecondTitleStyle, 0, DisplayText(ChapterTitle(c), &problems));
             size_t verses = 0;
@@ -277,6 +287,9 @@ int main(int argc, char** argv) {
                 std::u32string line = HebrewNumber(v.verse) + U' ' + v.text;   // the number hangs
                 AppendRecord(r.text, v.paragraph == 'P' ? BodyStyleParagraphEnd : BodyStyle, BodySecondByte,
                              ToDisplayOrder(EncodeLogical(line, Report, &problems)));
+                const std::vector<uint8_t> verseMarks = EncodeVerseMarks(v.accented);
+                m.text.insert(m.text.end(), verseMarks.begin(), verseMarks.end());
+                for (const char32_t c : v.accented) markCount += MarkCode(c) ? 1 : 0;
                 ++verses;
             }
             if (verses == 0) {
@@ -284,7 +297,13 @@ int main(int argc, char** argv) {
                 return 1;
             }
             r.text.insert(r.text.end(), 3, 0);   // the end of the stream, then two spare zero bytes
+            if (verses > 255) {
+                fprintf(stderr, "vellora_bookc: book %d chapter %d has more than 255 verses\n", b.number, c);
+                return 1;
+            }
+            m.text[1] = uint8_t(verses);
             resources.push_back(std::move(r));
+            marks.push_back(std::move(m));
         }
     }
     Resource pairs{kLetterPairsResourceId, 1, 255, BuildLetterPairs(resources), {}};
@@ -294,12 +313,16 @@ int main(int argc, char** argv) {
     if (!BuildDivisions(source, &divisions.text)) return 1;
     resources.push_back(std::move(divisions));
     resources.push_back(std::move(pairs));
+    const size_t markResources = marks.size();
+    resources.insert(resources.end(), std::make_move_iterator(marks.begin()), std::make_move_iterator(marks.end()));
 
-    size_t expanded = 0, stored = 0;
-    for (Resource& r : resources) {
+    size_t expanded = 0, stored = 0, marksStored = 0;
+    for (size_t k = 0; k < resources.size(); ++k) {
+        Resource& r = resources[k];
         if (!Store(r)) return 1;
         expanded += r.text.size();
         stored += r.stored.size() - kContainerOverhead;
+        if (k >= resources.size() - markResources) marksStored += r.stored.size();
         if (!WriteFile(outDir + "/" + std::to_string(r.id) + ".bin", r.stored.data(), r.stored.size())) {
             fprintf(stderr, "vellora_bookc: cannot write into %s\n", outDir.c_str());
             return 1;
@@ -314,5 +337,7 @@ int main(int argc, char** argv) {
         "(listed above); %zu portions%s\n",
         sample ? "sample book" : "real book", resources.size(), expanded, stored, problems.count,
         source.portions.size(), sample ? " (generated sample portions)" : "");
+    printf("vellora_bookc: cantillation layer: %zu marks in %zu resources of %zu bytes stored (%.2f bytes a mark)\n",
+           markCount, markResources, marksStored, markCount ? double(marksStored) / double(markCount) : 0.0);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include "platform/utf8.h"
+#include "text/marks.h"
 #include "tools/hebrew.h"
 
 namespace {
@@ -159,7 +160,7 @@ SourceText MakeSampleBook() {
                 text += U'\u05C3';
                 // Closed breaks from the verse's place, so the generator's sequence stays as it was.
                 const bool open = r.Next(8) == 0, closed = (b * 131 + c * 17 + v * 7) % 11 == 0;
-                source.verses.push_back({b, c, v, text, open ? 'P' : closed ? 'S' : char(0)});
+                source.verses.push_back({b, c, v, text, open ? 'P' : closed ? 'S' : char(0), {}});
             }
         }
     }
@@ -345,5 +346,113 @@ void AddSamplePortions(SourceText* source) {
             p.ranges[7] = {m.chapter, m.verse, p.ranges[6].lastChapter, p.ranges[6].lastVerse};
             source->portions.push_back(p);
         }
+    }
+}
+
+namespace {
+
+// A letter's own marks in text.tsv: the vowel points, dagesh and the shin and sin dots.
+bool IsPoint(char32_t c) { return (c >= 0x05B0 && c <= 0x05BC) || c == 0x05C1 || c == 0x05C2 || c == 0x05C7; }
+
+std::string VerseLabel(const SourceVerse& v) {
+    static const char* const kNames[] = {"Gen", "Exod", "Lev", "Num", "Deut"};
+    const std::string book = v.book >= 1 && v.book <= 5 ? kNames[v.book - 1] : "book " + std::to_string(v.book);
+    return book + " " + std::to_string(v.chapter) + ":" + std::to_string(v.verse);
+}
+
+// The verse without the layer's marks, or a message about the first mark that follows no letter.
+bool WithoutMarks(const std::u32string& accented, std::u32string* plain, std::string* problem) {
+    plain->clear();
+    bool afterLetter = false;
+    for (char32_t c : accented) {
+        if (MarkCode(c)) {
+            if (!afterLetter) {
+                *problem = "a mark after no letter (at character " + std::to_string(plain->size() + 1) + ")";
+                return false;
+            }
+            continue;
+        }
+        if (IsHebrewLetter(c)) afterLetter = true;
+        else if (!IsPoint(c)) afterLetter = false;
+        *plain += c;
+    }
+    return true;
+}
+
+}   // namespace
+
+bool ReadAccents(const std::string& dir, SourceText* source, std::string* error) {
+    const std::string path = dir + "/accents.tsv";
+    std::ifstream in(path);
+    if (!in)
+        return Fail(error, path, 0,
+                    "cannot be read: the real text is built with its cantillation layer (accents.tsv beside text.tsv)");
+    std::string line;
+    int n = 0;
+    size_t next = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (line.empty()) continue;
+        const auto f = SplitTabs(line);
+        int book = 0, chapter = 0, verse = 0;
+        std::u32string accented;
+        if (f.size() != 4 || !ParseNumber(f[0], &book) || !ParseNumber(f[1], &chapter) || !ParseNumber(f[2], &verse) ||
+            !CodePointsFromUtf8Strict(f[3], &accented))
+            return Fail(error, path, n, "expected: book, chapter, verse, text");
+        if (next >= source->verses.size()) return Fail(error, path, n, "a verse text.tsv does not have");
+        SourceVerse& v = source->verses[next++];
+        if (v.book != book || v.chapter != chapter || v.verse != verse)
+            return Fail(error, path, n, "expected " + VerseLabel(v) + " here, as in text.tsv");
+        accented = Trimmed(accented);
+        std::u32string plain;
+        std::string problem;
+        if (!WithoutMarks(accented, &plain, &problem)) return Fail(error, path, n, VerseLabel(v) + ": " + problem);
+        if (plain != v.text) {
+            size_t at = 0;
+            while (at < plain.size() && at < v.text.size() && plain[at] == v.text[at]) ++at;
+            return Fail(error, path, n,
+                        VerseLabel(v) + ": without its marks the verse is not text.tsv's (they part at character " +
+                            std::to_string(at + 1) + ")");
+        }
+        v.accented = accented;
+    }
+    if (next != source->verses.size())
+        return Fail(error, path, n, "ends before " + VerseLabel(source->verses[next]) + " of text.tsv");
+    return true;
+}
+
+std::vector<uint8_t> EncodeVerseMarks(const std::u32string& accented) {
+    std::vector<uint8_t> out;
+    int letter = -1, last = 0;   // the letter passed last, and the letter of the mark before
+    for (char32_t c : accented) {
+        if (IsHebrewLetter(c)) ++letter;
+        const int code = MarkCode(c);
+        if (!code || letter < 0) continue;
+        int gap = letter - last;
+        for (; gap > kMarkMaxGap; gap -= kMarkSkipLetters) out.push_back(kMarkSkip);
+        out.push_back(uint8_t(gap * kMarkCodes + code));
+        last = letter;
+    }
+    out.push_back(0);
+    return out;
+}
+
+void AddSampleMarks(SourceText* source) {
+    Random r{20261214u};
+    for (SourceVerse& v : source->verses) {
+        std::u32string out;
+        const size_t end = v.text.size();
+        for (size_t i = 0; i < end; ++i) {
+            out += v.text[i];
+            const bool endsLetter =
+                (IsHebrewLetter(v.text[i]) || IsPoint(v.text[i])) && (i + 1 == end || !IsPoint(v.text[i + 1]));
+            if (!endsLetter) continue;
+            const uint32_t roll = r.Next(12);
+            if (roll == 0) out += char32_t(0x0591 + r.Next(0x05AF - 0x0591 + 1));   // an accent, used or not
+            else if (roll == 1) out += U"\u05BD";                                   // meteg
+            else if (roll == 2) out += U"\u05A5\u05BD";                             // two marks below
+            else if (roll == 3 && r.Next(8) == 0) out += U"\u05C4";                 // the upper dot
+        }
+        v.accented = out;
     }
 }

@@ -11,8 +11,9 @@ struct SourceBook {
 
 struct SourceVerse {
     int book, chapter, verse;
-    std::u32string text;   // pointed, logical order
-    char paragraph;        // the break that follows the verse: 'P' open, 'S' closed, 0 none
+    std::u32string text;       // pointed, logical order
+    char paragraph;            // the break that follows the verse: 'P' open, 'S' closed, 0 none
+    std::u32string accented;   // text with its cantillation marks (accents.tsv), logical order
 };
 
 // A weekly portion: its seven aliyot and the maftir as ranges within its book.
@@ -42,6 +43,16 @@ bool ReadBookSource(const std::string& dir, SourceText* source, std::string* err
 // (*found false).
 bool ReadPortions(const std::string& dir, SourceText* source, bool* found, std::string* error);
 bool CheckPortions(const SourceText& source, std::string* error, const std::string& file = "portions.tsv");
+
+// Reads accents.tsv from dir into each verse's `accented` and checks it verse by verse: the same verses in
+// the same order, each the verse of text.tsv once the layer's marks (text/marks.h) are taken out, every
+// mark after a letter. False with a message naming the line and the verse otherwise, or when the file is
+// missing: the real text is built with its marks.
+bool ReadAccents(const std::string& dir, SourceText* source, std::string* error);
+// The verse's marks as the layer stores them (text/marks.h), the closing 0 included.
+std::vector<uint8_t> EncodeVerseMarks(const std::u32string& accented);
+// The sample book's marks: accents, metegs and a few stacked marks put on the generated verses.
+void AddSampleMarks(SourceText* source);
 
 // The sample book's portions: two a book, "Sample Portion A" on, each of seven aliyot and a maftir.
 void AddSamplePortions(SourceText* source);

@@ -5,6 +5,7 @@
 #include "book/portions.h"
 #include "book/reference.h"
 #include "text/glyphs.h"
+#include "view/accented.h"
 #include "view/view.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct LayoutState {
 void TakeMetrics(LayoutState& s) {
     TEXTMETRICW tm{};
     GetTextMetricsW(s.view->Dc, &tm);
-    s.height = tm.tmHeight;
+    s.height = tm.tmHeight + MarksRoom(s.view->Dc);   // one height for every line, the marks' room included
     s.maxCharWidth = tm.tmMaxCharWidth;
 }
 

@@ -1,8 +1,11 @@
 // Painting the visible display lines, the search highlight, and scrolling by display lines.
 #include <algorithm>
+#include <vector>
 #include "core/palette.h"
 #include <cstring>
+#include "platform/shaped.h"
 #include "text/glyphs.h"
+#include "view/accented.h"
 #include "view/view.h"
 
 namespace {
@@ -106,16 +109,43 @@ void RunPart(const ReadingView* view, const uint8_t* run, int32_t count, uint16_
     *e = int32_t(std::clamp<ptrdiff_t>(to - at, 0, count));
 }
 
+// Draws the codes [a, b) of a run whose words carry marks: a word with marks shaped whole, its reading
+// start at the right end of the place the run gives it and clipped to [a, b) when only part of it is
+// there; a word without marks as the page draws it without them.
+void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words, const uint8_t* run, int x, int y,
+                      int w, int h, int32_t a, int32_t b) {
+    HDC dc = view->Dc;
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    const int top = y + (h - tm.tmHeight) / 2;   // the cell centred in its line, as the glyph runs centre theirs
+    const int partX = PartX(view, run, x, w, a, b - a);
+    const RECT clip{partX, y - 1, partX + TableWidth(view, run + a, b - a), y + h + 1};
+    for (const AccentedWord& word : words) {
+        const int32_t from = std::max(word.From, a), to = std::min(word.To, b);
+        if (from >= to) continue;
+        if (word.Text.empty()) {
+            DrawTextRun(dc, view->Widths, run + from, to - from, PartX(view, run, x, w, from, to - from), y,
+                        TableWidth(view, run + from, to - from), h);
+            continue;
+        }
+        const int right = PartX(view, run, x, w, word.From, word.To - word.From) +
+                          TableWidth(view, run + word.From, word.To - word.From);
+        const bool whole = from == word.From && to == word.To;
+        DrawShapedRightToLeft(dc, word.Text.c_str(), int(word.Text.size()), right, top, whole ? nullptr : &clip);
+    }
+}
+
 // Draws count codes of a run into [x, x + w) in the colour plain; the codes inside the match go blue on a
 // yellow box, and the selected ones white on the selection colour (over the match), each box one pixel
 // beyond the line above and below. Each code is drawn once, at the place the whole run gives it.
 void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y, int w, int h, const RunMarks& marks,
-             COLORREF plain) {
+             COLORREF plain, const std::vector<AccentedWord>* words = nullptr) {
     HDC dc = view->Dc;
     const COLORREF oldText = SetTextColor(dc, plain);
     const bool matched = marks.MatchFrom < marks.MatchTo, selected = marks.SelFrom < marks.SelTo;
     if (!matched && !selected) {
-        DrawTextRun(dc, view->Widths, run, count, x, y, w, h);
+        if (words) DrawAccentedPart(view, *words, run, x, y, w, h, 0, count);
+        else DrawTextRun(dc, view->Widths, run, count, x, y, w, h);
         SetTextColor(dc, oldText);
         return;
     }
@@ -140,7 +170,8 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
                 }
             } else if (pass == 1) {
                 SetTextColor(dc, k == 2 ? Colours().SelectionText : k == 1 ? Colours().MatchText : plain);
-                DrawTextRun(dc, view->Widths, run + a, b - a, partX, y, partW, h);
+                if (words) DrawAccentedPart(view, *words, run, x, y, w, h, a, b);
+                else DrawTextRun(dc, view->Widths, run + a, b - a, partX, y, partW, h);
             }
         }
     }
@@ -150,7 +181,8 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
 // A row's text: its hanging word (blue when the row meets the match; blue on a yellow box when it is the
 // marked verse number) and its measured part, with the selected codes of its record [selFrom, selTo)
 // marked white on the selection colour.
-void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFrom, uint16_t selTo) {
+void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record, int y, uint16_t selFrom,
+                  uint16_t selTo) {
     HDC dc = view->Dc;
     const bool meets = MeetsMatch(view, row);
     const COLORREF colour = GetTextColor(dc);
@@ -174,7 +206,14 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, int y, uint16_t selFr
     RunMarks marks{0, 0, 0, 0};
     if (meets) RunPart(view, start, row.Count, view->MatchStart, view->MatchEnd, &marks.MatchFrom, &marks.MatchTo);
     RunPart(view, start, row.Count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
-    DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour);
+    const uint8_t* verseMarks =
+        (row.Style & StyleRightToLeft) && !IsStreamEnd(record) ? ShownVerseMarks(view, record) : nullptr;
+    if (verseMarks) {
+        const std::vector<AccentedWord> words = AccentedWords(record, verseMarks, start, row.Count);
+        DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour, &words);
+    } else {
+        DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour);
+    }
 }
 
 // A heading or an aliyah's name: its own text in its own colour. A text wider than the row keeps its
@@ -250,7 +289,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
             if (division) {
                 PaintDivisionRow(view, *row, y);
             } else {
-                PaintTextRow(view, *row, y, selFrom, selTo);
+                PaintTextRow(view, *row, record, y, selFrom, selTo);
                 if (row->Mark) PaintParagraphMark(view, *row, y);
             }
         }

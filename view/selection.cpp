@@ -11,6 +11,8 @@
 #include <vector>
 #include "text/glyphs.h"
 #include "text/logical.h"
+#include "text/marks.h"
+#include "view/accented.h"
 #include "view/reading_text.h"
 
 namespace {
@@ -72,6 +74,25 @@ std::u16string Logical(const uint8_t* codes, int count, bool rightToLeft) {
     if (shown.empty()) return std::u16string();
     std::u16string out(shown.size() * kLogicalUnitsPerCode + 1, u'\0');
     out.resize(size_t(ToLogicalUnicode(shown.data(), int(shown.size()), rightToLeft, out.data())));
+    return out;
+}
+
+int LettersIn(const std::u16string& s) {
+    int n = 0;
+    for (char16_t u : s) n += IsHebrewLetter(u) ? 1 : 0;
+    return n;
+}
+
+// A verse's codes [from, to) in reading order as the page shows them, with their marks when it shows
+// those; number is where the verse's words end (its hanging number's start).
+std::u16string VerseWords(const ReadingView* view, const uint8_t* record, uint16_t from, uint16_t to, uint16_t number) {
+    const std::u16string words = Logical(view->Text + from, to - from, true);
+    const uint8_t* marks = ShownVerseMarks(view, record);
+    if (!marks || words.empty()) return words;
+    // The letters read before the part: those of the codes after it, up to the number.
+    const int before = LettersIn(Logical(view->Text + to, number - to, true));
+    std::u16string out(words.size() + size_t(CountMarks(marks)) + 1, u'\0');
+    out.resize(size_t(InsertMarks(words.data(), int(words.size()), marks, before, out.data())));
     return out;
 }
 
@@ -231,7 +252,8 @@ WCHAR* SelectionText(const ReadingView* view) {
         }
         const uint16_t end = uint16_t(BodyStart(text, r) + RecordTextLength(r));
         const std::u16string name = Logical(text + number, end - number, true);
-        const std::u16string words = Trimmed(Logical(text + lo, std::min(hi, number) - lo, true));
+        const uint16_t to = std::min(hi, number);
+        const std::u16string words = lo < to ? Trimmed(VerseWords(view, r, lo, to, number)) : std::u16string();
         if (verseCount++) verses += u'\n';
         verses += words.empty() ? name : name + u' ' + words;
         if (firstNumber.empty()) firstNumber = name;
