@@ -1,7 +1,6 @@
 // The one QPainter that drawing calls share, kept open on the image drawn into last, and the glyphs
 // gathered into one run per font and colour; colour conversions.
 #include <QGlyphRun>
-#include <algorithm>
 #include "platform/runtime.h"
 
 namespace {
@@ -65,11 +64,12 @@ void PlatformQueueGlyphs(QImage* image, const QRawFont& font, QRgb colour, const
         d.font = font;
         d.colour = colour;
     }
-    const qsizetype at = d.glyphs.size();
-    d.glyphs.resize(at + count);
-    d.positions.resize(at + count);
-    std::copy_n(glyphs, count, d.glyphs.data() + at);
-    std::copy_n(positions, count, d.positions.data() + at);
+    // Most calls bring one glyph (the reading view draws glyph by glyph): element by element, with no
+    // libc copy or clear per call for a few bytes, which on some machines costs more than the glyph's blit.
+    for (int i = 0; i < count; ++i) {
+        d.glyphs.append(glyphs[i]);
+        d.positions.append(positions[i]);
+    }
 }
 
 void PlatformEndDrawing() {

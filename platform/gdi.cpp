@@ -159,6 +159,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     return previous;
 }
 
+HGDIOBJ GetCurrentObject(HDC dc, UINT type) { return dc && type == OBJ_FONT ? dc->font : nullptr; }
+
 BOOL DeleteObject(HGDIOBJ obj) {
     if (!obj || obj->stock) return FALSE;
     if (obj->selections > 0) return FALSE;   // still selected into a DC

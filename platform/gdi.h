@@ -54,6 +54,7 @@ constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
 constexpr int BLACK_PEN = 7;
 constexpr int LOGPIXELSY = 90;
+constexpr UINT OBJ_FONT = 6;
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT DT_CENTER = 0x0001;
 constexpr UINT DT_RIGHT = 0x0002;
@@ -82,6 +83,7 @@ BOOL DeleteDC(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
+HGDIOBJ GetCurrentObject(HDC dc, UINT type);   // OBJ_FONT: the font selected into dc
 BOOL DeleteObject(HGDIOBJ obj);
 HGDIOBJ GetStockObject(int which);
 HPEN CreatePen(int style, int width, COLORREF colour);

@@ -110,7 +110,13 @@ protected:
         if (!rec_) return;
         PlatformEndDrawingOn(&rec_->backing);
         QPainter p(this);
-        if (!rec_->backing.isNull()) p.drawImage(QPointF(0, 0), rec_->backing);
+        if (!rec_->backing.isNull()) {
+            // Clipped to the backing's own rectangle: a window with child controls is given a region of
+            // several rectangles, and an image drawn through such a clip takes Qt's general path (span by
+            // span, on worker threads) where one rectangle is a plain copy of rows.
+            p.setClipRect(QRectF(QPointF(0, 0), rec_->backing.deviceIndependentSize()), Qt::IntersectClip);
+            p.drawImage(QPointF(0, 0), rec_->backing);
+        }
         rec_->presented = true;
     }
     void resizeEvent(QResizeEvent*) override {

@@ -578,6 +578,7 @@ LRESULT HitListProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         if (HitList.Reading) DeleteObject(HitList.Reading);
         if (HitList.Interface) DeleteObject(HitList.Interface);
         HitList.Reading = HitList.Interface = nullptr;
+        MarkWidthTableUnbuilt(&HitList.Widths);
         HitList.Window = HitList.Box = nullptr;
         FreeExpandedBook(&HitList.Expanded);
         return 0;

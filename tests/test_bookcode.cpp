@@ -1,5 +1,6 @@
 // BookCode conversion to the four font encodings, reversal, and width tables.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -188,7 +189,7 @@ TEST(WidthTable, MeasuresEachCodesSpacingUnit) {
         MarkWidthTableUnbuilt(&table);
         BuildWidthTable(canvas.dc, &table, 0);
         EXPECT_TRUE(IsWidthTableBuilt(&table));
-        EXPECT_EQ(table.Advance[c.code - 16], KnownAdvance(c.unit));
+        EXPECT_EQ(CodeAdvance(&table, c.code), KnownAdvance(c.unit));
         for (int code = 21; code <= 31; ++code) EXPECT_EQ(table.Advance[code - 16], 0) << code;
     }
 }
@@ -215,8 +216,40 @@ TEST(WidthTable, RebuildsOnlyWhenForcedOrNotBuilt) {
         table.Advance[1] = c.second;
         table.Advance[0x61 - 16] = 1234;
         BuildWidthTable(canvas.dc, &table, c.force);
-        EXPECT_EQ(table.Advance[0x61 - 16], c.rebuilt ? alef : 1234);
+        EXPECT_EQ(CodeAdvance(&table, 0x61), c.rebuilt ? alef : 1234);
     }
+}
+
+namespace {
+std::vector<WCHAR> g_measuredUnits;
+int CountedAdvance(WCHAR unit) {
+    g_measuredUnits.push_back(unit);
+    return KnownAdvance(unit);
+}
+}   // namespace
+
+// Measuring a code loads its glyph, and a heading's face uses a few codes of the hundred: a table measures
+// a code when it is first asked for, once, with the font it was built for, whatever its DC holds by then.
+TEST(WidthTable, MeasuresACodeOnFirstUseWithItsOwnFont) {
+    FixedFaceDc canvas(CountedAdvance);
+    EncodingScope scope(1488, false);
+    g_measuredUnits.clear();
+    WidthTable table{};
+    BuildWidthTable(canvas.dc, &table, 1);
+    const auto alefMeasures = [] { return std::count(g_measuredUnits.begin(), g_measuredUnits.end(), u'\u05D0'); };
+    EXPECT_EQ(alefMeasures(), 0) << "measured before it was asked for";
+
+    LOGFONTW other{};
+    other.lfHeight = -30;
+    HFONT otherFont = CreateFontIndirectW(&other);
+    ASSERT_NE(otherFont, nullptr);
+    HGDIOBJ fixed = SelectObject(canvas.dc, otherFont);
+    EXPECT_EQ(CodeAdvance(&table, 0x61), KnownAdvance(0x05D0));
+    EXPECT_EQ(CodeAdvance(&table, 0x61), KnownAdvance(0x05D0));
+    EXPECT_EQ(alefMeasures(), 1);
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), otherFont) << "the caller's DC keeps its font";
+    SelectObject(canvas.dc, fixed);
+    DeleteObject(otherFont);
 }
 
 namespace {
@@ -257,9 +290,9 @@ TEST(WidthTable, HebrewPunctuationByTheFontsCoverage) {
         WidthTable table{};
         BuildWidthTable(canvas.dc, &table, 1);
         EXPECT_EQ(table.HebrewMarks, c.marks);
-        EXPECT_EQ(table.Advance['-' - 16], KnownAdvance(c.hyphen));
-        EXPECT_EQ(table.Advance[':' - 16], KnownAdvance(c.colon));
-        EXPECT_EQ(table.Advance['|' - 16], KnownAdvance(c.bar));
+        EXPECT_EQ(CodeAdvance(&table, '-'), KnownAdvance(c.hyphen));
+        EXPECT_EQ(CodeAdvance(&table, ':'), KnownAdvance(c.colon));
+        EXPECT_EQ(CodeAdvance(&table, '|'), KnownAdvance(c.bar));
         EXPECT_EQ(GlyphUnit(&table, '-', '-'), c.hyphen);
         EXPECT_EQ(GlyphUnit(&table, ':', ':'), c.colon);
         EXPECT_EQ(GlyphUnit(&table, '|', '|'), c.bar);
@@ -304,7 +337,8 @@ TEST(BookCode, HiddenPointsMeasureTheLettersAlone) {
     WidthTable table{};
     BuildWidthTable(canvas.dc, &table, 1);
     for (int code : {0x10, 0x14, 0x41, 0x45, 0x58, 0x59})
-        EXPECT_EQ(table.Advance[code - 16], KnownAdvance(WCHAR(0x05D0 + BareCode(uint8_t(code)) - 0x61))) << code;
+        EXPECT_EQ(CodeAdvance(&table, uint8_t(code)), KnownAdvance(WCHAR(0x05D0 + BareCode(uint8_t(code)) - 0x61)))
+            << code;
 }
 
 namespace {
@@ -359,8 +393,8 @@ TEST(Coverage, ScribalFontsWhereInstalled) {
                 const WCHAR unit = 0x05D1;
                 GetTextExtentExPointW(dc, &unit, 1, 0, nullptr, nullptr, &bet);
                 EXPECT_GT(bet.cx, 0);
-                EXPECT_EQ(table.Advance[0x45 - 16], bet.cx) << "bet with dagesh is measured as the bet drawn";
-                EXPECT_EQ(table.Advance[0x62 - 16], bet.cx);
+                EXPECT_EQ(CodeAdvance(&table, 0x45), bet.cx) << "bet with dagesh is measured as the bet drawn";
+                EXPECT_EQ(CodeAdvance(&table, 0x62), bet.cx);
             }
             HiddenPointsScope shown(false);
             EXPECT_FALSE(FaceShowsEncoding(face, 1488)) << "it has no dotted letters to show the points with";

@@ -377,7 +377,7 @@ TEST_F(Glyphs, PointInkFallsWithinItsLetterInARealFont) {
                 RECT a{0, 0, 150, height}, b{0, 0, 150, height};
                 DrawGlyphRun(bare.dc, &widths, run + 1, 1, &a);
                 DrawGlyphRun(pointed.dc, &widths, run, 2, &b);
-                const int cellLeft = 150 - widths.Advance[letter - 16];
+                const int cellLeft = 150 - CodeAdvance(&widths, letter);
                 int pointPixels = 0, outside = 0;
                 for (int y = 0; y < height; y++)
                     for (int x = 0; x < width; x++)
@@ -430,7 +430,7 @@ TEST_F(Glyphs, HebrewPunctuationDrawnWhereTheFaceHasIt) {
         HFONT old = SelectFixedFace(canvas.dc);
         WidthTable widths{};
         BuildWidthTable(canvas.dc, &widths, 1);
-        EXPECT_EQ(widths.Advance[uint8_t(c.codes[0]) - 16], c.inkWidth);
+        EXPECT_EQ(CodeAdvance(&widths, uint8_t(c.codes[0])), c.inkWidth);
         RECT cell{0, 0, 100, 20};
         DrawGlyphRun(canvas.dc, &widths, Codes(c.codes), 1, &cell);
         EXPECT_EQ(InkColumns(canvas, 100, 0, 20), std::make_pair(100 - c.inkWidth, 100));

@@ -79,7 +79,7 @@ void ExpectWholeNumbersAtOneIndent(const ReadingView* view, const std::string& w
         const int32_t length = int32_t(strlen(reinterpret_cast<const char*>(word)));
         int32_t w = 0x7FFF, count = length;
         MeasureByTable(widths, word, &w, &count);
-        const int space = widths->Advance[' ' - 16];
+        const int space = CodeAdvance(widths, ' ');
         EXPECT_LE(w + space, row->Hang) << where << ": the number at offset " << (word - view->Text);
         if (edge < 0) edge = row->X + row->Width + row->Hang;
         EXPECT_EQ(row->X + row->Width + row->Hang, edge) << where << ": row at offset " << row->Offset;

@@ -94,16 +94,18 @@ TEST_F(ViewVariants, ColourFlagPaintsLargeBoldBlueAndTheRestBlack) {
 TEST_F(ViewVariants, NewFontSettingsRebuildEveryWidthTable) {
     ViewOnCanvas v(0, 0, 200, 100);
     ASSERT_EQ(v.Layout(Chapter().Titles().Rtl(0x31, 64, "aaaa bbbb")), 0);
-    FontVariant* body = VariantOf(v.view, 0x11);
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->Widths.Advance['a' - 16], 10);
+    for (uint8_t key : {uint8_t(0x11), uint8_t(0x1C)}) {
+        FontVariant* f = VariantOf(v.view, key);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(CodeAdvance(&f->Widths, 'a'), 10) << int(key);   // measured now, under the first metrics
+    }
     SetFixedTestFontMetrics(12, [](WCHAR u) { return (u >= 0x05D0 && u <= 0x05EA) ? 14 : Advance(u); });
     FontSettings font = v.view->Font;
     EXPECT_EQ(SetViewFont(v.view, &font), 0);
     for (uint8_t key : {uint8_t(0x11), uint8_t(0x1C)}) {
         FontVariant* f = VariantOf(v.view, key);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->Widths.Advance['a' - 16], 14) << int(key);
+        EXPECT_EQ(CodeAdvance(&f->Widths, 'a'), 14) << int(key);
     }
     // The layout ran again with the new widths.
     EXPECT_EQ(v.Row(2).Width, 56);

@@ -79,17 +79,25 @@ int ReverseUnits(WCHAR* units, int32_t n);
 WCHAR MirroredUnit(WCHAR unit);
 
 // Advance widths in pixels for codes 16..127 (entry i for code 16 + i) under one font and FontAsciiBase.
+// A built table measures each code on its first use (kUnmeasured until then) with the font it was built
+// for: measuring a code loads its glyph, and a face for headings or verse numbers uses a few codes of the
+// hundred. A table filled in by hand holds no kUnmeasured entry and needs no font.
 constexpr int kWidthCodes = 112;
+constexpr uint16_t kUnmeasured = 0xFFFE;
 struct WidthTable {
-    uint16_t Advance[kWidthCodes];
+    mutable uint16_t Advance[kWidthCodes];
     uint8_t HebrewMarks;   // bit i: the font shows kHebrewMarkCodes[i] as kHebrewMarkUnits[i]
+    HFONT Font;            // what the kUnmeasured entries are measured with; it outlives the table's use
 };
-// Marks a table as not built (entry 0 = 0xFFFF, entry 1 = 0xBAAD): whoever (re)creates a font does this.
+// Marks a table as not built (entry 0 = 0xFFFF, entry 1 = 0xBAAD) and lets go of its font: whoever
+// (re)creates or deletes a font does this.
 void MarkWidthTableUnbuilt(WidthTable* table);
 bool IsWidthTableBuilt(const WidthTable* table);
+// A code's advance (0 outside 16..127), measured now if the table has not measured it yet.
+int CodeAdvance(const WidthTable* table, uint8_t code);
 // The unit whose width is a code's advance under the current FontAsciiBase (and points hidden or not).
 WCHAR SpacingUnit(uint8_t code);
 // The unit a glyph run draws for a one-unit code: its Hebrew mark where the table's font has it.
 WCHAR GlyphUnit(const WidthTable* widths, uint8_t code, WCHAR unit);
-// Fills the table for the font selected into dc, unless force is 0 and the table is built already.
+// Sets the table up for the font selected into dc, unless force is 0 and the table is built already.
 void BuildWidthTable(HDC dc, WidthTable* table, int force);

@@ -18,10 +18,7 @@ int32_t RunLength(const uint8_t* codes, int32_t count) {
     return n;
 }
 
-int Advance(const WidthTable* widths, int code) {
-    if (!widths || code < 16 || code > 127) return 0;
-    return widths->Advance[code - 16];
-}
+int Advance(const WidthTable* widths, int code) { return widths ? CodeAdvance(widths, uint8_t(code)) : 0; }
 
 // Width of the first n codes converted, or -1 when they cannot be converted.
 int32_t ConvertedWidth(HDC dc, const uint8_t* codes, int32_t n) {

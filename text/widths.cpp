@@ -8,6 +8,7 @@ constexpr uint16_t kUnbuiltSecond = 0xBAAD;
 void MarkWidthTableUnbuilt(WidthTable* table) {
     table->Advance[0] = kUnbuiltFirst;
     table->Advance[1] = kUnbuiltSecond;
+    table->Font = nullptr;
 }
 
 bool IsWidthTableBuilt(const WidthTable* table) {
@@ -45,15 +46,30 @@ static uint8_t FontHebrewMarks(HDC dc) {
 void BuildWidthTable(HDC dc, WidthTable* table, int force) {
     if (!force && IsWidthTableBuilt(table)) return;
     table->HebrewMarks = AppState.Font.FontAsciiBase == kBaseUnicode ? FontHebrewMarks(dc) : 0;
+    table->Font = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
     for (int i = 0; i < kWidthCodes; ++i) {
-        uint8_t code = uint8_t(kFirstTableCode + i);
-        if (code >= kFirstPointCode && code <= kLastPointCode) {   // points take no room
-            table->Advance[i] = 0;
-            continue;
-        }
-        WCHAR unit = GlyphUnit(table, code, SpacingUnit(code));
-        SIZE size{};
-        GetTextExtentExPointW(dc, &unit, 1, 0, nullptr, nullptr, &size);
-        table->Advance[i] = uint16_t(size.cx);
+        const uint8_t code = uint8_t(kFirstTableCode + i);
+        const bool point = code >= kFirstPointCode && code <= kLastPointCode;   // points take no room
+        table->Advance[i] = point ? 0 : kUnmeasured;
     }
+}
+
+// A code's advance in the table's font, measured on a DC of its own so that whatever DC the caller
+// draws with keeps its font. The DC lives as long as the program, holding its own font between uses.
+static uint16_t MeasureCode(const WidthTable* table, uint8_t code) {
+    static HDC measuring = CreateCompatibleDC(nullptr);
+    if (!table->Font || !measuring) return 0;
+    HGDIOBJ previous = SelectObject(measuring, table->Font);
+    const WCHAR unit = GlyphUnit(table, code, SpacingUnit(code));
+    SIZE size{};
+    GetTextExtentExPointW(measuring, &unit, 1, 0, nullptr, nullptr, &size);
+    SelectObject(measuring, previous);
+    return uint16_t(size.cx);
+}
+
+int CodeAdvance(const WidthTable* table, uint8_t code) {
+    if (code < kFirstTableCode || code >= kFirstTableCode + kWidthCodes) return 0;
+    uint16_t& advance = table->Advance[code - kFirstTableCode];
+    if (advance == kUnmeasured) advance = MeasureCode(table, code);
+    return advance;
 }

@@ -78,6 +78,7 @@ int SetViewFont(ReadingView* view, const FontSettings* font) {
         for (FontVariant* v = view->Variants; v; v = v->Next) {
             if (v->Font) DeleteObject(v->Font);
             v->Font = nullptr;
+            MarkWidthTableUnbuilt(&v->Widths);
         }
         return 0;
     }
