@@ -151,7 +151,7 @@ int AverageLetterWidth(ReadingView* view) {
     int sum = 0, count = 0;
     if (view && view->Widths)
         for (uint8_t code = kFirstLetterCode; code <= LetterCode(u'\u05EA'); ++code, ++count)
-            sum += view->Widths->Advance[code - 16];   // the table starts at code 16
+            sum += CodeAdvance(view->Widths, code);
     if (previous) SelectObject(view->Dc, previous);
     return count ? (sum + count / 2) / count : 0;
 }
