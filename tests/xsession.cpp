@@ -256,6 +256,9 @@ void XSession::SetSelection(const std::string& text, const std::string& which) {
     const std::string file = dir_ + "/selection.txt";
     WriteFile(file, text);
     Run("xclip -selection " + which + " -i " + Quoted(file) + " >/dev/null");
+    // xclip returns before its background half owns the selection: a copy made meanwhile would be taken
+    // over by it, so the text is awaited.
+    WaitUntil([&] { return Selection(which) == text; }, 5000);
 }
 
 QImage XSession::Screen() const {
