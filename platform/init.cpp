@@ -7,6 +7,7 @@
 #include <QSessionManager>
 #include "platform/bridge.h"
 #include "platform/instance.h"
+#include "platform/sessionbus.h"
 
 HINSTANCE PlatformInit(int& argc, char** argv) {
     // Every window and dialog draws into images of its own, made when it opens and freed when it closes.
@@ -17,6 +18,7 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     PlatformChooseDisplay();
     if (!QApplication::instance()) {
+        IgnoreSilentSessionBus();   // before Qt's accessibility bridge or the portal's query connects
         QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
         auto* app = new QApplication(argc, argv);
         PlatformInstallAccessibility();
