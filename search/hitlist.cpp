@@ -454,10 +454,9 @@ void OnScroll(WPARAM wp) {
 }
 
 void TakeTypedPattern() {
-    WCHAR typed[kPatternBytes] = {};
-    GetWindowTextW(HitList.Box, typed, kPatternBytes);
+    ShowLatinKeysAsHebrew(HitList.Box);
     uint8_t pattern[kPatternBytes] = {};
-    MakePattern(typed, AppState.Font.FontAsciiBase, pattern);
+    MakePattern(PatternBoxText(HitList.Box).c_str(), AppState.Font.FontAsciiBase, pattern);
     SetHitListPattern(pattern);
 }
 
@@ -476,7 +475,7 @@ LRESULT HitListProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         HitList.Box =
             CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
                             0, 0, 10, 10, window, reinterpret_cast<HMENU>(intptr_t(kHitListBoxId)), nullptr, nullptr);
-        SendMessageW(HitList.Box, EM_LIMITTEXT, kPatternBytes - 1, 0);
+        LimitPatternBox(HitList.Box);
         MakeFonts();
         return 0;
     case WM_SIZE:
