@@ -44,6 +44,12 @@ void AskPortal() {
     g_asked = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
+    if (!g_watcher) {
+        g_watcher = new PortalWatcher;
+        qRegisterMetaType<QDBusVariant>();   // the slot's argument, known before any answer has brought one
+        bus.connect(kPortalService, kPortalPath, kSettingsInterface, "SettingChanged", g_watcher,
+                    SLOT(SettingChanged(QString, QString, QDBusVariant)));
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
     call << QString::fromLatin1(kAppearance) << QString::fromLatin1(kColourScheme);
     auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs));
@@ -53,11 +59,6 @@ void AskPortal() {
             Announce(SchemeOf(reply.arguments().first()));
         done->deleteLater();
     });
-    if (!g_watcher) {
-        g_watcher = new PortalWatcher;
-        bus.connect(kPortalService, kPortalPath, kSettingsInterface, "SettingChanged", g_watcher,
-                    SLOT(SettingChanged(QString, QString, QDBusVariant)));
-    }
 }
 
 }   // namespace
