@@ -6,6 +6,7 @@
 #include <string_view>
 #include <QSessionManager>
 #include "platform/bridge.h"
+#include "platform/atspi.h"
 #include "platform/instance.h"
 #include "platform/sessionbus.h"
 
@@ -22,6 +23,7 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
         QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
         auto* app = new QApplication(argc, argv);
         PlatformInstallAccessibility();
+        FollowAccessibilityRegistry();
 #ifndef QT_NO_SESSIONMANAGER
         // The session is ending: the main window saves what it keeps, as it would for WM_QUERYENDSESSION.
         QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) {
