@@ -23,8 +23,8 @@ QDBusServiceWatcher* g_registryWatcher = nullptr;
 void EmbedInRegistry() {
     QDBusConnection bus(kBridgeConnection);
     if (!bus.isConnected()) return;
-    QDBusMessage embed =
-        QDBusMessage::createMethodCall(kRegistry, kRoot, QStringLiteral("org.a11y.atspi.Socket"), QStringLiteral("Embed"));
+    QDBusMessage embed = QDBusMessage::createMethodCall(kRegistry, kRoot, QStringLiteral("org.a11y.atspi.Socket"),
+                                                        QStringLiteral("Embed"));
     QDBusArgument plug;
     plug.beginStructure();
     plug << bus.baseService() << QDBusObjectPath(kRoot);
@@ -42,9 +42,8 @@ public:
         QDBusConnection bus(kBridgeConnection);
         if (!bus.isConnected()) return;
         g_registryWatcher = new QDBusServiceWatcher(kRegistry, bus, QDBusServiceWatcher::WatchForRegistration);
-        QObject::connect(g_registryWatcher, &QDBusServiceWatcher::serviceRegistered, [](const QString&) {
-            EmbedInRegistry();
-        });
+        QObject::connect(g_registryWatcher, &QDBusServiceWatcher::serviceRegistered,
+                         [](const QString&) { EmbedInRegistry(); });
     }
 };
 
