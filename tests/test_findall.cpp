@@ -541,6 +541,10 @@ TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
     EXPECT_EQ(list(1).substr(0, list(1).find(',')), std::to_string(alef.Verses.size()));
     EXPECT_EQ(list(2).substr(0, list(2).find(',')), std::to_string(abraham.Verses.size()));
     ASSERT_GE(abraham.Verses.size(), 2u);
+    // The Latin keys that bear its letters list the same verses.
+    const DriveResult latin = RunDrive("key Ctrl+Shift+F\ntype tcrvo\nstate\n", dir + "/registry.reg", dir);
+    const std::string typed = StateFieldOf(StateLine(latin.out), "list");
+    EXPECT_EQ(typed.substr(0, typed.find(',')), std::to_string(abraham.Verses.size())) << latin.out;
     // Down chose the second verse; Enter opened it with its first match highlighted.
     const FoundVerse& second = abraham.Verses[1];
     EXPECT_EQ(list(3).substr(list(3).rfind(',') + 1),
