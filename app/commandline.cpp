@@ -1,12 +1,15 @@
 // The command line: plain C++ on argv, before any window or display exists, so --help works anywhere
 // and a mistyped reference ends with a message instead of a window.
 #include "app/commandline.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include "book/reference.h"
 #include "core/state.h"
 #include "platform/utf8.h"
 #include "search/findall.h"
 #include "search/findnext.h"
+#include "search/matcher.h"
 #include "search/wording.h"
 
 namespace {
@@ -32,6 +35,9 @@ const char* const kUsage =
     "                  reference, a tab and the verse; then the counts. The pattern\n"
     "                  is Hebrew letters and spaces, with \"*\" for any run of letters\n"
     "                  and \"?\" for one; points are ignored, a space also finds a maqaf.\n"
+    "                  A \"*\" or \"?\" at either end keeps to the word: \"*X\" finds the\n"
+    "                  words that end in X, \"X*\" those that begin with it. Latin\n"
+    "                  letters stand for the Hebrew letters on their keys.\n"
     "                  Exit status 0 when a verse matched, 1 when none did.\n"
     "  --this-week     open the portion read on the coming Sabbath (on a Sabbath,\n"
     "                  that day's), in Israel or the diaspora as the Go menu's\n"
@@ -39,37 +45,67 @@ const char* const kUsage =
     "  --help          show this text and exit\n"
     "  --version       show the version and exit\n"
     "\n"
-    "Exit status: 0, or 2 for an unknown option, a reference the book does not have\n"
-    "or a pattern that cannot be searched.\n";
+    "Exit status: 0, or 2 for an unknown option, options that cannot go together, a\n"
+    "reference the book does not have, a pattern that cannot be searched, or output\n"
+    "that could not be written.\n";
 
-constexpr int kPatternUnits = kPatternBytes - 1;
+constexpr size_t kShownCharacters = 40;   // of an argument quoted in a message
+// A pattern's bytes at most: 33 letters with every point and accent they may carry, several times over.
+constexpr size_t kLongestPatternBytes = 1024;
+
+// An argument as a message can show it: cut to kShownCharacters before anything else is read of it,
+// then every control character (an escape sequence for the terminal, say) and invalid byte replaced.
+std::string Printable(const std::string& bytes) {
+    const std::string head = bytes.substr(0, 4 * kShownCharacters);
+    std::u16string units = FromUtf8(head);
+    const bool cut = head.size() < bytes.size() || units.size() > kShownCharacters;
+    if (units.size() > kShownCharacters) units.resize(kShownCharacters);
+    return PrintableUtf8(units.c_str()) + (cut ? "\xE2\x80\xA6" : "");
+}
+
+// What was printed reached its place, or the reader says why not and ends with 2, as the core utilities
+// do (a full disk, a pipe closed early while SIGPIPE is ignored).
+int Written(int code) {
+    if (fflush(stdout) == 0 && !ferror(stdout)) return code;
+    const int error = errno;
+    fprintf(stderr, "vellora: the output could not be written: %s\n", strerror(error ? error : EIO));
+    return 2;
+}
 
 // What a pattern given on the command line may hold: Hebrew letters, the marks a pattern leaves out,
-// maqaf, sof pasuq, nun hafukha, the space, "-", ":" and the wildcards.
+// maqaf, sof pasuq, nun hafukha, the space, "-", ":", the wildcards, and the Latin keys that bear a
+// Hebrew letter.
 bool IsPatternCharacter(char16_t u) {
     return (u >= 0x05D0 && u <= 0x05EA) || IsLeftOutOfPattern(u) || u == 0x05BE || u == 0x05C3 || u == 0x05C6 ||
-           u == u' ' || u == u'-' || u == u':' || u == u'*' || u == u'?';
+           u == u' ' || u == u'-' || u == u':' || u == u'*' || u == u'?' || HebrewOnLatinKey(u) != 0;
+}
+
+int BadPattern(const char* why) {
+    fprintf(stderr, "vellora: %s (see vellora --help)\n", why);
+    return 2;
 }
 
 // --find: the same search as the hit list, on standard output. Reads nothing but the compiled-in book.
 int PrintFindAll(const std::string& argument) {
+    if (argument.empty()) return BadPattern("--find needs a pattern");
+    char tooLong[80];
+    snprintf(tooLong, sizeof tooLong, "the pattern is longer than %d characters (points not counted)", kPatternUnits);
+    if (argument.size() > kLongestPatternBytes) return BadPattern(tooLong);
     const std::u16string units = FromUtf8(argument);
     for (char16_t u : units) {
         if (!IsPatternCharacter(u)) {
             fprintf(stderr, "vellora: the pattern \"%s\" holds \"%s\": use Hebrew letters, spaces, \"*\" and \"?\"\n",
-                    argument.c_str(), ToUtf8(std::u16string(1, u).c_str()).c_str());
+                    Printable(argument).c_str(), PrintableUtf8(std::u16string(1, u).c_str()).c_str());
             return 2;
         }
-    }
-    if (units.size() > size_t(kPatternUnits)) {
-        fprintf(stderr, "vellora: the pattern is longer than %d characters\n", kPatternUnits);
-        return 2;
     }
     // Typed in reading order, searched in the book's stored order: the characters reversed, as the
     // Search box holds them. Points keep their place after their letter, where the pattern leaves them out.
     std::u16string stored(units.rbegin(), units.rend());
+    if (PatternLength(stored.c_str(), kBaseUnicode) > kPatternUnits) return BadPattern(tooLong);
     uint8_t pattern[kPatternBytes] = {};
     MakePattern(stored.c_str(), kBaseUnicode, pattern);
+    if (IsUnfinishedPattern(pattern)) return BadPattern("the pattern has no letter to search for");
     FindAllResult found;
     if (!FindAll(pattern, &found)) {
         fprintf(stderr, "vellora: the book could not be read\n");
@@ -83,11 +119,8 @@ int PrintFindAll(const std::string& argument) {
                ToUtf8(VerseText(found, verse).c_str()) + '\n';
     out += ToUtf8(CountsText(uint32_t(found.Verses.size()), uint32_t(found.Matches.size())).c_str()) + '\n';
     fputs(out.c_str(), stdout);
-    return found.Verses.empty() ? 1 : 0;
+    return Written(found.Verses.empty() ? 1 : 0);
 }
-
-// Bytes from the command line as a message can show them.
-std::string Printable(const std::string& bytes) { return PrintableUtf8(FromUtf8(bytes).c_str()); }
 
 int TooLong() {
     fprintf(stderr, "vellora: that is too long for a reference (at most %d characters)\n", kLongestReference);
@@ -98,26 +131,33 @@ int TooLong() {
 
 int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
     reference->clear();
-    bool options = true, thisWeek = false;
-    std::string words;
+    // Every argument is read before anything is done: one request (an option, or a reference) at most.
+    bool options = true;
+    std::string request, pattern, words;
+    auto ask = [&](const std::string& what) {
+        if (request.empty()) {
+            request = what;
+            return true;
+        }
+        if (request == what) fprintf(stderr, "vellora: %s is given twice (see vellora --help)\n", what.c_str());
+        else
+            fprintf(stderr, "vellora: %s and %s cannot be used together (see vellora --help)\n", request.c_str(),
+                    what.c_str());
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && arg == "--help") {
-            fputs(kUsage, stdout);
-            return 0;
-        } else if (options && arg == "--version") {
-            puts("Vellora " VELLORA_VERSION);
-            return 0;
+        } else if (options && (arg == "--help" || arg == "--version" || arg == "--this-week")) {
+            if (!ask(arg)) return 2;
         } else if (options && arg == "--find") {
             if (i + 1 >= argc) {
                 fprintf(stderr, "vellora: --find needs a pattern (see vellora --help)\n");
                 return 2;
             }
-            return PrintFindAll(argv[i + 1]);
-        } else if (options && arg == "--this-week") {
-            thisWeek = true;
+            if (!ask(arg)) return 2;
+            pattern = argv[++i];
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "vellora: unknown option %s (see vellora --help)\n", Printable(arg).c_str());
             return 2;
@@ -128,11 +168,21 @@ int ParseCommandLine(int argc, char** argv, std::u16string* reference) {
             words += (words.empty() ? "" : " ") + arg;
         }
     }
-    if (thisWeek && !words.empty()) {
-        fprintf(stderr, "vellora: --this-week takes no reference (see vellora --help)\n");
+    if (!request.empty() && !words.empty()) {
+        fprintf(stderr, "vellora: %s takes no reference (\"%s\"; see vellora --help)\n", request.c_str(),
+                Printable(words).c_str());
         return 2;
     }
-    if (thisWeek) {
+    if (request == "--help") {
+        fputs(kUsage, stdout);
+        return Written(0);
+    }
+    if (request == "--version") {
+        puts("Vellora " VELLORA_VERSION);
+        return Written(0);
+    }
+    if (request == "--find") return PrintFindAll(pattern);
+    if (request == "--this-week") {
         *reference = kThisWeekArgument;
         return kContinueStart;
     }

@@ -7,7 +7,8 @@
 //   0 format (1)   1 chapter count (187)
 //   then for chapters 1..187 in order, kPairClasses rows of 4 bytes, little-endian: bit b of row a is set
 //   when a code of class a is followed, at the next position of its record that is not stepped over, by
-//   a code of class b (positions counted upward, in stored order, as the pattern is stored).
+//   a code of class b (positions counted upward, in stored order, as the pattern is stored). A space
+//   above another with only stepped-over codes between is itself stepped over (SteppedOver, fold.h).
 #pragma once
 #include <cstdint>
 #include "core/state.h"
@@ -46,7 +47,7 @@ inline void AddChapterPairs(const uint8_t* text, uint32_t size, LetterPairs* pai
         uint8_t below = 0;   // the fold of the last compared code of the record so far
         for (; at < readable && text[at] != 0; ++at) {
             const uint8_t fold = FoldCode(text[at]);
-            if (fold == 0) continue;
+            if (fold == 0 || (fold == ' ' && below == ' ')) continue;   // stepped over (SteppedOver)
             if (below) AddPair(pairs, below, fold);
             below = fold;
         }

@@ -28,9 +28,12 @@ static uint8_t* ReadSettingBytes(const WCHAR* name, uint32_t* byteCount) {
     HKEY key;
     DWORD type = 0, size = 0;
     if (!OpenValue(ProgramKey, name, &key, &type, &size)) return nullptr;
-    auto* buffer = static_cast<uint8_t*>(SafeAlloc(size_t(size) + 2));
+    // Zeros after the value, a whole UTF-16 unit of them past its last full unit: a text value of an odd
+    // byte count (a binary value under a text setting's name) still ends inside the block.
+    const size_t room = (size_t(size) + 1) / 2 * 2 + 2;
+    auto* buffer = static_cast<uint8_t*>(SafeAlloc(room));
     if (buffer) {
-        memset(buffer, 0, size_t(size) + 2);
+        memset(buffer, 0, room);
         if (RegQueryValueExW(key, name, nullptr, &type, buffer, &size) == ERROR_SUCCESS) {
             if (byteCount) *byteCount = size;
         } else {
@@ -87,7 +90,11 @@ int WriteIntSetting(const WCHAR* name, int32_t value) {
 }
 
 WCHAR* ReadTextSetting(const WCHAR* name, uint32_t* byteCount) {
-    return reinterpret_cast<WCHAR*>(ReadSettingBytes(name, byteCount));
+    uint32_t count = 0;
+    uint8_t* bytes = ReadSettingBytes(name, &count);
+    if (bytes && count % 2 != 0) bytes[--count] = 0;   // half a unit is no character
+    if (byteCount) *byteCount = count;
+    return reinterpret_cast<WCHAR*>(bytes);
 }
 
 int WriteTextSetting(const WCHAR* name, const WCHAR* text) {

@@ -1,5 +1,5 @@
 // The matcher against a plain reading of its rules: every byte folded and compared, every end position
-// tried from the top down. Both must give the same match (or none) for any chapter, pattern and start,
+// tried from the top down, a match with edge wildcards widened over the record's compared codes. Both must give the same match (or none) for any chapter, pattern and start,
 // and a chapter the letter pairs rule out holds none.
 //   byte 0: pattern length; then the pattern; then two bytes of start offset; then the chapter's text,
 //   records split where a byte maps to the separator. Bytes map onto a small alphabet so that matches
@@ -36,15 +36,24 @@ constexpr uint8_t kSeparator = 0xFF;
 
 uint8_t Map(uint8_t b) { return b % 25 < sizeof kAlphabet ? kAlphabet[b % 25] : kSeparator; }
 
+// Stepped over: a code that folds to 0, or a space whose nearest code below that does not is a space.
+bool Skipped(const uint8_t* text, int32_t q, int32_t lower) {
+    if (FoldCode(text[q]) != ' ') return FoldCode(text[q]) == 0;
+    int32_t r = q - 1;
+    while (r >= lower && FoldCode(text[r]) == 0) --r;
+    return r >= lower && FoldCode(text[r]) == ' ';
+}
+
+// A pattern without edge wildcards.
 int32_t PlainMatch(const uint8_t* text, int32_t lower, const uint8_t* p, int n, int32_t from, int32_t* length) {
     if (n <= 0 || FoldCode(p[n - 1]) == 0) return -1;
     for (int32_t e = from; e >= lower; --e) {
-        if (!Same(p[n - 1], text[e])) continue;
+        if (!Same(p[n - 1], text[e]) || Skipped(text, e, lower)) continue;
         int k = n - 2;
         int32_t q = e - 1;
         bool failed = false;
         while (k >= 0 && q >= lower) {
-            if (FoldCode(text[q]) == 0) {
+            if (Skipped(text, q, lower)) {
                 --q;
                 continue;
             }
@@ -66,6 +75,54 @@ int32_t PlainMatch(const uint8_t* text, int32_t lower, const uint8_t* p, int n, 
         while (q >= lower && FoldCode(text[q]) == 0) --q;
         *length = e - q;
         return e;
+    }
+    return -1;
+}
+
+bool Wild(uint8_t b) { return FoldCode(b) == '*' || FoldCode(b) == '?'; }
+bool Letter(uint8_t code) { return FoldCode(code) >= 0xE0 && FoldCode(code) <= 0xFA; }
+
+// Any pattern: its middle found as above, then widened over the words by its edge wildcards (a "?" one
+// letter, a "*" the rest of the word), the match beginning and ending with whole words.
+int32_t PlainFind(const uint8_t* text, int32_t lower, const uint8_t* p, int n, int32_t from, int32_t* length) {
+    int lead = 0, trail = 0, leadOnes = 0, trailOnes = 0;
+    bool leadAny = false, trailAny = false;
+    for (; lead < n && Wild(p[n - 1 - lead]); ++lead) {
+        if (FoldCode(p[n - 1 - lead]) == '?') ++leadOnes;
+        else leadAny = true;
+    }
+    for (; trail < n - lead && Wild(p[trail]); ++trail) {
+        if (FoldCode(p[trail]) == '?') ++trailOnes;
+        else trailAny = true;
+    }
+    int32_t textEnd = from;
+    while (text[textEnd]) ++textEnd;
+    std::vector<int32_t> at;   // the record's compared positions, lowest first
+    for (int32_t q = lower; q < textEnd; ++q)
+        if (!Skipped(text, q, lower)) at.push_back(q);
+    auto letter = [&](long i) { return i >= 0 && i < long(at.size()) && Letter(text[at[size_t(i)]]); };
+    for (int32_t e = from; e >= lower;) {
+        int32_t l = 0;
+        const int32_t r = PlainMatch(text, lower, p + trail, n - lead - trail, e, &l);
+        if (r < 0) return -1;
+        e = r - 1;
+        if (lead == 0 && trail == 0) {
+            *length = l;
+            return r;
+        }
+        long top = long(std::find(at.begin(), at.end(), r) - at.begin());
+        const int32_t low = r - l + 1;
+        long bottom = long(std::lower_bound(at.begin(), at.end(), low) - at.begin());
+        bool fits = true;
+        for (int i = 0; i < leadOnes; ++i) fits = fits && letter(++top);
+        while (fits && leadAny && letter(top + 1)) ++top;
+        for (int i = 0; i < trailOnes; ++i) fits = fits && letter(--bottom);
+        while (fits && trailAny && letter(bottom - 1)) --bottom;
+        if (!fits || (letter(top) && letter(top + 1)) || (letter(bottom) && letter(bottom - 1))) continue;
+        int32_t widenedLow = std::min(low, at[size_t(bottom)]);
+        while (widenedLow > lower && FoldCode(text[widenedLow - 1]) == 0) --widenedLow;
+        *length = at[size_t(top)] - widenedLow + 1;
+        return at[size_t(top)];
     }
     return -1;
 }
@@ -105,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (chapter[end]) ++end;
         if (end < start) continue;
         const int32_t lower = s + 2;
-        expected = PlainMatch(chapter, lower, AppState.SearchPattern, int(n), start < lower ? end - 1 : start,
-                              &expectedLength);
+        expected =
+            PlainFind(chapter, lower, AppState.SearchPattern, int(n), start < lower ? end - 1 : start, &expectedLength);
         if (expected >= 0) break;
     }
     int32_t length = -1;
@@ -126,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (chapter[end]) ++end;
         for (int32_t from = end - 1; from >= s + 2;) {
             int32_t l = 0;
-            const int32_t e = PlainMatch(chapter, s + 2, AppState.SearchPattern, int(n), from, &l);
+            const int32_t e = PlainFind(chapter, s + 2, AppState.SearchPattern, int(n), from, &l);
             if (e < 0) break;
             plainAll.push_back({e, l});
             from = e - l;
@@ -150,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (chapter[end]) ++end;
     int32_t plainLength = -1, directLength = -1;
     const int32_t from = start < end ? start : end - 1;
-    const int32_t plain = PlainMatch(chapter, 2, AppState.SearchPattern, int(n), from, &plainLength);
+    const int32_t plain = PlainFind(chapter, 2, AppState.SearchPattern, int(n), from, &plainLength);
     const int32_t direct = MatchPattern(chapter, 2, AppState.SearchPattern, int(n), from, &directLength);
     if (plain != direct || (plain >= 0 && plainLength != directLength)) abort();
     free(chapter);

@@ -1,5 +1,6 @@
 // Any bytes as the settings file, then one value set and saved: reading keeps every line it can, the value
-// reads back as set, nothing else changes, and what the save wrote reads back cleanly.
+// reads back as set, nothing else changes, and what the save wrote reads back cleanly. The reader's own
+// text settings are then read as it reads them at start, of whatever type and length they are stored.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/registry.h"
 
 namespace {
@@ -71,7 +75,10 @@ std::string Hex(const std::u16string& s) {
 }
 
 const char16_t* const kKeys[] = {u"Software\\Korrivel\\Vellora", u"software\\KORRIVEL", u"Software\\Fuzz\\Deep"};
-const char16_t* const kNames[] = {u"Flags", u"flags", u"FontName", u"", u"Bookmarks", u"\u05D0\u05D1", u"Quote\"d\\"};
+const char16_t* const kNames[] = {u"Flags",     u"flags",           u"FontName",    u"",
+                                  u"Bookmarks", u"\u05D0\u05D1",    u"Quote\"d\\",  u"Language",
+                                  u"language",  u"WindowPlacement", u"SearchString"};
+constexpr int kNameCount = sizeof kNames / sizeof kNames[0];
 const DWORD kTypes[] = {REG_SZ, REG_DWORD, REG_BINARY, 7, REG_SZ, REG_DWORD};
 
 }   // namespace
@@ -81,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     if (size < 3) return 0;
     const char16_t* key = kKeys[data[0] % 3];
-    const char16_t* name = kNames[data[1] % 7];
+    const char16_t* name = kNames[data[1] % kNameCount];
     DWORD type = kTypes[data[2] % 6];
     size_t valueSize = std::min<size_t>(size - 3, data[2] / 6);
     std::vector<BYTE> value(data + 3, data + 3 + valueSize);
@@ -122,5 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (found != 1) abort();
     if (Without(before, keyAndName) != Without(after, keyAndName)) abort();   // something else changed
+
+    // A text setting stored with an odd byte count, or as another type, is read within its bytes.
+    LoadInterfaceSettings();
+    if (WCHAR* placement = ReadTextSetting(u"WindowPlacement")) {
+        WINDOWPLACEMENT parsed{};
+        ParseWindowPlacement(placement, &parsed);
+        free(placement);
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/appearance.h"
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include "platform/runtime.h"
 #include "platform/portal.h"
@@ -36,20 +37,28 @@ void Announce(DWORD scheme) {
         SendMessageW(main, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(kColourSchemeSetting));
 }
 
+// The question goes out without waiting: the window opens in the colours known so far, and the answer,
+// when it comes, is announced as a change would be. The session bus was checked before the platform
+// started (sessionbus.h), so connecting to it does not wait.
 void AskPortal() {
     g_asked = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
-    call << QString::fromLatin1(kAppearance) << QString::fromLatin1(kColourScheme);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kAnswerMs);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        g_scheme = SchemeOf(reply.arguments().first());
     if (!g_watcher) {
         g_watcher = new PortalWatcher;
+        qRegisterMetaType<QDBusVariant>();   // the slot's argument, known before any answer has brought one
         bus.connect(kPortalService, kPortalPath, kSettingsInterface, "SettingChanged", g_watcher,
                     SLOT(SettingChanged(QString, QString, QDBusVariant)));
     }
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
+    call << QString::fromLatin1(kAppearance) << QString::fromLatin1(kColourScheme);
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs));
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* done) {
+        const QDBusMessage reply = done->reply();
+        if (!g_simulated && reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            Announce(SchemeOf(reply.arguments().first()));
+        done->deleteLater();
+    });
 }
 
 }   // namespace

@@ -114,16 +114,25 @@ DayNumber LocalToday() {
     return day;
 }
 
+// Asked of the C library, which gives the date (LocalToday), whatever way TZ names the zone: a name, a
+// path to a zone file, or a rule ("IST-2IDT,M3.4.4/26,M10.5.0"). The zone keeps Israel's time when its
+// offset from UTC is Asia/Jerusalem's at every hour of the year around now, across both clock changes.
 bool LocalZoneIsIsrael() {
+    constexpr int64_t kHalfYearHours = 24 * 184;
     UErrorCode status = U_ZERO_ERROR;
-    UChar host[128];
-    const int32_t length = ucal_getHostTimeZone(host, 128, &status);
-    if (U_FAILURE(status) || length <= 0 || length >= 128) return false;
-    // "Israel" and "Asia/Tel_Aviv" are other names of the same zone.
-    UChar canonical[128];
-    UBool system = 0;
-    status = U_ZERO_ERROR;
-    const int32_t n = ucal_getCanonicalTimeZoneID(host, length, canonical, 128, &system, &status);
-    if (U_FAILURE(status) || n <= 0 || n >= 128) return false;
-    return std::u16string_view(canonical, size_t(n)) == u"Asia/Jerusalem";
+    UCalendar* jerusalem = ucal_open(u"Asia/Jerusalem", -1, "", UCAL_GREGORIAN, &status);
+    if (U_FAILURE(status)) return false;
+    tzset();
+    const time_t now = time(nullptr);
+    bool same = true;
+    for (int64_t hour = -kHalfYearHours; hour <= kHalfYearHours && same; ++hour) {
+        const time_t t = now + time_t(hour * 3600);
+        tm local{};
+        ucal_setMillis(jerusalem, UDate(t) * 1000.0, &status);
+        const int32_t offsetMs =
+            ucal_get(jerusalem, UCAL_ZONE_OFFSET, &status) + ucal_get(jerusalem, UCAL_DST_OFFSET, &status);
+        same = localtime_r(&t, &local) && U_SUCCESS(status) && int64_t(local.tm_gmtoff) * 1000 == offsetMs;
+    }
+    ucal_close(jerusalem);
+    return same;
 }

@@ -50,5 +50,6 @@ bool IsHebrewLeapYear(int32_t year);
 int WeekdayOfDay(DayNumber day);   // 0 Sunday .. 6 Saturday
 // Today's day on the local clock.
 DayNumber LocalToday();
-// Whether the local time zone is Israel's (Asia/Jerusalem, under any of its names).
+// Whether the local time zone is Israel's, as the C library keeps the local time: Asia/Jerusalem under
+// any of its names, a path to its zone file, or a rule with its offsets and clock changes.
 bool LocalZoneIsIsrael();

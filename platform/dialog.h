@@ -37,6 +37,9 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buf, int max);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp);
 LONG GetDialogBaseUnits();
+// An EDIT control's limit (EM_LIMITTEXT) counted by weight: each unit takes `weight(unit)` of it, 0 for
+// a unit that takes no room (a mark riding on a letter); without a weight every unit counts 1.
+void SetEditLimitWeight(HWND edit, int (*weight)(WCHAR unit));
 
 // What a control wants from the dialog's keyboard handling (Return, Escape, Tab and arrows).
 constexpr UINT WM_GETDLGCODE = 0x0087;

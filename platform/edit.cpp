@@ -19,6 +19,7 @@ constexpr int kMargin = 2;   // between the border and the text
 
 struct EditRec {
     int limit = kDefaultLimit;
+    int (*weight)(WCHAR) = nullptr;   // what each unit takes of the limit; 1 each without it
     TextSelection sel;
     int scrollX = 0;     // one line: pixels of the text scrolled out at the left
     int firstLine = 0;   // several lines: the first line shown
@@ -196,6 +197,13 @@ void Notify(HWND w, UINT code) {
     if (parent) SendMessageW(parent, WM_COMMAND, MAKEWPARAM(WORD(PlatformWindow(w)->id), WORD(code)), LPARAM(w));
 }
 
+int Weight(const EditRec* e, const char16_t* units, int n) {
+    if (!e->weight) return n;
+    int total = 0;
+    for (int i = 0; i < n; ++i) total += e->weight(units[i]);
+    return total;
+}
+
 // Replaces the selection by `units`, cut to what the limit leaves room for. Returns the units inserted.
 int ReplaceSelection(HWND w, const char16_t* units, int n) {
     EditRec* e = Edit(w);
@@ -203,8 +211,17 @@ int ReplaceSelection(HWND w, const char16_t* units, int n) {
     std::u16string& text = Text(w);
     const int start = SelectionStart(e);
     const int end = SelectionEnd(e);
-    const int room = std::max(0, e->limit - (int(text.size()) - (end - start)));
-    n = std::min(n, room);
+    const int kept = int(text.size()) - (end - start);
+    int room = std::max(
+        0, e->limit - (Weight(e, text.data(), int(text.size())) - Weight(e, text.data() + start, end - start)));
+    int fits = 0;   // the units that fit, from the first
+    while (fits < n && kept + fits < kDefaultLimit) {
+        const int w1 = Weight(e, units + fits, 1);
+        if (w1 > room) break;
+        room -= w1;
+        ++fits;
+    }
+    n = fits;
     if (n == 0 && start == end) return 0;
     text.replace(size_t(start), size_t(end - start), units, size_t(n));
     e->sel.anchor = e->sel.caret = start + n;
@@ -540,6 +557,11 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }   // namespace
+
+void SetEditLimitWeight(HWND edit, int (*weight)(WCHAR unit)) {
+    WindowRec* rec = PlatformWindow(edit);
+    if (rec && rec->proc == EditProc && rec->data) static_cast<EditRec*>(rec->data)->weight = weight;
+}
 
 void RegisterEditClass() {
     if (PlatformFindClass(u"EDIT")) return;

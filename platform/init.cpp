@@ -6,7 +6,9 @@
 #include <string_view>
 #include <QSessionManager>
 #include "platform/bridge.h"
+#include "platform/atspi.h"
 #include "platform/instance.h"
+#include "platform/sessionbus.h"
 
 HINSTANCE PlatformInit(int& argc, char** argv) {
     // Every window and dialog draws into images of its own, made when it opens and freed when it closes.
@@ -17,9 +19,11 @@ HINSTANCE PlatformInit(int& argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     PlatformChooseDisplay();
     if (!QApplication::instance()) {
+        IgnoreSilentSessionBus();   // before Qt's accessibility bridge or the portal's query connects
         QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
         auto* app = new QApplication(argc, argv);
         PlatformInstallAccessibility();
+        FollowAccessibilityRegistry();
 #ifndef QT_NO_SESSIONMANAGER
         // The session is ending: the main window saves what it keeps, as it would for WM_QUERYENDSESSION.
         QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager&) {

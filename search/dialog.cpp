@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kPatternUnits = kPatternBytes - 1;   // 33
-
 // Each dialog's own: in the frame of ShowSearchDialog, found through the dialog's user data.
 struct SearchDialogStateRec {
     HFONT SearchEditFont;
@@ -47,15 +45,13 @@ void OpenSearchDialog(HWND dialog) {
     state->SearchEditFont = CreateFontIndirectW(&lf);
     SendMessageW(box, WM_SETFONT, WPARAM(state->SearchEditFont), TRUE);
 
-    SendMessageW(box, EM_LIMITTEXT, kPatternUnits, 0);
+    LimitPatternBox(box);
     SetWindowTextW(box, units ? units : u"");
     free(units);
 }
 
 void AcceptSearch(HWND dialog) {
-    WCHAR typed[kPatternUnits + 1] = {};
-    GetWindowTextW(GetDlgItem(dialog, kSearchBoxId), typed, kPatternUnits + 1);
-    ToBookCode(typed);   // the new pattern stays, found or not
+    ToBookCode(PatternBoxText(GetDlgItem(dialog, kSearchBoxId)).c_str());   // the new pattern stays, found or not
     if (AppState.SearchPattern[0] == 0 || FindNext(dialog) == 1) {
         EndDialog(dialog, IDOK);
         return;
@@ -65,9 +61,7 @@ void AcceptSearch(HWND dialog) {
 
 // The box's text as a pattern, without touching SearchPattern.
 void TypedPattern(HWND dialog, uint8_t* pattern) {
-    WCHAR typed[kPatternUnits + 1] = {};
-    GetWindowTextW(GetDlgItem(dialog, kSearchBoxId), typed, kPatternUnits + 1);
-    MakePattern(typed, AppState.Font.FontAsciiBase, pattern);
+    MakePattern(PatternBoxText(GetDlgItem(dialog, kSearchBoxId)).c_str(), AppState.Font.FontAsciiBase, pattern);
 }
 
 // Find All: the list opens beside the text with the box's pattern; the dialog's work is done.
@@ -160,7 +154,9 @@ INT_PTR SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             FindAllFromDialog(dialog);
             return TRUE;
         }
-        if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE && HitListIsOpen()) {
+        if (LOWORD(wParam) == kSearchBoxId && HIWORD(wParam) == EN_CHANGE) {
+            ShowLatinKeysAsHebrew(GetDlgItem(dialog, kSearchBoxId));
+            if (!HitListIsOpen()) return TRUE;
             uint8_t pattern[kPatternBytes] = {};   // an open list follows the typing
             TypedPattern(dialog, pattern);
             SetHitListPattern(pattern);

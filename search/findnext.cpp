@@ -158,13 +158,33 @@ bool IsLeftOutOfPattern(WCHAR u) {
            (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 
+WCHAR HebrewOnLatinKey(WCHAR u) {
+    // The standard Israeli layout: the letters a..z, then ";", "," and "." (final pe, tav, final tsadi).
+    static const char16_t kLetters[] =
+        u"\u05E9\u05E0\u05D1\u05D2\u05E7\u05DB\u05E2\u05D9\u05DF\u05D7\u05DC"
+        u"\u05DA\u05E6\u05DE\u05DD\u05E4\u0000\u05E8\u05D3\u05D0\u05D5\u05D4"
+        u"\u0000\u05E1\u05D8\u05D6";
+    if (u >= u'A' && u <= u'Z') u = WCHAR(u - u'A' + u'a');
+    if (u >= u'a' && u <= u'z') return kLetters[u - u'a'];
+    if (u == u';') return 0x05E3;
+    if (u == u',') return 0x05EA;
+    if (u == u'.') return 0x05E5;
+    return 0;
+}
+
 namespace {
 
 // The pattern code of one typed unit. Hebrew letters count as letters whatever the encoding, as do
 // the encoding's own letter units: its keys' (FontAsciiBase onwards) and, from 97, those the text is
-// converted to. A unit beyond one byte that means nothing to the book becomes a code that matches
-// nothing, not whatever its low byte is.
+// converted to. Where the encoding's letters are not the Latin ones, a Latin key stands for the Hebrew
+// letter it bears; the book's own codes for the other Latin units are never reached by typing. A unit
+// beyond one byte that means nothing to the book becomes a code that matches nothing, not whatever its
+// low byte is.
 uint8_t PatternCode(WCHAR u, int32_t base) {
+    if (base != kBaseLatin) {
+        if (const WCHAR hebrew = HebrewOnLatinKey(u)) u = hebrew;
+        else if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'@' || u == u'`') return kMatchesNothing;
+    }
     if (const uint8_t code = CodeOfUnicode(u)) return code;
     if (u == kMaqaf) return '-';
     if (u == kSofPasuq) return ':';
@@ -173,27 +193,72 @@ uint8_t PatternCode(WCHAR u, int32_t base) {
     return u < 0x100 ? uint8_t(u) : kMatchesNothing;
 }
 
+// The pattern of typed units, at most `limit` codes, into `out` (when given); returns how many.
+int PatternCodes(const WCHAR* units, int32_t base, uint8_t* out, int limit) {
+    int n = 0;
+    auto put = [&](uint8_t code) {
+        if (out) out[n] = code;
+        ++n;
+    };
+    for (int i = 0; units[i] != 0 && n < limit; ++i) {
+        const WCHAR u = units[i];
+        if (IsLeftOutOfPattern(u)) continue;
+        if (u == u' ') {   // a run of spaces keeps its last one, also with a paseq between them
+            int next = i + 1;
+            while (units[next] != 0 && IsLeftOutOfPattern(units[next])) ++next;
+            if (units[next] == u' ') continue;
+        }
+        if (u == kNunHafukha) {
+            // The bracketed nun the book shows for it, whole or not at all.
+            if (n + 3 > limit) break;
+            put('[');
+            put(LetterCode(u'\u05E0'));
+            put(']');
+            continue;
+        }
+        const uint8_t code = PatternCode(u, base);
+        if (code == 0) break;
+        put(code);
+    }
+    return n;
+}
+
 }   // namespace
 
 void ToBookCode(const WCHAR* units) { MakePattern(units, AppState.Font.FontAsciiBase, AppState.SearchPattern); }
 
 void MakePattern(const WCHAR* units, int32_t base, uint8_t* pattern) {
-    int n = 0;
-    for (int i = 0; units[i] != 0 && n < kPatternBytes - 1; ++i) {
-        const WCHAR u = units[i];
-        if (IsLeftOutOfPattern(u)) continue;
-        if (u == u' ' && units[i + 1] == u' ') continue;   // a run of spaces keeps its last one
-        if (u == kNunHafukha) {
-            // The bracketed nun the book shows for it, whole or not at all.
-            if (n + 3 > kPatternBytes - 1) break;
-            pattern[n++] = '[';
-            pattern[n++] = LetterCode(u'\u05E0');
-            pattern[n++] = ']';
-            continue;
+    for (int n = PatternCodes(units, base, pattern, kPatternUnits); n < kPatternBytes; ++n) pattern[n] = 0;
+}
+
+int PatternLength(const WCHAR* units, int32_t base) { return PatternCodes(units, base, nullptr, INT32_MAX); }
+
+int PatternWeight(WCHAR unit) { return IsLeftOutOfPattern(unit) ? 0 : unit == kNunHafukha ? 3 : 1; }
+
+void LimitPatternBox(HWND box) {
+    SendMessageW(box, EM_LIMITTEXT, kPatternUnits, 0);
+    SetEditLimitWeight(box, PatternWeight);
+}
+
+std::u16string PatternBoxText(HWND box) {
+    std::u16string text(size_t(GetWindowTextLengthW(box)), u'\0');
+    GetWindowTextW(box, text.data(), int(text.size()) + 1);
+    return text;
+}
+
+void ShowLatinKeysAsHebrew(HWND box) {
+    const int32_t base = AppState.Font.FontAsciiBase;
+    if (base == kBaseLatin) return;   // the encoding's letters are the Latin units themselves
+    std::u16string text = PatternBoxText(box);
+    bool changed = false;
+    for (char16_t& u : text)
+        if (const WCHAR hebrew = HebrewOnLatinKey(u)) {
+            u = WCHAR(base + (hebrew - 0x05D0));   // the unit of the encoding's letter, as its key types
+            changed = true;
         }
-        const uint8_t code = PatternCode(u, base);
-        if (code == 0) break;
-        pattern[n++] = code;
-    }
-    for (; n < kPatternBytes; ++n) pattern[n] = 0;
+    if (!changed) return;
+    DWORD start = 0, end = 0;
+    SendMessageW(box, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    SetWindowTextW(box, text.c_str());
+    SendMessageW(box, EM_SETSEL, WPARAM(start), LPARAM(end));
 }

@@ -476,14 +476,15 @@ void OnScroll(WPARAM wp) {
 }
 
 std::vector<uint8_t> BoxPattern() {
-    WCHAR typed[kPatternBytes] = {};
-    GetWindowTextW(HitList.Box, typed, kPatternBytes);
     std::vector<uint8_t> pattern(kPatternBytes);
-    MakePattern(typed, AppState.Font.FontAsciiBase, pattern.data());
+    MakePattern(PatternBoxText(HitList.Box).c_str(), AppState.Font.FontAsciiBase, pattern.data());
     return pattern;
 }
 
-void TakeTypedPattern() { SetHitListPattern(BoxPattern().data()); }
+void TakeTypedPattern() {
+    ShowLatinKeysAsHebrew(HitList.Box);
+    SetHitListPattern(BoxPattern().data());
+}
 
 void ShowPatternInBox() {
     if (!HitList.Box) return;
@@ -539,7 +540,7 @@ LRESULT HitListProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         HitList.Box =
             CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT | ES_AUTOHSCROLL,
                             0, 0, 10, 10, window, reinterpret_cast<HMENU>(intptr_t(kHitListBoxId)), nullptr, nullptr);
-        SendMessageW(HitList.Box, EM_LIMITTEXT, kPatternBytes - 1, 0);
+        LimitPatternBox(HitList.Box);
         MakeFonts();
         return 0;
     case WM_SIZE:

@@ -48,6 +48,9 @@ namespace {
 
 enum class EndMatch { Found, NotHere, NoneBelow };
 
+int32_t MatchCore(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count, int32_t fromPosition,
+                  int32_t* outLength);
+
 // Tries the match whose highest byte is `end`, a code that folds to the pattern's last byte.
 // NoneBelow: a star's part found nothing at or below its place, so no lower end can match either.
 EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count, int32_t end,
@@ -55,16 +58,16 @@ EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* p
     int k = count - 2;
     int32_t p = end - 1;
     while (k >= 0 && p >= lowerBound) {
-        const uint8_t here = FoldCode(text[p]);
-        if (here == 0) {   // vowel sign: part of the match, never compared
+        if (SteppedOver(text, p, lowerBound)) {   // vowel sign: part of the match, never compared
             --p;
             continue;
         }
+        const uint8_t here = FoldCode(text[p]);
         const uint8_t want = FoldCode(pattern[k]);
         if (want == '*') {
             // The part before the star, nearest first: the star takes the shortest run.
             int32_t subLength = 0;
-            const int32_t subEnd = MatchPattern(text, lowerBound, pattern, k, p, &subLength);
+            const int32_t subEnd = MatchCore(text, lowerBound, pattern, k, p, &subLength);
             if (subEnd < 0) return EndMatch::NoneBelow;
             if (outLength) *outLength = (end - subEnd) + subLength;
             return EndMatch::Found;
@@ -79,9 +82,104 @@ EndMatch MatchEndingAt(const uint8_t* text, int32_t lowerBound, const uint8_t* p
     return EndMatch::Found;
 }
 
-// The pattern's last byte is always compared by its fold, so a "*" or "?" there stands for itself. A
-// last byte that folds to 0 would be stepped over like any other such byte: it anchors nothing.
+// The pattern's last byte is always compared by its fold (a wildcard there belongs to the pattern's
+// edge, PatternEdges). A last byte that folds to 0 would be stepped over like any other such byte: it
+// anchors nothing.
 uint8_t AnchorOf(const uint8_t* pattern, int count) { return count > 0 ? FoldCode(pattern[count - 1]) : 0; }
+
+// The search of a pattern without edge wildcards: the first end from fromPosition down that matches.
+int32_t MatchCore(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count, int32_t fromPosition,
+                  int32_t* outLength) {
+    const uint8_t anchor = AnchorOf(pattern, count);
+    if (anchor == 0) return -1;
+    for (int32_t end = fromPosition; end >= lowerBound; --end) {
+        if (!FoldMatches(anchor, FoldCode(text[end])) || SteppedOver(text, end, lowerBound)) continue;
+        switch (MatchEndingAt(text, lowerBound, pattern, count, end, outLength)) {
+        case EndMatch::Found: return end;
+        case EndMatch::NoneBelow: return -1;
+        case EndMatch::NotHere: break;
+        }
+    }
+    return -1;
+}
+
+// The wildcards at the ends of a pattern in reading order: the lead is stored last (highest), the trail
+// first. A reader who writes "*word" means the words that end in it, "word*" those that begin with it,
+// "?ord" a word of one more letter: a pattern with an edge wildcard matches whole words, each edge's "?"
+// taking one letter of the word and a "*" the rest of its letters on that side.
+struct PatternEdges {
+    int LeadBytes = 0, TrailBytes = 0;   // the wildcards of each end
+    int LeadOnes = 0, TrailOnes = 0;     // the "?" among them
+    bool LeadAny = false, TrailAny = false;
+};
+
+bool IsWildcard(uint8_t code) { return FoldCode(code) == '*' || FoldCode(code) == '?'; }
+
+PatternEdges EdgesOf(const uint8_t* pattern, int count) {
+    PatternEdges e;
+    while (e.LeadBytes < count && IsWildcard(pattern[count - 1 - e.LeadBytes])) {
+        if (FoldCode(pattern[count - 1 - e.LeadBytes]) == '?') ++e.LeadOnes;
+        else e.LeadAny = true;
+        ++e.LeadBytes;
+    }
+    while (e.TrailBytes < count - e.LeadBytes && IsWildcard(pattern[e.TrailBytes])) {
+        if (FoldCode(pattern[e.TrailBytes]) == '?') ++e.TrailOnes;
+        else e.TrailAny = true;
+        ++e.TrailBytes;
+    }
+    return e;
+}
+
+bool IsLetterAt(const uint8_t* text, int32_t p) {
+    if (p < 0) return false;
+    const uint8_t fold = FoldCode(text[p]);
+    return fold >= 0xE0 && fold <= 0xFA;
+}
+
+// The nearest compared code above or below p in the record (lower .. textEnd - 1), or -1.
+int32_t ComparedAbove(const uint8_t* text, int32_t p, int32_t lower, int32_t textEnd) {
+    for (int32_t q = p + 1; q < textEnd; ++q)
+        if (!SteppedOver(text, q, lower)) return q;
+    return -1;
+}
+int32_t ComparedBelow(const uint8_t* text, int32_t p, int32_t lower) {
+    for (int32_t q = p - 1; q >= lower; --q)
+        if (!SteppedOver(text, q, lower)) return q;
+    return -1;
+}
+
+// A match of the pattern's middle (highest byte *end, *length bytes) widened by its edge wildcards to
+// the word's letters on either side; false when the letters are not there, or the match does not begin
+// and end with whole words.
+bool WidenToWords(const uint8_t* text, int32_t lower, int32_t textEnd, const PatternEdges& edges, int32_t* end,
+                  int32_t* length) {
+    if (edges.LeadBytes == 0 && edges.TrailBytes == 0) return true;
+    int32_t top = *end;
+    for (int i = 0; i < edges.LeadOnes; ++i) {
+        top = ComparedAbove(text, top, lower, textEnd);
+        if (!IsLetterAt(text, top)) return false;
+    }
+    if (edges.LeadAny)
+        while (IsLetterAt(text, ComparedAbove(text, top, lower, textEnd)))
+            top = ComparedAbove(text, top, lower, textEnd);
+    if (IsLetterAt(text, top) && IsLetterAt(text, ComparedAbove(text, top, lower, textEnd))) return false;
+
+    int32_t low = *end - *length + 1;   // the match's lowest byte, perhaps a point of its last letter
+    int32_t last = low;                 // its lowest compared code
+    while (last < *end && SteppedOver(text, last, lower)) ++last;
+    for (int i = 0; i < edges.TrailOnes; ++i) {
+        last = ComparedBelow(text, last, lower);
+        if (!IsLetterAt(text, last)) return false;
+    }
+    if (edges.TrailAny)
+        while (IsLetterAt(text, ComparedBelow(text, last, lower))) last = ComparedBelow(text, last, lower);
+    if (IsLetterAt(text, last) && IsLetterAt(text, ComparedBelow(text, last, lower))) return false;
+    low = std::min(low, last);
+    while (low > lower && FoldCode(text[low - 1]) == 0) --low;   // the points of the last letter
+    *end = top;
+    *length = top - low + 1;
+    return true;
+}
 
 }   // namespace
 
@@ -93,15 +191,21 @@ bool IsUnfinishedPattern(const uint8_t* pattern) {
 
 int32_t MatchPattern(const uint8_t* text, int32_t lowerBound, const uint8_t* pattern, int count, int32_t fromPosition,
                      int32_t* outLength) {
-    const uint8_t anchor = AnchorOf(pattern, count);
-    if (anchor == 0) return -1;
-    for (int32_t end = fromPosition; end >= lowerBound; --end) {
-        if (!FoldMatches(anchor, FoldCode(text[end]))) continue;
-        switch (MatchEndingAt(text, lowerBound, pattern, count, end, outLength)) {
-        case EndMatch::Found: return end;
-        case EndMatch::NoneBelow: return -1;
-        case EndMatch::NotHere: break;
+    const PatternEdges edges = EdgesOf(pattern, count);
+    const uint8_t* middle = pattern + edges.TrailBytes;
+    const int middleCount = count - edges.LeadBytes - edges.TrailBytes;
+    int32_t textEnd = fromPosition;   // the record's terminating zero
+    while (text[textEnd] != 0) ++textEnd;
+    for (int32_t from = fromPosition; from >= lowerBound;) {
+        int32_t length = 0;
+        const int32_t end = MatchCore(text, lowerBound, middle, middleCount, from, &length);
+        if (end < 0) return -1;
+        int32_t widened = end;
+        if (WidenToWords(text, lowerBound, textEnd, edges, &widened, &length)) {
+            if (outLength) *outLength = length;
+            return widened;
         }
+        from = end - 1;
     }
     return -1;
 }
@@ -275,10 +379,10 @@ MarkPlan PlanMarks(const uint8_t* pattern, int count) {
 
 // The match's highest byte for a marked code at p: `steps` codes that are not stepped over above it,
 // or -1 when the record ends first.
-int32_t HighestByteAbove(const uint8_t* text, int32_t p, int steps, int32_t textEnd) {
+int32_t HighestByteAbove(const uint8_t* text, int32_t p, int steps, int32_t lower, int32_t textEnd) {
     for (int s = 0; s < steps; ++s) {
         ++p;
-        while (p < textEnd && FoldCode(text[p]) == 0) ++p;
+        while (p < textEnd && SteppedOver(text, p, lower)) ++p;
         if (p >= textEnd) return -1;
     }
     return p;
@@ -297,10 +401,15 @@ int32_t NextMarked(const uint64_t* masks, int32_t chunks, int32_t from) {
 // Searches a chapter text from startOffset as FindInChapterText does, handing each match to `found`
 // (offset of its highest byte, length) and going on just below it, until `found` returns false.
 template <typename Found>
-void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, uint16_t startOffset, Found found) {
-    const int count = int(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
+void SearchMarked(const uint8_t* whole, const uint8_t* text, uint32_t size, uint16_t startOffset, Found found) {
+    const int wholeCount = int(strnlen(reinterpret_cast<const char*>(whole), kPatternBytes - 1));
+    if (!text || IsUnfinishedPattern(whole)) return;
+    // The middle of the pattern is searched; its edge wildcards widen each match it finds.
+    const PatternEdges edges = EdgesOf(whole, wholeCount);
+    const uint8_t* pattern = whole + edges.TrailBytes;
+    const int count = wholeCount - edges.LeadBytes - edges.TrailBytes;
     const uint8_t anchor = AnchorOf(pattern, count);
-    if (anchor == 0 || !text || IsUnfinishedPattern(pattern)) return;
+    if (anchor == 0) return;
     // Offsets are 16-bit: a walk never goes past the largest one, whatever the bytes say.
     const int32_t readable = int32_t(std::min<uint32_t>(size, 0xFFFF));
 
@@ -331,16 +440,18 @@ void SearchMarked(const uint8_t* pattern, const uint8_t* text, uint32_t size, ui
             while (bits) {
                 const int32_t marked = base + 63 - std::countl_zero(bits);
                 bits &= ~(uint64_t(1) << (marked - base));
-                const int32_t end = HighestByteAbove(text, marked, above, textEnd);
-                if (end < 0 || end > from || !FoldMatches(anchor, FoldCode(text[end]))) continue;
-                int32_t length = 0;
+                const int32_t end = HighestByteAbove(text, marked, above, lower, textEnd);
+                if (end < 0 || end > from || !FoldMatches(anchor, FoldCode(text[end])) || SteppedOver(text, end, lower))
+                    continue;
+                int32_t length = 0, widened = end;
                 switch (MatchEndingAt(text, lower, pattern, count, end, &length)) {
                 case EndMatch::Found:
-                    if (!found(uint16_t(end), length)) {
+                    if (!WidenToWords(text, lower, textEnd, edges, &widened, &length)) break;
+                    if (!found(uint16_t(widened), length)) {
                         stopped = true;
                         return;
                     }
-                    from = end - length;   // the byte below the match
+                    from = widened - length;   // the byte below the match
                     if (from < base) bits = 0;
                     else bits &= (uint64_t(2) << (from - base)) - 1;
                     break;
@@ -377,8 +488,7 @@ LetterPairs PairsNeeded(const uint8_t* pattern) {
     LetterPairs needed{};
     const int count = int(strnlen(reinterpret_cast<const char*>(pattern), kPatternBytes - 1));
     // Two neighbouring bytes compared by their fold answer codes at neighbouring compared positions of one
-    // record, also where the lower one ends the part before a star. A last byte of "*" or "?" stands for
-    // itself, but leaving its pair out only passes over fewer chapters.
+    // record, also where the lower one ends the part before a star. The edge wildcards make no pairs.
     auto compared = [](uint8_t fold) { return fold != 0 && fold != '*' && fold != '?'; };
     for (int k = 0; k + 1 < count; ++k) {
         const uint8_t lower = FoldCode(pattern[k]), higher = FoldCode(pattern[k + 1]);

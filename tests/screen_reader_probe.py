@@ -563,4 +563,50 @@ if check(about_box is not None, "About opens as a dialog"):
     print_tree("About", about_box)
     close_dialog(app, about_box.name)
 
+# The registry restarts (a desktop's session does this when it recovers): a screen reader started after
+# that, a new client of the new registry, still finds the reader on the desktop.
+def registry_pid():
+    from gi.repository import Gio
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    a11y = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+    return a11y.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "GetConnectionUnixProcessID", GLib.Variant("(s)", ("org.a11y.atspi.Registry",)),
+                          GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+
+
+NEW_CLIENT = """
+import sys, time, pyatspi
+end = time.time() + 10
+while time.time() < end:
+    desktop = pyatspi.Registry.getDesktop(0)
+    names = []
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        for k in range(app.childCount if app is not None else 0):
+            w = app.getChildAtIndex(k)
+            if w is not None:
+                names.append(w.name)
+    if any(n.endswith("Vellora") for n in names):
+        print("found")
+        sys.exit(0)
+    time.sleep(0.5)
+print("not found among %r" % names)
+sys.exit(1)
+"""
+
+try:
+    old = registry_pid()
+    os.kill(old, signal.SIGTERM)
+    gone = wait_for(lambda: not os.path.exists("/proc/%d" % old) or open("/proc/%d/stat" % old).read().split()[2] == "Z", 5)
+    check(gone, "the registry ended")
+    client = subprocess.run([sys.executable, "-c", NEW_CLIENT], capture_output=True, text=True, timeout=30)
+    pump(0.5)
+    check(client.returncode == 0 and registry_pid() != old,
+          "a screen reader started after the registry restarted finds the reader: " + client.stdout.strip())
+except Exception as e:  # the bus or the registry could not be asked
+    check(False, "the registry restart could be tried: %r" % e)
 finish()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <sys/wait.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -504,9 +505,18 @@ TEST(FindAllCommandLine, PrintsTheVersesAndTheCounts) {
     const DriveResult nowhere = RunReader("--find 'קקקקק'", registry, dir);
     EXPECT_EQ(nowhere.exitCode, 1);
     EXPECT_EQ(nowhere.out, "0 verses, 0 matches\n");
-    const DriveResult latin = RunReader("--find 'abc'", registry, dir);
-    EXPECT_EQ(latin.exitCode, 2);
-    EXPECT_NE(latin.out.find("abc"), std::string::npos) << latin.out;
+    // Latin letters stand for the Hebrew letters on their keys; "q" and "w" bear none.
+    std::string keys;
+    for (char16_t u : word)
+        for (char c = 'a'; c <= 'z'; ++c)
+            if (HebrewOnLatinKey(WCHAR(c)) == u) keys += c;
+    ASSERT_EQ(keys.size(), word.size());
+    const DriveResult latin = RunReader("--find '" + keys + "'", registry, dir);
+    EXPECT_EQ(latin.exitCode, 0);
+    EXPECT_EQ(latin.out, found.out);
+    const DriveResult noLetter = RunReader("--find 'qw'", registry, dir);
+    EXPECT_EQ(noLetter.exitCode, 2);
+    EXPECT_NE(noLetter.out.find("qw"), std::string::npos) << noLetter.out;
     const DriveResult missing = RunReader("--find", registry, dir);
     EXPECT_EQ(missing.exitCode, 2);
     const DriveResult help = RunReader("--help", registry, dir);
@@ -534,6 +544,10 @@ TEST(FindAllDrive, ListFollowsTheTypingAndOpensVerses) {
     EXPECT_EQ(list(1).substr(0, list(1).find(',')), std::to_string(alef.Verses.size()));
     EXPECT_EQ(list(2).substr(0, list(2).find(',')), std::to_string(abraham.Verses.size()));
     ASSERT_GE(abraham.Verses.size(), 2u);
+    // The Latin keys that bear its letters list the same verses.
+    const DriveResult latin = RunDrive("key Ctrl+Shift+F\ntype tcrvo\nstate\n", dir + "/registry.reg", dir);
+    const std::string typed = StateFieldOf(StateLine(latin.out), "list");
+    EXPECT_EQ(typed.substr(0, typed.find(',')), std::to_string(abraham.Verses.size())) << latin.out;
     // Down chose the second verse; Enter opened it with its first match highlighted.
     const FoundVerse& second = abraham.Verses[1];
     EXPECT_EQ(list(3).substr(list(3).rfind(',') + 1),
@@ -780,5 +794,111 @@ TEST(FindAllDrive, TheListAndTheTextShareTheWindowInBothLanguages) {
             EXPECT_LE(textRight, listLeft) << "the text runs under the list: " << state;
         }
         EXPECT_GE(textRight - textLeft, 360) << state;
+    }
+}
+
+namespace {
+
+bool IsTerminalSafe(const std::string& out) {
+    std::u16string units;
+    if (!FromUtf8Strict(out, &units)) return false;
+    for (char16_t u : units)
+        if ((u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u < 0xA0)) return false;
+    return true;
+}
+
+}   // namespace
+
+// What the command line prints of a pattern is filtered and cut before it reaches the terminal; the
+// length counts what the pattern compares, never its points; an edge wildcard keeps to the word.
+TEST(FindAllCommandLine, PatternsAsAReaderWritesThemAndNothingRawBack) {
+    const std::string dir = MakeTempDir(), registry = dir + "/registry.reg";
+    const std::string longLatin = std::string(100 * 1024, '\xD7') + "q";   // an argument holds at most 128 KB
+    struct Case {
+        const char* what;
+        std::string argument;
+        int exitCode;
+        const char* says;   // in the message, or "" for none
+    } cases[] = {
+        {"escape sequences", "\x1B]2;PWNED\x07\x1B[2J", 2, "\"\xEF\xBF\xBD]2;PWNED\xEF\xBF\xBD\xEF\xBF\xBD[2J\""},
+        {"invalid UTF-8", "\xFF\xFE\xD7", 2, "holds"},
+        {"100 KB with a Latin letter", longLatin, 2, "longer than 33 characters"},
+        {"34 letters", std::string(34, 'a'), 2, "longer than 33 characters"},
+        {"empty", "", 2, "needs a pattern"},
+        {"wildcards alone", "*?", 2, "no letter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DriveResult r = RunReader("--find '" + c.argument + "'", registry, dir);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_TRUE(IsTerminalSafe(r.out)) << r.out;
+        EXPECT_LT(r.out.size(), 400u);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+    // Pointed words fit where the same words unpointed do: points take no room in the length.
+    const std::string pointed = "וְהָאָרֶץ הָיְתָה תֹהוּ וָבֹהוּ וְחֹשֶׁךְ";
+    const DriveResult withPoints = RunReader("--find '" + pointed + "'", registry, dir);
+    const DriveResult withoutPoints = RunReader("--find 'והארץ היתה תהו ובהו וחשך'", registry, dir);
+    EXPECT_NE(withPoints.exitCode, 2) << withPoints.out;
+    EXPECT_EQ(withPoints.out, withoutPoints.out);
+    if (!kBookIsReal) return;
+    EXPECT_EQ(withPoints.exitCode, 0);
+    // "*X" finds the words that end in X (every אברהם does), "X*" and "?ברהם" the word itself only.
+    auto verses = [&](const std::string& pattern) {
+        const DriveResult r = RunReader("--find '" + pattern + "'", registry, dir);
+        EXPECT_EQ(r.exitCode, 0) << pattern << "\n" << r.out;
+        return r.out;
+    };
+    const std::string plain = verses("אברהם"), ending = verses("*אברהם"), beginning = verses("אברהם*");
+    EXPECT_EQ(ending, plain);
+    EXPECT_NE(ending.find("לְאַבְרָהָם"), std::string::npos);
+    EXPECT_LT(beginning.size(), plain.size());
+    EXPECT_EQ(verses("?ברהם"), beginning);
+    // A space finds the words on either side of a paseq (Gen 1:5).
+    EXPECT_NE(verses("אלהים לאור").find("בראשית א:ה\t"), std::string::npos);
+}
+
+// Output that is lost is an error with a message, not a success: a full disk, and a pipe closed early
+// while SIGPIPE is ignored.
+TEST(FindAllCommandLine, OutputThatCannotBeWrittenIsAnError) {
+    const std::string dir = MakeTempDir();
+    for (const char* arguments : {"--find '\xD7\x90'", "--help", "--version"}) {
+        SCOPED_TRACE(arguments);
+        const std::string command = "VELLORA_REGISTRY='" + dir + "/registry.reg' XDG_RUNTIME_DIR='" + dir + "' '" +
+                                    VELLORA_EXE + "' " + arguments + " > /dev/full 2> '" + dir + "/err'";
+        const int status = system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_NE(ReadFile(dir + "/err").find("could not be written"), std::string::npos) << ReadFile(dir + "/err");
+    }
+    const std::string piped = "trap '' PIPE; { '" + std::string(VELLORA_EXE) + "' --find '\xD7\x90' 2> '" + dir +
+                              "/err'; echo $? > '" + dir + "/rc'; } | head -c 1 > /dev/null";
+    ASSERT_EQ(system(piped.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir + "/rc"), "2\n");
+    EXPECT_NE(ReadFile(dir + "/err").find("could not be written"), std::string::npos) << ReadFile(dir + "/err");
+}
+
+// Every argument is read before anything is done: requests that cannot go together are refused with
+// a message naming them, never one of them done and the other dropped.
+TEST(FindAllCommandLine, ArgumentsThatCannotGoTogetherAreRefused) {
+    const std::string dir = MakeTempDir(), registry = dir + "/registry.reg";
+    struct Case {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"--find '\xD7\x90' --bogus", "unknown option --bogus"},
+        {"'Gen 3' --find '\xD7\x90'", "--find takes no reference"},
+        {"--this-week --find '\xD7\x90'", "--this-week and --find cannot be used together"},
+        {"--find '\xD7\x90' --find '\xD7\x91'", "--find is given twice"},
+        {"--help --version", "--help and --version cannot be used together"},
+        {"--find '\xD7\x90' -- 'Gen 3'", "--find takes no reference"},
+        {"--this-week Gen 3", "--this-week takes no reference"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const DriveResult r = RunReader(c.arguments, registry, dir);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("verses"), std::string::npos) << "the search ran: " << r.out;
+        EXPECT_EQ(r.out.find("offscreen"), std::string::npos) << "the reader started: " << r.out;
     }
 }

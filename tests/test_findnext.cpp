@@ -521,8 +521,8 @@ TEST_F(FindNextTest, UnicodeMarksAndTypedHebrewFindWhatTheBookShows) {
     } cases[] = {
         {"maqaf", u"\u05D6\u05D7\u05BE\u05D0\u05D1", "gh-ab"},
         {"sof pasuq", u"\u05D0\u05D1\u05C3", "ab:"},
-        {"paseq between spaces", u"\u05E7\u05E8 \u05C0 \u05D0", "xy  a"},
-        {"the bar the book shows for it", u"\u05E7\u05E8 | \u05D0", "xy  a"},
+        {"paseq between spaces", u"\u05E7\u05E8 \u05C0 \u05D0", "xy a"},
+        {"the bar the book shows for it", u"\u05E7\u05E8 | \u05D0", "xy a"},
         {"nun hafukha", u"\u05C6 \u05D2", "[q] c"},
         {"geresh and a direction mark", u"\u200F\u05D6\u05F3\u05D7", "gh"},
         {"a letter with dagesh in its precomposed form", u"\u05D0\uFB31", "ab"},
@@ -570,10 +570,15 @@ TEST(ToBookCode, TypedUnitsBecomeThePattern) {
         {1488, u"\u00E1", {0xE1}},
         // marks the book shows in its own way, and those it does not hold
         {1488, u"\u05D0\u05BE\u05D1\u05C3", {0x61, '-', 0x62, ':'}},
-        {1488, u"\u05D0 \u05C0 \u05D1|", {0x61, ' ', ' ', 0x62}},
+        {1488, u"\u05D0 \u05C0 \u05D1|", {0x61, ' ', 0x62}},   // the spaces round a paseq are one run
         {224, u"\u05C6", {'[', 0x71, ']'}},
         {1488, u"\u05D0\u05F3\u05D1\u05F4\u200F\u202B\u2067\u034F", {0x61, 0x62}},
         {1488, u"\uFB2A\uFB4B\uFB1D", {0x41, 0x58, 0x7F}},
+        // a Latin key is the Hebrew letter it bears where the letters are not the Latin units
+        {1488, u"tcrvo", {0x61, 0x62, 0x79, 0x65, 0x6E}},
+        {224, u"T,;.", {0x61, 0x7B, 0x74, 0x76}},
+        {1488, u"qW@`", {0x7F, 0x7F, 0x7F, 0x7F}},
+        {97, u"tu", {0x74, 0x75}},
         // pasted points and accents are left out, in every encoding
         {1488, u"\u05D1\u05BC\u05B0\u05D0\u0591\u05C7", {0x62, 0x61}},
         {224, u"\u00E1\u05B8\u00E0\u05C1", {0x62, 0x61}},

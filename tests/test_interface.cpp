@@ -759,7 +759,8 @@ TEST(NightColours, AutomaticReadsAndFollowsThePortalOnTheSessionBus) {
     ReaderFolder reader(kSettings);
     const std::string first = reader.dir + "/first.png", second = reader.dir + "/second.png";
     const std::string script = reader.dir + "/portal-script.txt", ready = reader.dir + "/portal-ready";
-    WriteFile(script, "snapshot " + first + "\nwait 1500\nsnapshot " + second + "\nclose\n");
+    // The question does not hold the window back: the answer may come after the first paint.
+    WriteFile(script, "wait 300\nsnapshot " + first + "\nwait 1500\nsnapshot " + second + "\nclose\n");
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     // The portal says dark, then light; the reader waits for it to be on the bus (5 s at most).

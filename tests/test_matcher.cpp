@@ -96,11 +96,20 @@ const Case kCases[] = {
     {"* takes the shortest run", "XWXWZ", "X*Z", kWhole, 0, 0, 4, 3},
     {"* stays within the record", "X/Z", "X*Z", kWhole, 0, kNone, 0, 0},
     {"* part found nearest, a dagesh form", "WDZ", "W*Z", kWhole, 0, 0, 2, 2},
-    {"leading * never matches", "XYZ", "*Z", kWhole, 0, kNone, 0, 0},
-    {"trailing * is literal", "XY*", "Y*", kWhole, 0, 0, 2, 2},
-    {"trailing * is not a wildcard", "XYZ", "Y*", kWhole, 0, kNone, 0, 0},
-    {"trailing ? is literal", "XY?", "Y?", kWhole, 0, 0, 2, 2},
-    {"trailing ? is not a wildcard", "XYZ", "Y?", kWhole, 0, kNone, 0, 0},
+    // A wildcard at either end of the pattern keeps to the word (a space, maqaf or other non-letter, or
+    // the record's edge, ends it): the pattern then matches whole words. Stored first is read last.
+    {"a star read last takes the rest of the word", "XYZ", "*Z", kWhole, 0, 0, 2, 3},
+    {"a star read first takes the word's start", "XYZ", "X*", kWhole, 0, 0, 2, 3},
+    {"a star read first: the word ends with the letters", "XYZ", "Y*", kWhole, 0, kNone, 0, 0},
+    {"a star read last: the word begins with the letters", "XYZ", "*Y", kWhole, 0, kNone, 0, 0},
+    {"an edge star stops at a space", "W XY Z", "*XY", kWhole, 0, 0, 3, 2},
+    {"stars at both ends take the word up to a maqaf", "W-XVY", "*Y*", kWhole, 0, 0, 4, 3},
+    {"an edge star is never a literal star", "Y*", "Y*", kWhole, 0, 0, 0, 1},
+    {"an edge ? takes one letter", "XYZ", "XY?", kWhole, 0, 0, 2, 3},
+    {"an edge ? needs a letter there", "XY Z", "XY?", kWhole, 0, kNone, 0, 0},
+    {"an edge ? in a longer word", "WXYZ", "XY?", kWhole, 0, kNone, 0, 0},
+    {"the whole word found below a part word", "XYZ WXY", "XY*", kWhole, 0, 0, 2, 3},
+    {"? and * at one end: at least one letter", "X Y", "X*?", kWhole, 0, kNone, 0, 0},
     {"two stars: the lower is literal", "X*WZ", "X**Z", kWhole, 0, 0, 3, 4},
     {"two stars need a literal star", "XWZ", "X**Z", kWhole, 0, kNone, 0, 0},
     {"vowel in the pattern is never matched", "XVY", "XVY", kWhole, 0, kNone, 0, 0},
@@ -133,7 +142,13 @@ const Case kCases[] = {
     {"a lone star is unfinished", "X*Y", "*", kWhole, 0, kNone, 0, 0},
     {"a lone ? is unfinished", "X?Y", "?", kWhole, 0, kNone, 0, 0},
     {"wildcards only are unfinished", "X?*Y", "?*", kWhole, 0, kNone, 0, 0},
-    {"a letter makes wildcards a pattern", "X?*Y", "X?*", kWhole, 0, 0, 2, 3},
+    {"a letter makes wildcards a pattern", "XYZ", "X?*", kWhole, 0, 0, 2, 3},
+    // The text sets a paseq between two spaces: a run of spaces with only stepped-over codes between
+    // counts as one, as a pattern keeps one space of a run.
+    {"a space finds space, paseq, space", "WX | YZ", "X Y", kWhole, 0, 0, 5, 5},
+    {"two spaces never meet in the text", "X | Y", "X  Y", kWhole, 0, kNone, 0, 0},
+    {"a space as the anchor above a paseq", "X | Y", " Y", kWhole, 0, 0, 4, 4},
+    {"the lowest space of a run is the one compared", "X | | Y", "X ", kWhole, 0, 0, 1, 2},
 };
 
 TEST(Matcher, Cases) {

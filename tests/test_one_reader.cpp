@@ -6,13 +6,17 @@
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -227,4 +231,88 @@ TEST(OneReader, AStartWithoutAPrivateFolderSaysItCannotCheck) {
                          "anyway"),
               std::string::npos)
         << r.out;
+}
+
+namespace {
+
+// A session bus that never answers, of one of three kinds: a bus daemon that is stopped, a socket that
+// nobody accepts on, and a server that accepts the handshake and then says nothing more.
+struct SilentBus {
+    std::string path;
+    pid_t daemon = -1;
+    int listener = -1;
+    std::atomic<bool> stop{false};
+    std::thread server;
+
+    SilentBus(const std::string& dir, const std::string& kind) : path(dir + "/bus.sock") {
+        if (kind == "stopped daemon") {
+            daemon = fork();
+            if (daemon == 0) {
+                execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", ("--address=unix:path=" + path).c_str(),
+                       static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 250 && access(path.c_str(), F_OK) != 0; ++i) usleep(20000);
+            kill(daemon, SIGSTOP);
+            return;
+        }
+        listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+        listen(listener, 16);
+        if (kind == "handshake only") server = std::thread([this] { AnswerHandshakesOnly(); });
+    }
+    void AnswerHandshakesOnly() {
+        std::vector<int> clients;
+        while (!stop) {
+            pollfd p{listener, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) clients.push_back(accept(listener, nullptr, nullptr));
+            for (int fd : clients) {
+                char buffer[512];
+                pollfd c{fd, POLLIN, 0};
+                if (poll(&c, 1, 0) <= 0) continue;
+                const ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n > 0 && std::string(buffer, size_t(n)).find("AUTH") != std::string::npos) {
+                    const char ok[] = "OK 0123456789abcdef0123456789abcdef\r\n";
+                    (void)!write(fd, ok, sizeof ok - 1);
+                }
+            }
+        }
+        for (int fd : clients) close(fd);
+    }
+    ~SilentBus() {
+        stop = true;
+        if (server.joinable()) server.join();
+        if (listener >= 0) close(listener);
+        if (daemon > 0) KillAndReap(daemon);
+    }
+};
+
+}   // namespace
+
+// Whatever the session bus does, the window opens in its usual time and an end signal ends the reader:
+// the bus is asked with a bound, the connection included, and the colours are asked without waiting.
+TEST(OneReader, ASessionBusThatDoesNotAnswerHoldsNeitherTheWindowNorTheEnd) {
+    const bool haveDaemon = system("command -v dbus-daemon > /dev/null 2>&1") == 0;
+    for (const char* kind : {"stopped daemon", "nobody accepts", "handshake only"}) {
+        SCOPED_TRACE(kind);
+        if (std::string(kind) == "stopped daemon" && !haveDaemon) continue;
+        ReaderFolder f(kFace);
+        SilentBus bus(f.dir, kind);
+        const char* before = getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::string saved = before ? before : "";
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.path).c_str(), 1);
+        DrivenReader reader(f, "state\nwait 60000\nclose\n");
+        setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+        EXPECT_TRUE(WaitForFileText(reader.out, "chapter=", 2000)) << "no window within 2 s\n" << ReadFile(reader.out);
+        kill(reader.pid, SIGTERM);
+        const int status = reader.End(5000);
+        if (status == -1) {
+            KillAndReap(reader.pid);
+            reader.pid = -1;
+        }
+        EXPECT_TRUE(ExitedWith(status, 0)) << "SIGTERM did not end it: " << status;
+    }
 }

@@ -346,6 +346,29 @@ TEST_F(SearchDialog, TypingOnTheComputerKeyboardBuildsThePatternLeftwards) {
     EXPECT_EQ(AppState.CurrentChapter, 2);
 }
 
+// Without a Hebrew keyboard layout a reader types the Latin keys that bear the letters: the box shows
+// the Hebrew letters. Points typed or pasted with the letters take no room of the 33.
+TEST_F(SearchDialog, LatinKeysTypeTheirHebrewLettersAndPointsTakeNoRoom) {
+    SetPattern({});
+    std::u16string latin, pointed;
+    const std::u16string word = u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA";   // בְּרֵאשִׁית
+    std::u16string many;
+    for (int i = 0; i < 5; ++i) many += word + u" ";   // 35 letters and spaces, 60 units
+    RunWithSteps({[](HWND) { TypeText(u"cr"); },
+                  [&](HWND d) {
+                      latin = Box(d);
+                      SetDlgItemTextW(d, kSearchBoxId, u"");
+                      SendDlgItemMessageW(d, kSearchBoxId, EM_REPLACESEL, TRUE, LPARAM(many.c_str()));
+                  },
+                  [&](HWND d) {
+                      pointed = Box(d);
+                      Cancel(d);
+                  }},
+                 OpenSearch);
+    EXPECT_EQ(latin, u"\u05E8\u05D1");   // typed leftwards: bet, then resh to its left
+    EXPECT_EQ(pointed, many.substr(0, many.size() - 2)) << "cut after 33 letters and spaces, their points kept";
+}
+
 // A person's click on a key of the picture, as the window system delivers it: to the dialog's own window,
 // which a click gives the focus.
 void ClickKey(HWND dialog, int row, int column) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/settings.h"
 #include "platform/platform.h"
 #include "resources/outline_resources.h"
@@ -174,6 +175,34 @@ TEST_F(Settings, StoredValuesLoadWithTheirLimitsAndConversions) {
         EXPECT_EQ(Summary(), c.expected);
     }
     EXPECT_TRUE(RecordedBoxes.empty());
+}
+
+// A text setting stored as an odd number of bytes (a binary value, or hex(1), under its name) is read
+// within its bytes, the half unit at its end left out, and the settings beside it are kept.
+TEST_F(Settings, TextValuesOfAnOddByteCountAreReadWithinTheirBytes) {
+    struct Case {
+        const char* line;
+        LanguageChoice language;
+        std::u16string face;
+    } cases[] = {
+        {"\"Language\"=hex:68\n", LanguageChoice::Automatic, u""},
+        {"\"Language\"=hex(1):68\n", LanguageChoice::Automatic, u""},
+        {"\"Language\"=hex(1):68,00,65\n", LanguageChoice::Automatic, u""},
+        {"\"Language\"=hex:68,00,65,00,00\n", LanguageChoice::Hebrew, u""},
+        {"\"WindowPlacement\"=hex:31\n", LanguageChoice::Automatic, u""},
+        {"\"FontName\"=hex:41,00,42\n", LanguageChoice::Automatic, u"A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Store(StoredFile(std::string("\"Lesson\"=dword:00000011\n\"Flags\"=dword:0000007b\n") + c.line));
+        ForgetLoaded();
+        LoadSettings();
+        EXPECT_EQ(AppState.Language, c.language);
+        EXPECT_EQ(AppState.SavedPlacement.showCmd, 0u) << "no placement in one byte";
+        EXPECT_EQ(AppState.CurrentChapter, 17);
+        EXPECT_EQ(AppState.Flags, 0x7bu);
+        EXPECT_TRUE(std::u16string(AppState.Font.FaceName) == c.face);
+    }
 }
 
 TEST_F(Settings, ShutdownWritesBackWhatWasReadAndLeavesEverythingElse) {

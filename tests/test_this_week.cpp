@@ -121,6 +121,14 @@ TEST_F(ThisWeek, CtrlTOpensTheComingSabbathsPortion) {
         {"Tazria and Metzora read together: the first opens", Clock(2025, 4, 30, 12, 0, "Europe/London"), kDiaspora, 27,
          true},
         {"after Simchat Torah: Bereshit", Clock(2023, 10, 9, 12, 0, "Asia/Jerusalem"), kIsrael, 1},
+        // Israel is known by the zone the C library keeps, however TZ names it: on 2026-05-25 Israel reads
+        // Beha'alotcha on the coming Sabbath, the diaspora Nasso.
+        {"automatic, Jerusalem's zone file by its path",
+         Clock(2026, 5, 25, 12, 0, "/usr/share/zoneinfo/Asia/Jerusalem"), "", 36},
+        {"automatic, Israel's rule written out", Clock(2026, 5, 25, 12, 0, "IST-2IDT,M3.4.4/26,M10.5.0"), "", 36},
+        {"automatic, a zone of the same offset with other clock changes", Clock(2026, 5, 25, 12, 0, "Europe/Athens"),
+         "", 35},
+        {"automatic in New York, that week", Clock(2026, 5, 25, 12, 0, "America/New_York"), "", 35},
     };
     const auto portions = ReadTable("portions.tsv");
     for (const Case& c : cases) {

@@ -29,6 +29,17 @@ inline constexpr uint8_t FoldTable[256] = {
 
 // Codes compared by the matcher: the base letter of each code, 0 for codes that are stepped over.
 inline uint8_t FoldCode(uint8_t code) { return FoldTable[code]; }
+// Whether the code at p of a record (whose text starts at `lower`) is stepped over: a code that folds
+// to 0, or a space whose next compared code below it is a space too. The text sets a paseq between two
+// spaces; a run of spaces counts as its lowest one, as a pattern keeps one space of a run, so a space
+// in a pattern finds the words on either side of a paseq.
+inline bool SteppedOver(const uint8_t* text, int32_t p, int32_t lower) {
+    const uint8_t fold = FoldTable[text[p]];
+    if (fold != ' ') return fold == 0;
+    for (int32_t q = p - 1; q >= lower; --q)
+        if (const uint8_t below = FoldTable[text[q]]) return below == ' ';
+    return false;
+}
 // Whether a text code of fold `here` answers a pattern byte of fold `want` (neither a wildcard): the
 // same fold, or a space in the pattern against a maqaf ("-") in the text, which joins words as a space
 // separates them. A "-" in the pattern still finds only a maqaf.
