@@ -262,7 +262,11 @@ TEST_F(XDesktop, ZoomKeysInTheFindAllBoxZoomAndTypeNothing) {
     ASSERT_NO_FATAL_FAILURE(StartReader());
     x_.Key("ctrl+shift+f");
     Settle();
-    x_.Type("\u05D0");
+    // Typed as a person with a Hebrew layout types it: a letter outside the keymap is typed by xdotool through
+    // a key it maps for the moment, which a busy reader may read after the map is back.
+    x_.Run("setxkbmap -layout il");
+    x_.Key("hebrew_aleph");
+    x_.Run("setxkbmap -layout us");
     const QImage before = Settle();
     for (const char* key :
          {"ctrl+equal", "ctrl+plus", "ctrl+minus", "ctrl+equal", "ctrl+KP_Add", "ctrl+0", "ctrl+equal"}) {

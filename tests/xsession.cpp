@@ -83,7 +83,7 @@ constexpr const char* kOpenboxSettings = R"(<?xml version="1.0" encoding="UTF-8"
 
 std::vector<std::string> XSession::MissingTools() {
     std::vector<std::string> missing;
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "scrot", "xprop", "xwininfo"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xclip", "scrot", "xprop", "xwininfo", "setxkbmap"})
         if (!OnPath(tool)) missing.push_back(tool);
     return missing;
 }
