@@ -1,4 +1,4 @@
-// Opening Choose Article and Choose Font in the running reader, from the command to the end of the
+// Opening Choose Chapter and Choose Font in the running reader, from the command to the end of the
 // dialog's first WM_PAINT, against one PaintView of the main screen, side by side (CPU time of the
 // program's one thread, medians of the per-round ratios). Choose Font is measured again with several
 // hundred more font families installed (copies of one free font under other names, seen through a
@@ -143,14 +143,14 @@ int main(int argc, char** argv) {
     }
 
     printf("font: %s (the reader's settings)\n", kBenchFace);
-    OpenDialog(CmdChooseArticle, u"Choose Article");   // the first opening is not counted
+    OpenDialog(CmdChooseArticle, u"Choose Chapter");   // the first opening is not counted
     g_toOpen.clear();
     g_toPaint.clear();
     const SideBySide article = TimeSideBySide(
-        kRounds, [] { return OpenDialog(CmdChooseArticle, u"Choose Article"); }, PaintMainScreen);
-    printf("Choose Article %.3f ms, PaintView %.3f ms (CPU, medians); %ld page faults in the last opening\n",
+        kRounds, [] { return OpenDialog(CmdChooseArticle, u"Choose Chapter"); }, PaintMainScreen);
+    printf("Choose Chapter %.3f ms, PaintView %.3f ms (CPU, medians); %ld page faults in the last opening\n",
            1e3 * article.a, 1e3 * article.b, g_faults);
-    ReportFigure("Choose Article, command to first paint / PaintView", article.ratio, 2.0);
+    ReportFigure("Choose Chapter, command to first paint / PaintView", article.ratio, 2.0);
     printf("  of which %.3f ms to the dialog shown, %.3f ms from there to its first paint's end\n",
            1e3 * Median(g_toOpen), 1e3 * Median(g_toPaint));
 
