@@ -275,13 +275,20 @@ void ShowEntryLines(OutlineView* view, uint32_t line, int step) {
     }
 }
 
-void ExpandToChapter(OutlineView* view, uint16_t chapter) {
-    if (!view || !view->Text || !view->Lines || chapter == 0) return;
-    OutlineLine* lines = view->Lines;
+// The line of a chapter's entry (not a section's), or the end line when the outline has none.
+static uint32_t ChapterEntryLine(const OutlineView* view, uint16_t chapter) {
+    const OutlineLine* lines = view->Lines;
     uint32_t entry = 0;
     while (!IsEndLine(lines[entry]) &&
            ((lines[entry].EntryWord & TocSection) || (lines[entry].EntryWord & TocIdMask) != chapter))
         ++entry;
+    return entry;
+}
+
+void ExpandToChapter(OutlineView* view, uint16_t chapter) {
+    if (!view || !view->Text || !view->Lines || chapter == 0) return;
+    OutlineLine* lines = view->Lines;
+    const uint32_t entry = ChapterEntryLine(view, chapter);
     if (IsEndLine(lines[entry]) || IsShown(lines[entry])) return;
 
     ShowEntryLines(view, entry, +1);
@@ -325,10 +332,7 @@ static void OpenHeader(OutlineView* view, uint32_t line) {
 void OpenOutlineAt(OutlineView* view, uint16_t chapter) {
     if (!view || !view->Text || !view->Lines || chapter == 0) return;
     OutlineLine* lines = view->Lines;
-    uint32_t entry = 0;
-    while (!IsEndLine(lines[entry]) &&
-           ((lines[entry].EntryWord & TocSection) || (lines[entry].EntryWord & TocIdMask) != chapter))
-        ++entry;
+    const uint32_t entry = ChapterEntryLine(view, chapter);
     if (IsEndLine(lines[entry])) return;
     // The headers above the entry, nearest first; opened from the outermost in, so each shows its children.
     uint32_t headers[16];

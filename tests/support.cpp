@@ -94,6 +94,12 @@ static DriveResult RunCommand(const std::string& cmd) {
     return result;
 }
 
+DriveResult RunBookCompiler(const std::string& dir) {
+    const std::string out = dir + "/out";
+    mkdir(out.c_str(), 0700);
+    return RunCommand(std::string("'") + VELLORA_BOOKC_EXE + "' --source '" + dir + "' --out '" + out + "' 2>&1");
+}
+
 DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
                      const std::string& env) {
     std::string scriptPath = runtimeDir + "/script.txt";

@@ -65,6 +65,8 @@ struct DriveResult {
 // offscreen; env (NAME=value words) comes last and wins, so it can also name another platform.
 DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
                      const std::string& env = "");
+// Runs the book compiler on a source folder (its output into DIR/out); what it printed and its exit code.
+DriveResult RunBookCompiler(const std::string& dir);
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.
 std::string RegistryWith(const std::string& values);
 // A white memory bitmap to draw into.

@@ -201,18 +201,7 @@ DriveResult CompileWithAccents(const std::string* accents) {
     WriteFile(dir + "/text.tsv",
               "1\t1\t1\t\u05D0\u05B8\u05D1 \u05D1\u05B8\u05D0\u05C3\t\n1\t1\t2\t\u05D2\u05B8\u05D3\u05C3\t\n");
     if (accents) WriteFile(dir + "/accents.tsv", *accents);
-    const std::string out = dir + "/out";
-    mkdir(out.c_str(), 0700);
-    const std::string command =
-        std::string("'") + VELLORA_BOOKC_EXE + "' --source '" + dir + "' --out '" + out + "' 2>&1";
-    DriveResult r;
-    FILE* p = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while (p && (n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int status = p ? pclose(p) : -1;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunBookCompiler(dir);
 }
 
 }   // namespace

@@ -348,20 +348,6 @@ void WriteSmallBook(const std::string& dir) {
     WriteFile(dir + "/accents.tsv", accents);
 }
 
-DriveResult RunCompiler(const std::string& dir) {
-    const std::string out = dir + "/out";
-    std::string command = std::string("'") + VELLORA_BOOKC_EXE + "' --source '" + dir + "' --out '" + out + "' 2>&1";
-    mkdir(out.c_str(), 0700);
-    DriveResult r;
-    FILE* p = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while (p && (n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-    const int status = p ? pclose(p) : -1;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 }   // namespace
 
 // Each fault of portions.tsv stops the compiler with the file, the line and what is wrong; a sound
@@ -395,7 +381,7 @@ TEST(Portions, CompilerNamesTheBadLine) {
         const std::string dir = MakeTempDir();
         WriteSmallBook(dir);
         WriteFile(dir + "/portions.tsv", c.portions);
-        const DriveResult r = RunCompiler(dir);
+        const DriveResult r = RunBookCompiler(dir);
         EXPECT_EQ(r.exitCode, 1) << r.out;
         if (c.expected) {
             EXPECT_NE(r.out.find(dir + "/" + c.expected), std::string::npos) << "expected: " << c.expected << "\n"
@@ -409,7 +395,7 @@ TEST(Portions, CompilerNamesTheBadLine) {
     const std::string dir = MakeTempDir();
     WriteSmallBook(dir);
     WriteFile(dir + "/text.tsv", ReadFile(dir + "/text.tsv") + "1\t2\t5\t\u05D0\u05B8\u05D1\u05C3\tX\n");
-    const DriveResult r = RunCompiler(dir);
+    const DriveResult r = RunBookCompiler(dir);
     EXPECT_NE(r.out.find("text.tsv:9: para must be P, S or empty"), std::string::npos) << r.out;
 }
 
