@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "book/reference.h"
+#include "book/scroll.h"
+#include "core/strings.h"
+#include "text/bookcode.h"
 #include "text/glyphs.h"
 #include "text/logical.h"
 #include "text/marks.h"
@@ -318,6 +322,21 @@ int PositionOf(const uint8_t* text, const std::vector<VerseLineRec>& lines, uint
 
 }   // namespace
 
+// With the points shown, the letters the scroll writes for the verse's words read otherwise, after the
+// verse, for a screen reader (the page marks the words with a small circle).
+static std::u16string KetivNotes(const ReadingView* view, const uint8_t* record) {
+    std::u16string notes;
+    if (ScrollShown()) return notes;
+    const int verse = VerseOfRecord(record);
+    for (const ScrollKetiv& k : BookScrollLayer().Ketiv) {
+        if (k.Chapter != view->Chapter || k.Verse != verse) continue;
+        std::u16string written;
+        for (int i = 0; i < k.Length; ++i) written += char16_t(u'\u05D0' + (k.Letters[i] - kFirstLetterCode));
+        notes += u' ' + UiFormat(IdsNameKetiv, {written.c_str()});
+    }
+    return notes;
+}
+
 bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
     *out = ReadingTextRec{};
     if (!view || !view->Text) return false;
@@ -347,6 +366,7 @@ bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
         if (!out->Text.empty()) out->Text += u'\n';
         lines.push_back(VerseLineRec{r, out->Text.size(), number, end, name.size()});
         out->Text += words.empty() ? name : name + u' ' + words;
+        out->Text += KetivNotes(view, r);
     }
     // The caret: at a highlighted match's first code in reading order, else where the top line starts.
     int caret = -1;
