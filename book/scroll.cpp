@@ -85,7 +85,8 @@ std::vector<uint8_t> DotsOfVerse(const uint8_t* storedText, uint32_t length, con
     for (size_t j = 0; j < shown.Codes.size(); ++j) {
         const uint8_t c = shown.Codes[j];
         if (c == ' ') number = false;
-        const bool bracketed = j > 0 && j + 1 < shown.Codes.size() && shown.Codes[j - 1] == '[' && shown.Codes[j + 1] == ']';
+        const bool bracketed =
+            j > 0 && j + 1 < shown.Codes.size() && shown.Codes[j - 1] == '[' && shown.Codes[j + 1] == ']';
         if (!number && IsLetterCode(c) && !bracketed) shownLetter[j] = letters++;
     }
     MarkReader reader{marks};

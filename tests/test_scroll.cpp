@@ -27,7 +27,8 @@ namespace {
 
 // One book of one chapter of two verses: "אָב־בָּא ׀ גַּד׃" and "דָּג הוּא׃", the second's הוּא written היא.
 struct SmallBook {
-    std::string scroll = "1\t1\t1\t\u05D0\u05D1 \u05D1\u05D0 \u05D2\u05D3\t\n1\t1\t2\t\u05D3\u05D2 \u05D4\u05D9\u05D0\t\n";
+    std::string scroll =
+        "1\t1\t1\t\u05D0\u05D1 \u05D1\u05D0 \u05D2\u05D3\t\n1\t1\t2\t\u05D3\u05D2 \u05D4\u05D9\u05D0\t\n";
     std::string ketiv = "1\t1\t2\t2\t\u05D4\u05D5\u05BC\u05D0\t\u05D4\u05D9\u05D0\n";
     std::string accents;   // empty: the verses of text.tsv without marks
     bool withScroll = true;
@@ -86,15 +87,17 @@ TEST(Scroll, CompilerNamesTheBadLine) {
     } cases[] = {
         {"sound", sound, nullptr},
         {"missing", Missing(), "scroll.tsv:0: cannot be read"},
-        {"the read form kept", With("1\t1\t1\t\u05D0\u05D1 \u05D1\u05D0 \u05D2\u05D3\t\n1\t1\t2\t\u05D3\u05D2 \u05D4\u05D5\u05D0\t\n"),
+        {"the read form kept",
+         With("1\t1\t1\t\u05D0\u05D1 \u05D1\u05D0 \u05D2\u05D3\t\n1\t1\t2\t\u05D3\u05D2 \u05D4\u05D5\u05D0\t\n"),
          "scroll.tsv:2: Gen 1:2: not the verse of text.tsv with its written forms (they part at character 5)"},
         {"the maqaf kept", With("1\t1\t1\t\u05D0\u05D1\u05BE\u05D1\u05D0 \u05D2\u05D3\t\n" + verse2),
          "scroll.tsv:1: Gen 1:1: not the verse of text.tsv with its written forms (they part at character 3)"},
         {"the paseq kept", With("1\t1\t1\t\u05D0\u05D1 \u05D1\u05D0 \u05C0 \u05D2\u05D3\t\n" + verse2),
          "scroll.tsv:1: Gen 1:1: not the verse"},
         {"an upper dot lost",
-         With("", "", "1\t1\t1\t\u05D0\u05B8\u05D1\u05C4\u05BE\u05D1\u05BC\u05B8\u05D0 \u05C0 \u05D2\u05BC\u05B7\u05D3\u05C3\n"
-                     "1\t1\t2\t\u05D3\u05BC\u05B8\u05D2 \u05D4\u05D5\u05BC\u05D0\u05C3\n"),
+         With("", "",
+              "1\t1\t1\t\u05D0\u05B8\u05D1\u05C4\u05BE\u05D1\u05BC\u05B8\u05D0 \u05C0 \u05D2\u05BC\u05B7\u05D3\u05C3\n"
+              "1\t1\t2\t\u05D3\u05BC\u05B8\u05D2 \u05D4\u05D5\u05BC\u05D0\u05C3\n"),
          "scroll.tsv:1: Gen 1:1: not the verse of text.tsv with its written forms (they part at character 3)"},
         {"a large letter beyond the verse", With("1\t1\t1\t\u05D0\u05D1 \u05D1\u05D0 \u05D2\u05D3\t7\n" + verse2),
          "scroll.tsv:1: Gen 1:1: large letters are numbers among the verse's letters"},
@@ -139,9 +142,9 @@ TEST(Scroll, VerseAsTheScrollWritesIt) {
     const uint8_t alef = L(u'\u05D0'), bet = L(u'\u05D1'), gimel = L(u'\u05D2'), dalet = L(u'\u05D3'),
                   he = L(u'\u05D4'), yod = L(u'\u05D9'), nun = L(u'\u05E0');
     ScrollLayer layer;
-    layer.Ketiv.push_back({1, 2, 2, 1, 3, {he, yod, alef}});         // 1:2 word 2: one for one
+    layer.Ketiv.push_back({1, 2, 2, 1, 3, {he, yod, alef}});           // 1:2 word 2: one for one
     layer.Ketiv.push_back({1, 3, 1, 2, 4, {bet, gimel, dalet, he}});   // 1:3 words 1-2 written as one
-    layer.Ketiv.push_back({1, 4, 2, 1, 1, {dalet}});                  // 1:4 word 2, after a nun hafukha
+    layer.Ketiv.push_back({1, 4, 2, 1, 1, {dalet}});                   // 1:4 word 2, after a nun hafukha
     struct Case {
         const char* what;
         int verse;
@@ -151,10 +154,14 @@ TEST(Scroll, VerseAsTheScrollWritesIt) {
     } cases[] = {
         {"points, maqaf, paseq and sof pasuq",
          1,
-         {alef, ' ', alef, kQamats, bet, '-', kBetDagesh, kQamats, alef, ' ', '|', ' ', kGimelDagesh, kPatah, dalet, ':'},
+         {alef, ' ', alef, kQamats, bet, '-', kBetDagesh, kQamats, alef, ' ', '|', ' ', kGimelDagesh, kPatah, dalet,
+          ':'},
          {alef, ' ', alef, bet, ' ', bet, alef, ' ', gimel, dalet},
          {0, 1, 2, 4, 5, 6, 8, 11, 12, 14}},
-        {"a written form", 2, {alef, ' ', dalet, ' ', he, kVavDagesh, alef, ':'}, {alef, ' ', dalet, ' ', he, yod, alef},
+        {"a written form",
+         2,
+         {alef, ' ', dalet, ' ', he, kVavDagesh, alef, ':'},
+         {alef, ' ', dalet, ' ', he, yod, alef},
          {0, 1, 2, 3, 4, 4, 4}},
         {"one written word read as two",
          3,
@@ -254,8 +261,7 @@ TEST(Scroll, RealBookShowsTheScrollsLetters) {
         const auto& verses = shown[size_t(ReaderChapter(std::stoi(row[0]), std::stoi(row[1])))];
         const size_t verse = size_t(std::stoi(row[2]));
         ASSERT_LT(verse, verses.size());
-        if (verses[verse] != want && ++differing <= 5)
-            ADD_FAILURE() << row[0] << " " << row[1] << ":" << row[2];
+        if (verses[verse] != want && ++differing <= 5) ADD_FAILURE() << row[0] << " " << row[1] << ":" << row[2];
     }
     EXPECT_EQ(differing, 0);
 }
@@ -289,4 +295,39 @@ TEST(Scroll, RealBookWritesTheKetiv) {
         EXPECT_TRUE(here) << "search finds the written word";
     }
     EXPECT_EQ(joined, 3);
+}
+
+// Switching the points keeps the place on top: every word's start in the stored text moves to a code of
+// the scroll's form and back to itself (the second word of one written word read as two goes to the word
+// after the written one), over the whole book.
+TEST(Scroll, PlacesMoveBetweenTheForms) {
+    int words = 0, secondOfTwo = 0;
+    for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
+        uint8_t* stored = LoadStoredChapter(chapter, nullptr);
+        ASSERT_NE(stored, nullptr);
+        uint32_t index = 0;
+        int verse = 0;
+        for (const uint8_t* r = stored; !IsStreamEnd(r); r = NextRecord(r), ++index) {
+            if (RecordSecondByte(r) != BodySecondByte) continue;
+            ++verse;
+            const uint32_t length = RecordTextLength(r);
+            const auto ranges = ReadWordRanges(RecordText(r), length);
+            for (size_t n = 0; n < ranges.size(); ++n) {
+                const uint32_t start = length - ranges[n].second;   // the word's first code in reading order
+                const uint32_t place = index << 16 | start;
+                const uint32_t back = StoredPlaceOfScroll(stored, chapter, ScrollPlaceOfStored(stored, chapter, place));
+                const ScrollKetiv* k = KetivOfReadWord(BookScrollLayer(), chapter, verse, int(n) + 1);
+                ++words;
+                if (k && k->ReadWords == 2 && k->Word == int(n)) {
+                    ++secondOfTwo;
+                    EXPECT_GT(back, place) << chapter << ":" << verse;
+                } else if (back != place) {
+                    ADD_FAILURE() << "chapter " << chapter << " verse " << verse << " word " << n + 1;
+                }
+            }
+        }
+        free(stored);
+    }
+    EXPECT_GT(words, 0);
+    EXPECT_GT(secondOfTwo, 0) << "no written word read as two";
 }
