@@ -17,9 +17,11 @@
 #include "search/findall.h"
 #include "search/findnext.h"
 #include "tests/support.h"
+#include "tests/view_fixture.h"
 #include "text/bookcode.h"
 #include "text/logical.h"
 #include "text/marks.h"
+#include "view/reading_text.h"
 
 namespace {
 
@@ -330,4 +332,27 @@ TEST(Scroll, PlacesMoveBetweenTheForms) {
     }
     EXPECT_GT(words, 0);
     EXPECT_GT(secondOfTwo, 0) << "no written word read as two";
+}
+
+// A screen reader hears the pointed text whatever the page shows (speech engines need the points), and
+// after a verse the letters the scroll writes for a word read otherwise.
+TEST(Scroll, ScreenReaderHearsTheWrittenForm) {
+    if (!kBookIsReal) GTEST_SKIP() << "built with the sample book";
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "points hidden" : "points shown");
+        AppStateScope scope;
+        AppState.Font = FontSettings{};
+        AppState.Font.FontAsciiBase = kBaseUnicode;
+        AppState.HidePoints = hidden;
+        fixture::ViewOnCanvas page(10, 10, 600, 4000, 400);
+        page.view->Chapter = 8;
+        ASSERT_EQ(LayoutChapter(page.view, LoadChapter(8, nullptr), 1), ViewOk);
+        ReadingTextRec read;
+        ASSERT_TRUE(ChapterReadingText(page.view, &read));
+        const size_t verse = read.Text.find(u"\nיז ");
+        ASSERT_NE(verse, std::u16string::npos);
+        const std::u16string line = read.Text.substr(verse + 1, read.Text.find(u'\n', verse + 1) - verse - 1);
+        EXPECT_NE(line.find(u"הַיְצֵא"), std::u16string::npos) << "the read form, pointed";
+        EXPECT_NE(line.find(u"(written הוצא)"), std::u16string::npos) << "the written form after the verse";
+    }
 }
