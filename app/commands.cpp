@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "view/view.h"
 #include "book/store.h"
+#include "book/scroll.h"
 #include "book/bookmarks.h"
 #include "book/choose_article.h"
 #include "search/findnext.h"
@@ -110,6 +111,24 @@ void ToggleDivisions(HWND window) {
 
 void UpdateHidePointsCheck() { SetMenuCheck(MenuBar(), false, CmdHidePoints, AppState.HidePoints ? 1 : 0); }
 
+// The page's chapter in the form now shown (the scroll's letters or the stored text), the same code on top.
+static void ReloadShownChapter() {
+    ReadingView* view = AppState.View;
+    const uint16_t chapter = AppState.CurrentChapter;
+    if (!view || !view->Text) return;
+    uint8_t* stored = LoadStoredChapter(chapter, nullptr);
+    uint8_t* text = stored ? LoadChapter(chapter, nullptr) : nullptr;
+    if (!text) {
+        free(stored);
+        return;
+    }
+    const uint32_t place = TopPlace(view);
+    const uint32_t moved =
+        ScrollShown() ? ScrollPlaceOfStored(stored, chapter, place) : StoredPlaceOfScroll(stored, chapter, place);
+    free(stored);
+    if (LayoutBookChapter(view, chapter, text) == ViewOk) ShowPlace(view, moved);
+}
+
 // The letters alone, or with their points again: every width changes, so the page is laid out anew with
 // the same place on top. A font that has the letters but not the points keeps them hidden.
 static void ToggleHidePoints(HWND window) {
@@ -121,6 +140,8 @@ static void ToggleHidePoints(HWND window) {
     }
     AppState.HidePoints = hide;
     UpdateHidePointsCheck();
+    ReloadShownChapter();
+    SearchHitListAgain();
     ApplyViewFont(window);
     SaveSettingsNow();
 }

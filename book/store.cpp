@@ -1,5 +1,6 @@
 // Chapter store: compiled-in resources read in place, expanded with the PalmDoc byte scheme.
 #include "book/store.h"
+#include "book/scroll.h"
 #include "core/strings.h"
 #include <bit>
 #include <cstdlib>
@@ -27,7 +28,7 @@ bool ReadContainer(const uint8_t* bytes, uint32_t size, CompressedBlock* block, 
     return true;
 }
 
-uint8_t* LoadChapter(int32_t chapter, int32_t* error, uint32_t* outSize) {
+uint8_t* LoadStoredChapter(int32_t chapter, int32_t* error, uint32_t* outSize) {
     if (chapter < 1) return nullptr;
     uint32_t id = (uint32_t(chapter) + kChapterResourceBase) & 0xFFFF;
     HRSRC resource = FindResourceW(AppState.Instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(RT_RCDATA));
@@ -39,6 +40,19 @@ uint8_t* LoadChapter(int32_t chapter, int32_t* error, uint32_t* outSize) {
     if (!ReadContainer(bytes, size, &block, error)) return nullptr;
     uint8_t* text = UnCompress(&block, error);
     if (text && outSize) *outSize = block.ExpandedSize + 2;
+    return text;
+}
+
+uint8_t* LoadChapter(int32_t chapter, int32_t* error, uint32_t* outSize) {
+    uint8_t* text = LoadStoredChapter(chapter, error, outSize);
+    // Every reader of a chapter (the page, copy, search) sees what is shown: with the points hidden, the
+    // scroll's letters.
+    if (text && chapter <= kChapterCount && ScrollShown()) {
+        uint8_t* scroll = ScrollChapter(text, chapter, BookScrollLayer(), outSize);
+        free(text);
+        if (!scroll) SetError(error, StoreLoadFailed);
+        return scroll;
+    }
     return text;
 }
 

@@ -32,7 +32,10 @@ struct CompressedBlock {
 // The expanded chapter (or table of contents) followed by two zero bytes, or nullptr. On failure *error
 // (when given) receives a StoreError; a chapter below 1 fails without a code. *outSize (when given)
 // receives the size of the whole buffer, the two zero bytes included.
+// While the scroll's letters are shown (book/scroll.h), a chapter comes in their form.
 uint8_t* LoadChapter(int32_t chapter, int32_t* error, uint32_t* outSize = nullptr);
+// The chapter (or resource) as stored, whatever is shown.
+uint8_t* LoadStoredChapter(int32_t chapter, int32_t* error, uint32_t* outSize = nullptr);
 
 // Expands one block into a new buffer of ExpandedSize + 2 bytes (the text, then zeros). Damaged data is
 // refused with StoreSizeMismatch and the message box "UnCompress() buffer error!".

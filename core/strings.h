@@ -28,6 +28,7 @@ enum UiString : UINT {
     IdsNameErase,   // the on-screen keyboard's fourth row
     IdsNameMaqaf,
     IdsNameAnyLetter,
+    IdsNameKetiv,   // %1: the letters a scroll writes for a word read otherwise
     IdsNameAnyLetters,
     // Go To and references
     IdsGoToCaption = 1100,

@@ -647,6 +647,12 @@ void SetHitListPattern(const uint8_t* pattern) {
     if (HitList.Box && memcmp(BoxPattern().data(), pattern, kPatternBytes) != 0) ShowPatternInBox();
 }
 
+void SearchHitListAgain() {
+    if (!HitList.Window) return;
+    FreeExpandedBook(&HitList.Expanded);   // expanded in the form shown before
+    Search();
+}
+
 void PlaceHitList(int width, int height, int top, RECT* list, RECT* text) {
     if (width >= height && width >= 640) {
         const int listWidth = std::clamp(width * 2 / 5, std::min(240, width / 2), std::max(width / 2, width - 360));

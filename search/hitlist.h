@@ -18,6 +18,8 @@ bool HitListIsOpen();
 HWND HitListWindow();
 // A pattern as it is typed: the rows follow it at once when it differs from the list's.
 void SetHitListPattern(const uint8_t* pattern);
+// The chapters are shown in another form (the points hidden or shown): an open list searches them again.
+void SearchHitListAgain();
 // The pane's place in a main window client area of that size whose text starts below `top` (the
 // command bar), and what is left for the text: beside the text in a wide window, below it otherwise.
 void PlaceHitList(int width, int height, int top, RECT* list, RECT* text);

@@ -201,6 +201,8 @@ DriveResult CompileWithAccents(const std::string* accents) {
     WriteFile(dir + "/text.tsv",
               "1\t1\t1\t\u05D0\u05B8\u05D1 \u05D1\u05B8\u05D0\u05C3\t\n1\t1\t2\t\u05D2\u05B8\u05D3\u05C3\t\n");
     if (accents) WriteFile(dir + "/accents.tsv", *accents);
+    WriteFile(dir + "/scroll.tsv", "1\t1\t1\t\u05D0\u05D1 \u05D1\u05D0\t\n1\t1\t2\t\u05D2\u05D3\t\n");
+    WriteFile(dir + "/ketiv.tsv", "");
     return RunBookCompiler(dir);
 }
 

@@ -155,19 +155,24 @@ TEST(Book, EveryChapterIsTitlesThenVerses) {
 }
 
 // The letter pairs the build wrote beside the chapters are those of each chapter as the reader expands
-// it, chapter by chapter, and they tell the chapters apart.
+// it, with the points and as the scroll writes it, chapter by chapter, and they tell the chapters apart.
 TEST(Book, LetterPairsAreThoseOfEachChapter) {
     const LetterPairs* book = BookLetterPairs();
     ASSERT_NE(book, nullptr);
     int differentFromTheFirst = 0;
+    const bool hidden = AppState.HidePoints;
     for (int chapter = 1; chapter <= 187; ++chapter) {
         SCOPED_TRACE(chapter);
-        uint32_t size = 0;
-        uint8_t* text = LoadChapter(chapter, nullptr, &size);
-        ASSERT_NE(text, nullptr);
         LetterPairs expected{};
-        AddChapterPairs(text, size, &expected);
-        free(text);
+        for (const bool scroll : {false, true}) {
+            AppState.HidePoints = scroll;
+            uint32_t size = 0;
+            uint8_t* text = LoadChapter(chapter, nullptr, &size);
+            AppState.HidePoints = hidden;
+            ASSERT_NE(text, nullptr);
+            AddChapterPairs(text, size, &expected);
+            free(text);
+        }
         EXPECT_EQ(memcmp(book[chapter].Follows, expected.Follows, sizeof expected.Follows), 0);
         differentFromTheFirst += memcmp(book[chapter].Follows, book[1].Follows, sizeof expected.Follows) != 0;
     }

@@ -323,3 +323,62 @@ TEST(Cantillation, ACopiedWordWithItsMarksFindsItself) {
             << clipboard[0] << " in verse " << verse;
     }
 }
+
+// With the points hidden the page draws the scroll's letters with their upper dots, where HarfBuzz puts
+// them on the word scroll.tsv writes (Gen 18:9 אליו, Num 3:39 ואהרן, Deut 29:28 לנו ולבנינו), in a
+// reading font and a scribal one; the cantillation switch does not matter.
+TEST(Cantillation, ScrollDotsStandWhereHarfBuzzPutsThem) {
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    if (Output("command -v hb-shape").empty()) GTEST_SKIP() << "hb-shape (libharfbuzz-bin) is not installed";
+    const VerseRef verses[] = {{"Gen 18:9", 1, 18, 9, 18}, {"Num 3:39", 4, 3, 39, 120}, {"Deut 29:28", 5, 29, 28, 182}};
+    std::map<std::string, std::string> scroll;
+    std::ifstream in(std::string(VELLORA_BOOK_SOURCE_DIR) + "/scroll.tsv");
+    for (std::string line; std::getline(in, line);) {
+        const size_t a = line.find('\t'), b = line.find('\t', a + 1), c = line.find('\t', b + 1);
+        if (c != std::string::npos) scroll[line.substr(0, c)] = line.substr(c + 1, line.find('\t', c + 1) - c - 1);
+    }
+    for (const char* family : {"Ezra SIL", "Stam Ashkenaz CLM"}) {
+        const std::string file = FontFile(family);
+        if (file.empty()) {
+            ADD_FAILURE() << family << " is not installed (fonts-sil-ezra, culmus)";
+            continue;
+        }
+        for (const VerseRef& v : verses) {
+            SCOPED_TRACE(testing::Message() << family << ", " << v.name);
+            const auto found =
+                scroll.find(std::to_string(v.book) + "\t" + std::to_string(v.chapter) + "\t" + std::to_string(v.verse));
+            ASSERT_NE(found, scroll.end());
+            AppStateScope scope;
+            AppState.Font = FontSettings{};
+            for (int i = 0; family[i]; ++i) AppState.Font.FaceName[i] = WCHAR(family[i]);
+            AppState.Font.Height = -36;
+            AppState.Font.FontAsciiBase = kBaseUnicode;
+            AppState.ShowCantillation = false;
+            AppState.HidePoints = true;
+            ViewOnCanvas page(10, 10, 1400, 9000, 400);
+            page.view->Chapter = uint16_t(v.readerChapter);
+            ASSERT_EQ(LayoutChapter(page.view, LoadChapter(v.readerChapter, nullptr), 1), ViewOk);
+            int line = 0, verse = 0;
+            for (int r = 0; r < page.view->LineCount; ++r) {
+                const LineEntry& row = page.view->Lines[r];
+                if (row.Hang != 0 && row.Division == DivisionNone && ++verse == v.verse) break;
+                line += (row.Style & StyleExtraLine) ? 2 : 1;
+            }
+            page.view->FirstLine = uint16_t(line);
+            g_recorded.clear();
+            PlatformRecordGlyphRuns(RecordRun);
+            PaintView(page.view, 1);
+            PlatformEndDrawing();
+            PlatformRecordGlyphRuns(nullptr);
+            int dotted = 0;
+            for (const std::string& word : Words(found->second)) {
+                if (word.find("\u05C4") == std::string::npos) continue;
+                ++dotted;
+                const std::vector<Glyph> want = HarfBuzzGlyphs(file, 36, word);
+                ASSERT_FALSE(want.empty()) << word;
+                EXPECT_TRUE(ViewDrew(want)) << "the word " << word;
+            }
+            EXPECT_GT(dotted, 0);
+        }
+    }
+}

@@ -337,15 +337,18 @@ namespace {
 // A small book of the compiler's own shape: one book of two chapters, four verses each.
 void WriteSmallBook(const std::string& dir) {
     WriteFile(dir + "/books.tsv", "1\t\u05D0\u05D1\t2\n");
-    std::string text, accents;
+    std::string text, accents, scroll;
     for (int c = 1; c <= 2; ++c)
         for (int v = 1; v <= 4; ++v) {
             const std::string place = "1\t" + std::to_string(c) + "\t" + std::to_string(v);
             text.append(place).append("\t\u05D0\u05B8\u05D1\u05B8\u05D0\u05C3\t\n");
             accents.append(place).append("\t\u05D0\u05B8\u05D1\u05B8\u0596\u05D0\u05C3\n");
+            scroll.append(place).append("\t\u05D0\u05D1\u05D0\t\n");
         }
     WriteFile(dir + "/text.tsv", text);
     WriteFile(dir + "/accents.tsv", accents);
+    WriteFile(dir + "/scroll.tsv", scroll);
+    WriteFile(dir + "/ketiv.tsv", "");
 }
 
 }   // namespace

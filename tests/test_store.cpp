@@ -263,17 +263,17 @@ TEST_F(StoreTest, LoadChapterFindsResourcesByNumber) {
 // Every compiled-in resource: a sound container, and data that expands to exactly its expanded size
 // using exactly its compressed size.
 TEST_F(StoreTest, EveryStoredResourceExpandsExactly) {
-    // the chapters, the table of contents, the side tables of divisions and of letter pairs, and each
-    // chapter's cantillation marks
-    ASSERT_EQ(kBookResourceCount, 377u);
-    std::vector<bool> seen(377, false);
+    // the chapters, the table of contents, the side tables of divisions, of letter pairs and of the
+    // scroll's written forms, and each chapter's cantillation marks
+    ASSERT_EQ(kBookResourceCount, 378u);
+    std::vector<bool> seen(378, false);
     for (size_t k = 0; k < kBookResourceCount; ++k) {
         const ResourceEntry& r = kBookResources[k];
         SCOPED_TRACE(r.id);
         ASSERT_EQ(r.type, RT_RCDATA);
-        const bool table = r.id >= 32765 && r.id <= 32767, marks = r.id >= 2001 && r.id <= 2187;
+        const bool table = r.id >= 32764 && r.id <= 32767, marks = r.id >= 2001 && r.id <= 2187;
         ASSERT_TRUE((r.id >= 1001 && r.id <= 1187) || table || marks);
-        size_t slot = table ? size_t(187 + 32767 - r.id) : marks ? size_t(190 + r.id - 2001) : size_t(r.id - 1001);
+        size_t slot = table ? size_t(187 + 32767 - r.id) : marks ? size_t(191 + r.id - 2001) : size_t(r.id - 1001);
         EXPECT_FALSE(seen[slot]);
         seen[slot] = true;
         auto* bytes = static_cast<const uint8_t*>(r.data);

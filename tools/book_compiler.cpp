@@ -10,6 +10,8 @@
 #include "book/letter_pairs.h"
 #include "book/portions.h"
 #include "book/records.h"
+#include "book/scroll.h"
+#include "text/bookcode.h"
 #include "book/store.h"
 #include "text/marks.h"
 #include "tools/hebrew.h"
@@ -22,6 +24,7 @@ constexpr int kChapters = 187;
 constexpr uint16_t kTocResourceId = uint16_t(TocChapterNumber + kChapterResourceBase);
 constexpr uint16_t kDivisionsResourceId = uint16_t(DivisionsChapterNumber + kChapterResourceBase);
 constexpr uint16_t kLetterPairsResourceId = uint16_t(LetterPairsChapterNumber + kChapterResourceBase);
+constexpr uint16_t kScrollResourceId = uint16_t(ScrollChapterNumber + kChapterResourceBase);
 constexpr uint32_t kMaxStored = 0xFFFF;
 const char32_t* const kChapterWord = U"\u05E4\u05E8\u05E7";   // "chapter"
 
@@ -141,13 +144,36 @@ bool BuildDivisions(const SourceText& source, std::vector<uint8_t>* out) {
     return true;
 }
 
-// The letter pairs of every chapter, from the chapter texts as the reader expands them (the format is in
+void IgnoreProblem(void*, const std::string&) {}
+
+// The verse's scroll letters as a verse record's text (the upper dots have no code and pair nothing).
+std::vector<uint8_t> ScrollRecordText(const SourceVerse& v) {
+    std::u32string letters = ScrollLetters(v);
+    std::erase(letters, char32_t(0x05C4));
+    return ToDisplayOrder(EncodeLogical(HebrewNumber(v.verse) + U' ' + letters, IgnoreProblem, nullptr));
+}
+
+// The scroll layer's entries for one verse (the format is in book/scroll.h).
+void AppendScrollEntries(std::vector<uint8_t>& t, int chapter, const SourceVerse& v) {
+    for (const SourceKetiv& k : v.ketiv) {
+        t.insert(t.end(), {uint8_t(chapter), uint8_t(v.verse), kScrollKetiv, uint8_t(k.word), uint8_t(k.readWords),
+                           uint8_t(k.written.size())});
+        for (const char32_t c : k.written) t.push_back(LetterCode(char16_t(c)));
+    }
+    for (const int letter : v.large)
+        t.insert(t.end(), {uint8_t(chapter), uint8_t(v.verse), kScrollLarge, uint8_t(letter >> 8), uint8_t(letter)});
+}
+
+// The letter pairs of every chapter, from the chapter texts as the reader expands them, and from their
+// scroll's letters, which a search finds while the points are hidden (the format is in
 // book/letter_pairs.h).
-std::vector<uint8_t> BuildLetterPairs(const std::vector<Resource>& chapters) {
+std::vector<uint8_t> BuildLetterPairs(const std::vector<Resource>& chapters, const std::vector<Resource>& scrolls) {
     std::vector<uint8_t> t = {kLetterPairsFormat, uint8_t(chapters.size())};
-    for (const Resource& r : chapters) {
+    for (size_t k = 0; k < chapters.size(); ++k) {
+        const Resource& r = chapters[k];
         LetterPairs pairs{};
         AddChapterPairs(r.text.data(), uint32_t(r.text.size()), &pairs);
+        AddChapterPairs(scrolls[k].text.data(), uint32_t(scrolls[k].text.size()), &pairs);
         for (const uint32_t row : pairs.Follows)
             for (int shift = 0; shift < 32; shift += 8) t.push_back(uint8_t(row >> shift));
     }
@@ -239,6 +265,7 @@ int main(int argc, char** argv) {
         printf("vellora_bookc: no book source given: building the SYNTHETIC SAMPLE BOOK, not the real text\n");
         source = MakeSampleBook();
         AddSampleMarks(&source);
+        AddSampleScroll(&source);
         std::string error;
         if (!CheckPortions(source, &error, "sample portions")) {
             fprintf(stderr, "vellora_bookc: %s\n", error.c_str());
@@ -248,7 +275,7 @@ int main(int argc, char** argv) {
         std::string error;
         bool found = false;
         if (!ReadBookSource(sourceDir, &source, &error) || !ReadPortions(sourceDir, &source, &found, &error) ||
-            !ReadAccents(sourceDir, &source, &error)) {
+            !ReadAccents(sourceDir, &source, &error) || !ReadScroll(sourceDir, &source, &error)) {
             fprintf(stderr, "vellora_bookc: %s\n", error.c_str());
             return 1;
         }
@@ -261,7 +288,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<Resource> resources, marks;
+    std::vector<Resource> resources, marks, scrolls;
+    Resource scrollLayer{kScrollResourceId, 1, 255, {kScrollFormat}, {}};
     Problems problems;
     size_t markCount = 0;
     size_t next = 0;
@@ -278,6 +306,7 @@ int main(int argc, char** argv) {
                        {}};
             AppendRecord(r.text, FirstTitleStyle, 0, name);
             AppendRecord(r.text, SecondTitleStyle, 0, DisplayText(ChapterTitle(c), &problems));
+            Resource scroll{0, 0, 0, {}, {}};
             size_t verses = 0;
             for (; next < source.verses.size() && source.verses[next].book == b.number &&
                    source.verses[next].chapter == c;
@@ -287,6 +316,8 @@ int main(int argc, char** argv) {
                 std::u32string line = HebrewNumber(v.verse) + U' ' + v.text;   // the number hangs
                 AppendRecord(r.text, v.paragraph == 'P' ? BodyStyleParagraphEnd : BodyStyle, BodySecondByte,
                              ToDisplayOrder(EncodeLogical(line, Report, &problems)));
+                AppendRecord(scroll.text, BodyStyle, BodySecondByte, ScrollRecordText(v));
+                AppendScrollEntries(scrollLayer.text, chapter, v);
                 const std::vector<uint8_t> verseMarks = EncodeVerseMarks(v.accented);
                 m.text.insert(m.text.end(), verseMarks.begin(), verseMarks.end());
                 for (const char32_t c : v.accented) markCount += MarkCode(c) ? 1 : 0;
@@ -304,15 +335,26 @@ int main(int argc, char** argv) {
             m.text[1] = uint8_t(verses);
             resources.push_back(std::move(r));
             marks.push_back(std::move(m));
+            scroll.text.insert(scroll.text.end(), 3, 0);
+            scrolls.push_back(std::move(scroll));
         }
     }
-    Resource pairs{kLetterPairsResourceId, 1, 255, BuildLetterPairs(resources), {}};
+    Resource pairs{kLetterPairsResourceId, 1, 255, BuildLetterPairs(resources, scrolls), {}};
+    scrollLayer.text.push_back(0);
     problems.where = "table of contents";
     resources.push_back(Resource{kTocResourceId, 1, 255, BuildToc(source, &problems), {}});
     Resource divisions{kDivisionsResourceId, 1, 255, {}, {}};
     if (!BuildDivisions(source, &divisions.text)) return 1;
     resources.push_back(std::move(divisions));
     resources.push_back(std::move(pairs));
+    size_t written = 0, large = 0;
+    for (const SourceVerse& v : source.verses) {
+        written += v.ketiv.size();
+        large += v.large.size();
+    }
+    printf("vellora_bookc: scroll layer: %zu written forms, %zu large letters, %zu bytes\n", written, large,
+           scrollLayer.text.size());
+    resources.push_back(std::move(scrollLayer));
     const size_t markResources = marks.size();
     resources.insert(resources.end(), std::make_move_iterator(marks.begin()), std::make_move_iterator(marks.end()));
 

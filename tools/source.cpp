@@ -1,5 +1,6 @@
 // Reading the tab-separated source, and the generated sample book.
 #include "tools/source.h"
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include "platform/utf8.h"
@@ -160,7 +161,7 @@ SourceText MakeSampleBook() {
                 text += U'\u05C3';
                 // Closed breaks from the verse's place, so the generator's sequence stays as it was.
                 const bool open = r.Next(8) == 0, closed = (b * 131 + c * 17 + v * 7) % 11 == 0;
-                source.verses.push_back({b, c, v, text, open ? 'P' : closed ? 'S' : char(0), {}});
+                source.verses.push_back({b, c, v, text, open ? 'P' : closed ? 'S' : char(0), {}, {}, {}});
             }
         }
     }
@@ -455,4 +456,161 @@ void AddSampleMarks(SourceText* source) {
         }
         v.accented = out;
     }
+}
+
+namespace {
+
+bool IsMaqafOrSpace(char32_t c) { return c == U' ' || c == 0x05BE; }
+
+// The verse's words as the scroll has them (letters and upper dots), split at spaces and maqaf, with
+// whether each is a counted word (a nun hafukha standing alone is none).
+struct ScrollWord {
+    std::u32string letters;
+    bool counted;
+};
+std::vector<ScrollWord> ScrollWords(const std::u32string& text) {
+    std::vector<ScrollWord> words;
+    std::u32string word;
+    auto close = [&] {
+        if (!word.empty()) words.push_back({word, word != U"\u05C6"});
+        word.clear();
+    };
+    for (char32_t c : text) {
+        if (IsMaqafOrSpace(c)) close();
+        else if (IsHebrewLetter(c) || c == 0x05C4 || c == 0x05C6) word += c;
+    }
+    close();
+    return words;
+}
+
+std::u32string WithoutUpperDots(std::u32string s) {
+    std::erase(s, char32_t(0x05C4));
+    return s;
+}
+
+int LetterCount(const std::u32string& s) {
+    int n = 0;
+    for (char32_t c : s) n += IsHebrewLetter(c) || c == 0x05C6 ? 1 : 0;
+    return n;
+}
+
+}   // namespace
+
+std::u32string ScrollLetters(const SourceVerse& v) {
+    const std::vector<ScrollWord> words = ScrollWords(v.accented.empty() ? v.text : v.accented);
+    std::u32string out;
+    int number = 0;
+    for (size_t k = 0; k < words.size(); ++k) {
+        if (!out.empty()) out += U' ';
+        if (words[k].counted) ++number;
+        const SourceKetiv* ketiv = nullptr;
+        for (const SourceKetiv& kt : v.ketiv)
+            if (words[k].counted && kt.word == number) ketiv = &kt;
+        if (!ketiv) {
+            out += words[k].letters;
+            continue;
+        }
+        out += ketiv->written;
+        const size_t skip = std::min(words.size() - 1 - k, size_t(ketiv->readWords - 1));
+        number += int(skip);
+        k += skip;
+    }
+    return out;
+}
+
+bool ReadScroll(const std::string& dir, SourceText* source, std::string* error) {
+    const std::string ketivPath = dir + "/ketiv.tsv", scrollPath = dir + "/scroll.tsv";
+    std::ifstream ketiv(ketivPath), scroll(scrollPath);
+    if (!ketiv || !scroll)
+        return Fail(error, !ketiv ? ketivPath : scrollPath, 0,
+                    "cannot be read: the real text is built with its scroll layer (ketiv.tsv and scroll.tsv beside "
+                    "text.tsv)");
+    std::string line;
+    int n = 0;
+    while (std::getline(ketiv, line)) {
+        ++n;
+        if (line.empty()) continue;
+        const auto f = SplitTabs(line);
+        int book = 0, chapter = 0, verse = 0, word = 0;
+        std::u32string qere, written;
+        if (f.size() != 6 || !ParseNumber(f[0], &book) || !ParseNumber(f[1], &chapter) || !ParseNumber(f[2], &verse) ||
+            !ParseNumber(f[3], &word) || word < 1 || !CodePointsFromUtf8Strict(f[4], &qere) ||
+            !CodePointsFromUtf8Strict(f[5], &written))
+            return Fail(error, ketivPath, n, "expected: book, chapter, verse, word, qere, ketiv");
+        SourceVerse* v = nullptr;
+        for (SourceVerse& s : source->verses)
+            if (s.book == book && s.chapter == chapter && s.verse == verse) v = &s;
+        if (!v) return Fail(error, ketivPath, n, "a verse text.tsv does not have");
+        const std::vector<ScrollWord> read = ScrollWords(qere);
+        if (read.empty() || read.size() > 2 || written.empty() || written.size() > 16 ||
+            !std::all_of(written.begin(), written.end(), IsHebrewLetter))
+            return Fail(error, ketivPath, n,
+                        VerseLabel(*v) + ": the read form must be one or two words, the written one letters");
+        // The read words must stand in the verse where the line says.
+        const std::vector<ScrollWord> words = ScrollWords(v->text);
+        std::vector<const ScrollWord*> counted;
+        for (const ScrollWord& w : words)
+            if (w.counted) counted.push_back(&w);
+        for (size_t k = 0; k < read.size(); ++k)
+            if (size_t(word) + k > counted.size() || counted[size_t(word) + k - 1]->letters != read[k].letters)
+                return Fail(
+                    error, ketivPath, n,
+                    VerseLabel(*v) + ": word " + std::to_string(word + int(k)) + " of text.tsv is not the read form");
+        v->ketiv.push_back({word, int(read.size()), written});
+    }
+    n = 0;
+    size_t next = 0;
+    while (std::getline(scroll, line)) {
+        ++n;
+        if (line.empty()) continue;
+        const auto f = SplitTabs(line);
+        int book = 0, chapter = 0, verse = 0;
+        std::u32string text;
+        if (f.size() != 5 || !ParseNumber(f[0], &book) || !ParseNumber(f[1], &chapter) || !ParseNumber(f[2], &verse) ||
+            !CodePointsFromUtf8Strict(f[3], &text))
+            return Fail(error, scrollPath, n, "expected: book, chapter, verse, text, large");
+        if (next >= source->verses.size()) return Fail(error, scrollPath, n, "a verse text.tsv does not have");
+        SourceVerse& v = source->verses[next++];
+        if (v.book != book || v.chapter != chapter || v.verse != verse)
+            return Fail(error, scrollPath, n, "expected " + VerseLabel(v) + " here, as in text.tsv");
+        const std::u32string expected = ScrollLetters(v);
+        if (text != expected) {
+            size_t at = 0;
+            while (at < text.size() && at < expected.size() && text[at] == expected[at]) ++at;
+            return Fail(error, scrollPath, n,
+                        VerseLabel(v) + ": not the verse of text.tsv with its written forms (they part at character " +
+                            std::to_string(at + 1) + ")");
+        }
+        v.large.clear();
+        for (size_t from = 0; from < f[4].size();) {
+            size_t comma = f[4].find(',', from);
+            if (comma == std::string::npos) comma = f[4].size();
+            int letter = 0;
+            if (!ParseNumber(f[4].substr(from, comma - from), &letter) || letter < 1 || letter > LetterCount(text))
+                return Fail(error, scrollPath, n,
+                            VerseLabel(v) + ": large letters are numbers among the verse's letters");
+            v.large.push_back(letter);
+            from = comma + 1;
+        }
+    }
+    if (next != source->verses.size())
+        return Fail(error, scrollPath, n, "ends before " + VerseLabel(source->verses[next]) + " of text.tsv");
+    return true;
+}
+
+void AddSampleScroll(SourceText* source) {
+    // A written form every 97th verse on its second word; one verse writes its first two words as one.
+    for (size_t k = 0; k < source->verses.size(); k += 97) {
+        SourceVerse& v = source->verses[k];
+        const std::vector<ScrollWord> words = ScrollWords(v.text);
+        if (words.size() < 3) continue;
+        if (k == 0) {
+            v.ketiv.push_back({1, 2, WithoutUpperDots(words[0].letters + words[1].letters)});
+        } else {
+            std::u32string written = WithoutUpperDots(words[1].letters);
+            written.insert(written.begin() + 1, char32_t(0x05D5));   // a vav more
+            if (written.size() <= 16) v.ketiv.push_back({2, 1, written});
+        }
+    }
+    for (size_t k = 5; k < source->verses.size(); k += 401) source->verses[k].large.push_back(1);
 }

@@ -9,11 +9,20 @@ struct SourceBook {
     int chapters;
 };
 
+// A place where the scroll writes other letters than are read (ketiv.tsv).
+struct SourceKetiv {
+    int word;                 // the first read word it replaces, from 1
+    int readWords;            // how many read words it replaces (2: one written word read as two)
+    std::u32string written;   // letters
+};
+
 struct SourceVerse {
     int book, chapter, verse;
     std::u32string text;       // pointed, logical order
     char paragraph;            // the break that follows the verse: 'P' open, 'S' closed, 0 none
     std::u32string accented;   // text with its cantillation marks (accents.tsv), logical order
+    std::vector<SourceKetiv> ketiv;
+    std::vector<int> large;   // letters written large, from 1 among the scroll's letters
 };
 
 // A weekly portion: its seven aliyot and the maftir as ranges within its book.
@@ -53,6 +62,18 @@ bool ReadAccents(const std::string& dir, SourceText* source, std::string* error)
 std::vector<uint8_t> EncodeVerseMarks(const std::u32string& accented);
 // The sample book's marks: accents, metegs and a few stacked marks put on the generated verses.
 void AddSampleMarks(SourceText* source);
+
+// Reads ketiv.tsv and scroll.tsv from dir into each verse's `ketiv` and `large`, and checks scroll.tsv
+// verse by verse against what text.tsv, the written forms and the upper dots make (ScrollLetters), and
+// each written form's read words against text.tsv. False with a message naming the file's line otherwise,
+// or when a file is missing: the real text is built with its scroll layer.
+bool ReadScroll(const std::string& dir, SourceText* source, std::string* error);
+// The verse as the scroll writes it: letters (the upper dots kept after theirs), the written forms in
+// place of the read words, words apart by one space, a nun hafukha as U+05C6.
+std::u32string ScrollLetters(const SourceVerse& v);
+// The sample book's scroll layer: written forms (one of them one written word read as two) and large
+// letters put on the generated verses.
+void AddSampleScroll(SourceText* source);
 
 // The sample book's portions: two a book, "Sample Portion A" on, each of seven aliyot and a maftir.
 void AddSamplePortions(SourceText* source);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 #include "book/accents.h"
+#include "book/scroll.h"
 #include "platform/shaped.h"
 #include "text/bookcode.h"
 #include "text/logical.h"
@@ -61,12 +62,14 @@ const uint8_t* ShownVerseMarks(const ReadingView* view, const uint8_t* record) {
     if (!view || !view->Text || !HasHangingNumber(record)) return nullptr;
     // Asked with the record's own font, as the page draws it: copy asks outside a paint too.
     HGDIOBJ previous = SelectVariant(const_cast<ReadingView*>(view), RecordStyle(record));
-    const bool draws = DrawsMarks(view->Dc);
+    // The scroll's letters carry their upper dots whatever the cantillation switch says.
+    const bool scroll = ScrollShown();
+    const bool draws = scroll ? CanShapeText(view->Dc) : DrawsMarks(view->Dc);
     SelectObject(view->Dc, previous);
     if (!draws) return nullptr;
     int verse = 0;
     for (const uint8_t* r = view->Text; !IsStreamEnd(r) && r <= record; r = NextRecord(r)) verse += HasHangingNumber(r);
-    return ChapterVerseMarks(view->Chapter, verse);
+    return scroll ? ScrollVerseDots(view->Chapter, verse) : ChapterVerseMarks(view->Chapter, verse);
 }
 
 bool FaceDrawsMarks(const WCHAR* face) {

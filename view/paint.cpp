@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <vector>
 #include "core/palette.h"
+#include "book/reference.h"
+#include "book/scroll.h"
 #include <cstring>
 #include "platform/shaped.h"
 #include "text/glyphs.h"
@@ -241,6 +243,30 @@ void PaintParagraphMark(ReadingView* view, const LineEntry& row, int y) {
     SetTextColor(view->Dc, old);
 }
 
+// A small circle after each word of the row read otherwise than the scroll writes it (the ketiv), as printed
+// editions mark it; the written letters are in the screen reader's text.
+void PaintKetivSigns(ReadingView* view, const LineEntry& row, const uint8_t* record, int y) {
+    if (ScrollShown() || !(row.Style & StyleRightToLeft) || IsStreamEnd(record)) return;
+    const ScrollLayer& layer = BookScrollLayer();
+    const int verse = VerseOfRecord(record);
+    const auto here = [&](const ScrollKetiv& k) { return k.Chapter == view->Chapter && k.Verse == verse; };
+    if (!verse || std::none_of(layer.Ketiv.begin(), layer.Ketiv.end(), here)) return;
+    const uint16_t textStart = RecordOffset(view->Text, RecordText(record));
+    const int32_t rowFrom = int32_t(row.Offset - textStart);
+    const auto words = ReadWordRanges(RecordText(record), RecordTextLength(record));
+    static const WCHAR kSign[] = u"\u00B0";
+    SIZE sign{};
+    GetTextExtentExPointW(view->Dc, kSign, 1, 0, nullptr, nullptr, &sign);
+    const COLORREF old = SetTextColor(view->Dc, Colours().ParagraphMark);
+    for (size_t n = 0; n < words.size(); ++n) {
+        const int32_t from = words[n].first - rowFrom, to = words[n].second - rowFrom;
+        if (from < 0 || to > row.Count || !KetivOfReadWord(layer, view->Chapter, verse, int(n) + 1)) continue;
+        const int x = PartX(view, view->Text + row.Offset, row.X, row.Width, from, to - from);
+        ExtTextOutW(view->Dc, x - sign.cx, y, 0, nullptr, kSign, 1, nullptr);
+    }
+    SetTextColor(view->Dc, old);
+}
+
 // The record a row belongs to, walking on from the record of the row before.
 const uint8_t* RecordOfRow(const uint8_t* text, const uint8_t* record, const LineEntry& row) {
     while (!IsStreamEnd(record) && text + row.Offset > RecordText(record) + RecordTextLength(record))
@@ -290,6 +316,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
                 PaintDivisionRow(view, *row, y);
             } else {
                 PaintTextRow(view, *row, record, y, selFrom, selTo);
+                PaintKetivSigns(view, *row, record, y);
                 if (row->Mark) PaintParagraphMark(view, *row, y);
             }
         }

@@ -9,6 +9,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "book/reference.h"
+#include "book/scroll.h"
+#include "book/store.h"
+#include "core/strings.h"
+#include "text/bookcode.h"
 #include "text/glyphs.h"
 #include "text/logical.h"
 #include "text/marks.h"
@@ -318,21 +323,59 @@ int PositionOf(const uint8_t* text, const std::vector<VerseLineRec>& lines, uint
 
 }   // namespace
 
+// The letters the scroll writes for the verse's words read otherwise, after the verse, for a screen reader
+// (the page marks the words with a small circle while the points are shown).
+static std::u16string KetivNotes(const ReadingView* view, const uint8_t* record) {
+    std::u16string notes;
+    const int verse = VerseOfRecord(record);
+    for (const ScrollKetiv& k : BookScrollLayer().Ketiv) {
+        if (k.Chapter != view->Chapter || k.Verse != verse) continue;
+        std::u16string written;
+        for (int i = 0; i < k.Length; ++i) written += char16_t(u'\u05D0' + (k.Letters[i] - kFirstLetterCode));
+        notes += u' ' + UiFormat(IdsNameKetiv, {written.c_str()});
+    }
+    return notes;
+}
+
+// A code of the page's text (the scroll's form) as the code of the stored text it stands for.
+static uint16_t StoredOffsetOf(const ReadingView* view, const uint8_t* stored, uint16_t offset) {
+    uint32_t index = 0;
+    const uint8_t* s = stored;
+    for (const uint8_t* r = view->Text; !IsStreamEnd(r) && !IsStreamEnd(s);
+         r = NextRecord(r), s = NextRecord(s), ++index) {
+        const uint16_t start = RecordOffset(view->Text, RecordText(r));
+        const uint32_t length = RecordTextLength(r);
+        if (offset < start || offset >= start + length) continue;
+        const uint32_t reading = length - 1 - (offset - start);
+        const uint32_t moved = StoredPlaceOfScroll(stored, view->Chapter, index << 16 | reading) & 0xFFFF;
+        const uint32_t storedLength = RecordTextLength(s);
+        const uint32_t at = moved < storedLength ? storedLength - 1 - moved : 0;
+        return uint16_t(RecordOffset(stored, RecordText(s)) + at);
+    }
+    return offset;
+}
+
 bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
     *out = ReadingTextRec{};
     if (!view || !view->Text) return false;
-    const uint8_t* text = view->Text;
+    // The stored text is read out while the page shows the scroll's letters: speech engines need the
+    // points to pronounce a word.
+    uint8_t* stored = ScrollShown() ? LoadStoredChapter(view->Chapter, nullptr) : nullptr;
+    const uint8_t* text = stored ? stored : view->Text;
+    const auto spoken = [&](uint16_t offset) { return stored ? StoredOffsetOf(view, stored, offset) : offset; };
     std::vector<VerseLineRec> lines;
     const uint8_t* top = nullptr;
-    const uint32_t place = TopPlace(view);
+    const uint32_t place = stored ? StoredPlaceOfScroll(stored, view->Chapter, TopPlace(view)) : TopPlace(view);
     uint32_t index = 0;
-    for (const uint8_t* r = text; !IsStreamEnd(r); r = NextRecord(r), ++index) {
+    const uint8_t* shown = view->Text;
+    for (const uint8_t* r = text; !IsStreamEnd(r) && !IsStreamEnd(shown);
+         r = NextRecord(r), shown = NextRecord(shown), ++index) {
         if (index == place >> 16) top = r;
         const uint16_t number = VerseNumberStart(text, r);
         if (!number) continue;
         // The portion's heading and the aliyah's name the page shows before the verse, each a line of its
         // own, so a reader hears where a portion or an aliyah begins.
-        const uint16_t body = BodyStart(text, r);
+        const uint16_t body = BodyStart(view->Text, shown);
         for (const LineEntry* row = view->Lines; row && row->Style != 0; ++row) {
             uint8_t codes[kDivisionCodes];
             if (row->Division == DivisionNone || row->Offset != body) continue;
@@ -347,19 +390,22 @@ bool ChapterReadingText(const ReadingView* view, ReadingTextRec* out) {
         if (!out->Text.empty()) out->Text += u'\n';
         lines.push_back(VerseLineRec{r, out->Text.size(), number, end, name.size()});
         out->Text += words.empty() ? name : name + u' ' + words;
+        out->Text += KetivNotes(view, r);
     }
     // The caret: at a highlighted match's first code in reading order, else where the top line starts.
     int caret = -1;
-    if (view->MatchStart != view->MatchEnd) caret = PositionOf(text, lines, uint16_t(view->MatchEnd - 1));
+    if (view->MatchStart != view->MatchEnd) caret = PositionOf(text, lines, spoken(uint16_t(view->MatchEnd - 1)));
     if (caret < 0 && top && (place & 0xFFFF) < RecordTextLength(top))
         caret = PositionOf(text, lines, uint16_t(BodyStart(text, top) + RecordTextLength(top) - 1 - (place & 0xFFFF)));
     out->Caret = std::max(caret, 0);
     out->SelectionStart = out->SelectionEnd = out->Caret;
     if (HasSelection(view)) {
-        const int first = PositionOf(text, lines, view->SelFirst);
-        const int last = PositionOf(text, lines, view->SelLast);
+        const int first = PositionOf(text, lines, spoken(view->SelFirst));
+        const uint16_t lastCode = spoken(view->SelLast);
+        const int last = PositionOf(text, lines, lastCode);
         out->SelectionStart = std::max(first, 0);
-        out->SelectionEnd = last < 0 ? out->SelectionStart : last + int(Pointed(text + view->SelLast, 1, true).size());
+        out->SelectionEnd = last < 0 ? out->SelectionStart : last + int(Pointed(text + lastCode, 1, true).size());
     }
+    free(stored);
     return true;
 }
