@@ -109,23 +109,35 @@ void RunPart(const ReadingView* view, const uint8_t* run, int32_t count, uint16_
     *e = int32_t(std::clamp<ptrdiff_t>(to - at, 0, count));
 }
 
+// A row's line [Y, Y + H) and the cell its text is centred in: the line less the room the marks take above
+// and below it, so that the marks' reach on each side is the line's own.
+struct RowBand {
+    int Y, H;
+    int TextY, TextH;
+};
+
+RowBand BandOf(HDC dc, int y, int h) {
+    const MarksReach room = MarksRoom(dc);
+    return RowBand{y, h, y + room.Above, h - room.Above - room.Below};
+}
+
 // Draws the codes [a, b) of a run whose words carry marks: a word with marks shaped whole, its reading
 // start at the right end of the place the run gives it and clipped to [a, b) when only part of it is
 // there; a word without marks as the page draws it without them.
-void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words, const uint8_t* run, int x, int y,
-                      int w, int h, int32_t a, int32_t b) {
+void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words, const uint8_t* run, int x,
+                      const RowBand& band, int w, int32_t a, int32_t b) {
     HDC dc = view->Dc;
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
-    const int top = y + (h - tm.tmHeight) / 2;   // the cell centred in its line, as the glyph runs centre theirs
+    const int top = band.TextY + (band.TextH - tm.tmHeight) / 2;   // centred in the cell, as the glyph runs are
     const int partX = PartX(view, run, x, w, a, b - a);
-    const RECT clip{partX, y - 1, partX + TableWidth(view, run + a, b - a), y + h + 1};
+    const RECT clip{partX, band.Y - 1, partX + TableWidth(view, run + a, b - a), band.Y + band.H + 1};
     for (const AccentedWord& word : words) {
         const int32_t from = std::max(word.From, a), to = std::min(word.To, b);
         if (from >= to) continue;
         if (word.Text.empty()) {
-            DrawTextRun(dc, view->Widths, run + from, to - from, PartX(view, run, x, w, from, to - from), y,
-                        TableWidth(view, run + from, to - from), h);
+            DrawTextRun(dc, view->Widths, run + from, to - from, PartX(view, run, x, w, from, to - from), band.TextY,
+                        TableWidth(view, run + from, to - from), band.TextH);
             continue;
         }
         const int right = PartX(view, run, x, w, word.From, word.To - word.From) +
@@ -138,14 +150,14 @@ void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words,
 // Draws count codes of a run into [x, x + w) in the colour plain; the codes inside the match go blue on a
 // yellow box, and the selected ones white on the selection colour (over the match), each box one pixel
 // beyond the line above and below. Each code is drawn once, at the place the whole run gives it.
-void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y, int w, int h, const RunMarks& marks,
-             COLORREF plain, const std::vector<AccentedWord>* words = nullptr) {
+void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, const RowBand& band, int w,
+             const RunMarks& marks, COLORREF plain, const std::vector<AccentedWord>* words = nullptr) {
     HDC dc = view->Dc;
     const COLORREF oldText = SetTextColor(dc, plain);
     const bool matched = marks.MatchFrom < marks.MatchTo, selected = marks.SelFrom < marks.SelTo;
     if (!matched && !selected) {
-        if (words) DrawAccentedPart(view, *words, run, x, y, w, h, 0, count);
-        else DrawTextRun(dc, view->Widths, run, count, x, y, w, h);
+        if (words) DrawAccentedPart(view, *words, run, x, band, w, 0, count);
+        else DrawTextRun(dc, view->Widths, run, count, x, band.TextY, w, band.TextH);
         SetTextColor(dc, oldText);
         return;
     }
@@ -164,14 +176,14 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
             const int partX = PartX(view, run, x, w, a, b - a), partW = TableWidth(view, run + a, b - a);
             if (pass == 0 && k != 0) {
                 if (HBRUSH brush = CreateSolidBrush(k == 2 ? Colours().SelectionBack : Colours().MatchBack)) {
-                    RECT box{partX, y - 1, partX + partW, y + h + 1};
+                    RECT box{partX, band.Y - 1, partX + partW, band.Y + band.H + 1};
                     FillRect(dc, &box, brush);
                     DeleteObject(brush);
                 }
             } else if (pass == 1) {
                 SetTextColor(dc, k == 2 ? Colours().SelectionText : k == 1 ? Colours().MatchText : plain);
-                if (words) DrawAccentedPart(view, *words, run, x, y, w, h, a, b);
-                else DrawTextRun(dc, view->Widths, run + a, b - a, partX, y, partW, h);
+                if (words) DrawAccentedPart(view, *words, run, x, band, w, a, b);
+                else DrawTextRun(dc, view->Widths, run + a, b - a, partX, band.TextY, partW, band.TextH);
             }
         }
     }
@@ -187,6 +199,7 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record
     const bool meets = MeetsMatch(view, row);
     const COLORREF colour = GetTextColor(dc);
     const uint8_t* start = view->Text + row.Offset;
+    const RowBand band = BandOf(dc, y, row.Height);
     if (row.Hang != 0) {
         const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
         int32_t count = 0;
@@ -200,7 +213,7 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record
         const bool marked = view->MarkedWord != 0 && word - view->Text == view->MarkedWord;
         RunMarks marks{0, marked ? count : 0, 0, 0};
         RunPart(view, word, count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
-        DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? Colours().Title : colour);
+        DrawRun(view, word, count, x, band, w, marks, meets ? Colours().Title : colour);
         if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
     }
     RunMarks marks{0, 0, 0, 0};
@@ -210,9 +223,9 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record
         (row.Style & StyleRightToLeft) && !IsStreamEnd(record) ? ShownVerseMarks(view, record) : nullptr;
     if (verseMarks) {
         const std::vector<AccentedWord> words = AccentedWords(record, verseMarks, start, row.Count);
-        DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour, &words);
+        DrawRun(view, start, row.Count, row.X, band, row.Width, marks, colour, &words);
     } else {
-        DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour);
+        DrawRun(view, start, row.Count, row.X, band, row.Width, marks, colour);
     }
 }
 
@@ -225,7 +238,8 @@ void PaintDivisionRow(ReadingView* view, const LineEntry& row, int y) {
     while (from < count && TableWidth(view, codes + from, count - from) > row.Width) from++;
     const COLORREF old =
         SetTextColor(view->Dc, row.Division == DivisionLabel ? Colours().AliyahLabel : Colours().Heading);
-    DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, y, row.Width, row.Height);
+    const RowBand band = BandOf(view->Dc, y, row.Height);
+    DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, band.TextY, row.Width, band.TextH);
     SetTextColor(view->Dc, old);
 }
 
@@ -237,7 +251,8 @@ void PaintParagraphMark(ReadingView* view, const LineEntry& row, int y) {
     const int x = rightToLeft ? row.X - space - mark : row.X + row.Width + space;
     if (x < view->TextArea.Left || x + mark > view->TextArea.Left + view->TextArea.Width) return;
     const COLORREF old = SetTextColor(view->Dc, Colours().ParagraphMark);
-    DrawTextRun(view->Dc, view->Widths, codes + 1, 1, x, y, mark, row.Height);
+    const RowBand band = BandOf(view->Dc, y, row.Height);
+    DrawTextRun(view->Dc, view->Widths, codes + 1, 1, x, band.TextY, mark, band.TextH);
     SetTextColor(view->Dc, old);
 }
 
