@@ -116,11 +116,6 @@ struct RowBand {
     int TextY, TextH;
 };
 
-RowBand BandOf(HDC dc, int y, int h) {
-    const MarksReach room = MarksRoom(dc);
-    return RowBand{y, h, y + room.Above, h - room.Above - room.Below};
-}
-
 // Draws the codes [a, b) of a run whose words carry marks: a word with marks shaped whole, its reading
 // start at the right end of the place the run gives it and clipped to [a, b) when only part of it is
 // there; a word without marks as the page draws it without them.
@@ -193,13 +188,12 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, const 
 // A row's text: its hanging word (blue when the row meets the match; blue on a yellow box when it is the
 // marked verse number) and its measured part, with the selected codes of its record [selFrom, selTo)
 // marked white on the selection colour.
-void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record, int y, uint16_t selFrom,
+void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record, const RowBand& band, uint16_t selFrom,
                   uint16_t selTo) {
     HDC dc = view->Dc;
     const bool meets = MeetsMatch(view, row);
     const COLORREF colour = GetTextColor(dc);
     const uint8_t* start = view->Text + row.Offset;
-    const RowBand band = BandOf(dc, y, row.Height);
     if (row.Hang != 0) {
         const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
         int32_t count = 0;
@@ -231,27 +225,25 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record
 
 // A heading or an aliyah's name: its own text in its own colour. A text wider than the row keeps its
 // reading start, the right end.
-void PaintDivisionRow(ReadingView* view, const LineEntry& row, int y) {
+void PaintDivisionRow(ReadingView* view, const LineEntry& row, const RowBand& band) {
     uint8_t codes[kDivisionCodes];
     int32_t count = DivisionCodes(view, row, codes, kDivisionCodes);
     int32_t from = 0;
     while (from < count && TableWidth(view, codes + from, count - from) > row.Width) from++;
     const COLORREF old =
         SetTextColor(view->Dc, row.Division == DivisionLabel ? Colours().AliyahLabel : Colours().Heading);
-    const RowBand band = BandOf(view->Dc, y, row.Height);
     DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, band.TextY, row.Width, band.TextH);
     SetTextColor(view->Dc, old);
 }
 
 // "פ" or "ס" after a verse's last word, a space apart, where the layout left room for it.
-void PaintParagraphMark(ReadingView* view, const LineEntry& row, int y) {
+void PaintParagraphMark(ReadingView* view, const LineEntry& row, const RowBand& band) {
     const uint8_t codes[] = {kSpace, ParagraphMarkCode(row.Mark), 0};
     const int32_t space = TableWidth(view, codes, 1), mark = TableWidth(view, codes + 1, 1);
     const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
     const int x = rightToLeft ? row.X - space - mark : row.X + row.Width + space;
     if (x < view->TextArea.Left || x + mark > view->TextArea.Left + view->TextArea.Width) return;
     const COLORREF old = SetTextColor(view->Dc, Colours().ParagraphMark);
-    const RowBand band = BandOf(view->Dc, y, row.Height);
     DrawTextRun(view->Dc, view->Widths, codes + 1, 1, x, band.TextY, mark, band.TextH);
     SetTextColor(view->Dc, old);
 }
@@ -275,6 +267,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     const COLORREF oldColour = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectVariant(view, style | VariantSetsColour);
+    MarksReach marksRoom = MarksRoom(dc);   // of the variant in force
     if (erase) {
         // The boxes of a match, a mark or a selection reach a pixel beyond their line, so beyond the text
         // area on its first and last line: the erase takes that pixel row too, or it stays in the margin.
@@ -296,16 +289,18 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
             if ((row->Style & StyleKeyMask) != key) {
                 SelectVariant(view, row->Style | VariantSetsColour);
                 key = row->Style & StyleKeyMask;
+                marksRoom = MarksRoom(dc);
             }
+            const RowBand band{y, row->Height, y + marksRoom.Above, row->Height - marksRoom.Above - marksRoom.Below};
             if (onlyMatch) {
                 const TextAreaRec line{view->TextArea.Left, y, view->TextArea.Width, row->Height};
                 FillTextArea(dc, &line, Colours().Page);
             }
             if (division) {
-                PaintDivisionRow(view, *row, y);
+                PaintDivisionRow(view, *row, band);
             } else {
-                PaintTextRow(view, *row, record, y, selFrom, selTo);
-                if (row->Mark) PaintParagraphMark(view, *row, y);
+                PaintTextRow(view, *row, record, band, selFrom, selTo);
+                if (row->Mark) PaintParagraphMark(view, *row, band);
             }
         }
         for (int i = 0; i < DisplayLinesOf(*row); i++) {
