@@ -349,3 +349,46 @@ TEST(Cantillation, ACopiedWordWithItsMarksFindsItself) {
             << clipboard[0] << " in verse " << verse;
     }
 }
+
+// The first start prefers a face that draws the marks over one the preferred order names first, and among
+// faces that do not, keeps that order: the fonts are those the run's font configuration is given.
+TEST(Cantillation, TheFirstStartPrefersAFaceThatDrawsTheMarks) {
+    const struct {
+        std::vector<std::string> installed;
+        const char* chosen;
+    } cases[] = {{{"David CLM", "FreeSerif"}, "\"FreeSerif\""}, {{"David CLM", "DejaVu Sans"}, "\"David CLM\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const std::string dir = MakeTempDir();
+        const DriveResult r =
+            RunDrive("cancel\nstate\nclose\n", dir + "/registry.reg", dir, FontsOnly(dir, c.installed));
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(StateLine(r.out).find(std::string("font=") + c.chosen + ","), std::string::npos) << StateLine(r.out);
+    }
+}
+
+// Search and Find All find the same with the marks shown as with them hidden: the same rows, the same
+// verse opened and the same match highlighted, and F3 goes on to the same next one.
+TEST(Cantillation, SearchFindsTheSameWithTheMarksShown) {
+    if (FontFile("Ezra SIL").empty()) GTEST_SKIP() << "Ezra SIL (fonts-sil-ezra) is not installed";
+    const std::string word = kBookIsReal ? "\u05D0\u05DC\u05D4\u05D9\u05DD" : "\u05D4";
+    const std::string script =
+        "key Ctrl+Shift+F\ntype " + word + "\nstate\nkey Down\nkey Return\nstate\nkey F3\nstate\n" +
+        "key Escape\nkey Escape\nkey Ctrl+F\ntype " + word + "\nkey Return\nstate\nkey F3\nstate\nmenus\nclose\n";
+    std::vector<std::string> found[2];
+    for (int shown = 0; shown < 2; ++shown) {
+        ReaderFolder reader(
+            "\"FontName\"=\"Ezra SIL\"\n\"FontSize\"=dword:00000018\n\"ShowCantillation\"=dword:0000000" +
+            std::to_string(shown) + "\n");
+        const DriveResult r = reader.Drive(script);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.find("Cantillation\\tCtrl+Shift+K [checked]") != std::string::npos, shown == 1) << r.out;
+        ASSERT_NE(StateLine(r.out, 4), "") << r.out;
+        for (int i = 0; i < 5; ++i)
+            for (const char* field : {"list", "chapter", "verse", "match"})
+                found[shown].push_back(std::string(field) + "=" + StateFieldOf(StateLine(r.out, i), field));
+    }
+    EXPECT_EQ(found[1], found[0]);
+    EXPECT_NE(found[0][0].substr(0, 7), "list=0,") << "the pattern finds something";
+    EXPECT_NE(found[0][7], "match=0-0") << "a row opened with its match";
+}
