@@ -31,6 +31,13 @@ struct ControlKey {
     UINT command;
 };
 const ControlKey* ControlKeys(int* count);
+// A key the main window takes without Ctrl (with Alt when alt), and its command (0: a move of the view's own).
+struct WindowKey {
+    WPARAM key;
+    bool alt;
+    UINT command;
+};
+const WindowKey* WindowKeys(int* count);
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 int CreateViewAndLoad(HWND window);
 void ResizeMainWindow(HWND window, int width, int height);

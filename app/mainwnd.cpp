@@ -196,15 +196,50 @@ static bool OnControlKey(HWND window, WPARAM key) {
     return true;
 }
 
+// Keys without Ctrl, and with Alt: each the command its menu item names, or 0 for a move of the view's
+// own (scrolling, Escape), which no menu item may show.
+static const WindowKey kWindowKeys[] = {
+    {VK_RETURN, false, CmdSearchAgain},
+    {VK_F3, false, CmdSearchAgain},   // the desktop's find-again key
+    {VK_LEFT, false, CmdPreviousArticle},
+    {VK_RIGHT, false, CmdNextArticle},
+    {VK_ADD, false, CmdZoomIn},
+    {VK_SUBTRACT, false, CmdZoomOut},
+    {VK_F11, false, CmdFullScreen},
+    {VK_LEFT, true, CmdBack},   // back and forward, as in a browser
+    {VK_RIGHT, true, CmdForward},
+    {VK_HOME, false, 0},
+    {VK_END, false, 0},
+    {VK_ESCAPE, false, 0},
+    {VK_SPACE, false, 0},
+    {VK_PRIOR, false, 0},
+    {VK_NEXT, false, 0},
+    {VK_UP, false, 0},
+    {VK_DOWN, false, 0},
+};
+
+const WindowKey* WindowKeys(int* count) {
+    *count = int(std::size(kWindowKeys));
+    return kWindowKeys;
+}
+
+// The command of a key without Ctrl, or 0 when it has none.
+static UINT WindowKeyCommand(WPARAM key, bool alt) {
+    for (const WindowKey& k : kWindowKeys)
+        if (k.key == key && k.alt == alt) return k.command;
+    return 0;
+}
+
 static LRESULT OnKeyDown(HWND window, WPARAM key) {
     ReadingView* view = AppState.View;
     if (KeyIsDown(VK_CONTROL) && OnControlKey(window, key)) return 0;
+    if (const UINT command = WindowKeyCommand(key, false)) {
+        // Find-again without a pattern would ask for one: these keys then do nothing.
+        if (command != CmdSearchAgain || AppState.SearchPattern[0]) DispatchCommand(window, command);
+        return 0;
+    }
     int sign = 0;
     switch (key) {
-    case VK_RETURN:
-    case VK_F3:   // the desktop's find-again key
-        if (AppState.SearchPattern[0]) DispatchCommand(window, CmdSearchAgain);
-        return 0;
     case VK_HOME:   // the top of the chapter, and its last screen
     case VK_END:
         if (view) {
@@ -213,9 +248,6 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
             UpdateScrollBar(window);
         }
         return 0;
-    case VK_ADD: DispatchCommand(window, CmdZoomIn); return 0;
-    case VK_SUBTRACT: DispatchCommand(window, CmdZoomOut); return 0;
-    case VK_F11: DispatchCommand(window, CmdFullScreen); return 0;
     case VK_ESCAPE:
         // Escape first lets go of a selection, then of full screen, then of the Find All list.
         if (HasSelection(view)) {
@@ -232,8 +264,6 @@ static LRESULT OnKeyDown(HWND window, WPARAM key) {
     case VK_UP: sign = -1; break;
     case VK_NEXT:
     case VK_DOWN: sign = 1; break;
-    case VK_LEFT: StepChapter(window, -1); return 0;
-    case VK_RIGHT: StepChapter(window, +1); return 0;
     default: return 1;
     }
     if (!view) return 0;
@@ -480,9 +510,8 @@ static LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wp, LPARAM lp
         ShowAboutDialog(window);
         return 0;
     case WM_KEYDOWN: return OnKeyDown(window, wp);
-    case WM_SYSKEYDOWN:   // Alt+Left and Alt+Right: back and forward, as in a browser
-        if (wp == VK_LEFT) return DispatchCommand(window, CmdBack);
-        if (wp == VK_RIGHT) return DispatchCommand(window, CmdForward);
+    case WM_SYSKEYDOWN:
+        if (const UINT command = WindowKeyCommand(wp, true)) return DispatchCommand(window, command);
         if (CommandBar_OpenMenuOfKey(AppState.CommandBar, UINT(wp))) return 0;   // F10, Alt with an access key
         return DefWindowProcW(window, message, wp, lp);
     case WM_XBUTTONUP:   // the mouse's back and forward buttons

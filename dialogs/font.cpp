@@ -170,12 +170,24 @@ std::u16string ListText(HWND list, int index) {
     return text;
 }
 
+}   // namespace
+
+std::u16string FaceItemText(HWND dialog, int index) {
+    HWND list = GetDlgItem(dialog, IdFaceList);
+    const std::u16string face = ListText(list, index);
+    if (!(Coverage(list, index, face.c_str()) & FaceShows(ChosenBase(dialog)))) return face + UiText(IdsNoHebrewMark);
+    if (ChosenBase(dialog) == kBaseUnicode && FaceDrawsMarks(face.c_str())) return face + UiText(IdsDrawsMarksMark);
+    return face;
+}
+
+namespace {
+
 // A face that cannot show the chosen encoding is drawn grey and says so.
 void DrawFaceItem(HWND dialog, const DRAWITEMSTRUCT* item) {
     HWND list = item->hwndItem;
     const int index = int(item->itemID);
-    std::u16string face = ListText(list, index);
-    const bool shows = Coverage(list, index, face.c_str()) & FaceShows(ChosenBase(dialog));
+    std::u16string face = FaceItemText(dialog, index);
+    const bool shows = Coverage(list, index, ListText(list, index).c_str()) & FaceShows(ChosenBase(dialog));
     const bool selected = item->itemState & ODS_SELECTED;
     HDC dc = item->hDC;
     const PaletteRec& colours = Colours();
@@ -190,10 +202,10 @@ void DrawFaceItem(HWND dialog, const DRAWITEMSTRUCT* item) {
     GetProcessDefaultLayout(&layout);
     const bool mirrored = layout & LAYOUT_RTL;
     // A face's name reads left to right even in a right-to-left line: brackets and numbers stay in it.
-    if (mirrored) face = u"\u202A" + face + u"\u202C";
-    if (!shows) face += UiText(IdsNoHebrewMark);
-    else if (ChosenBase(dialog) == kBaseUnicode && FaceDrawsMarks(ListText(list, index).c_str()))
-        face += UiText(IdsDrawsMarksMark);
+    if (mirrored) {
+        const size_t name = size_t(SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0));
+        face = u"\u202A" + face.substr(0, name) + u"\u202C" + face.substr(name);
+    }
     // In a mirrored dialog the list reads from the right, the mark in the interface's language.
     if (mirrored) {
         RECT line{item->rcItem.left, item->rcItem.top, item->rcItem.right - 2, item->rcItem.bottom};

@@ -1,5 +1,6 @@
 // The Choose Font dialog: the reading font's face, height and Hebrew letter placement, with a preview.
 #pragma once
+#include <string>
 #include "core/state.h"
 
 constexpr int FontDialogTemplate = 105;
@@ -48,3 +49,6 @@ void WritePreview(HWND dialog, int32_t base);
 // Adds a face to the list of the dialog given as the parameter.
 int EnumFontsProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM dialog);
 void FreeFontList(HWND dialog);
+// What the face list shows for its item: the face's name, marked when it cannot show the chosen placement
+// or when it draws the cantillation marks.
+std::u16string FaceItemText(HWND dialog, int index);

@@ -131,8 +131,10 @@ void ShapedInkBeyondCell(HDC dc, LPCWSTR sample, int n, int* above, int* below) 
     for (qsizetype i = 0; i < s.glyphs.size(); ++i) {
         const QRectF ink = f->raw.pathForGlyph(s.glyphs[i]).boundingRect();
         if (ink.isEmpty()) continue;
-        top = std::min(top, f->ascent + s.offsets[i].y() + ink.top());
-        bottom = std::max(bottom, f->ascent + s.offsets[i].y() + ink.bottom());
+        // Where shaping puts the glyph, and on the baseline, where the unshaped drawing puts a point.
+        const qreal shifted = std::min<qreal>(s.offsets[i].y(), 0), sunk = std::max<qreal>(s.offsets[i].y(), 0);
+        top = std::min(top, f->ascent + shifted + ink.top());
+        bottom = std::max(bottom, f->ascent + sunk + ink.bottom());
     }
     *above = int(std::ceil(-top));
     *below = int(std::ceil(bottom - (f->ascent + f->descent)));

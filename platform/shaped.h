@@ -12,7 +12,8 @@ bool CanShapeText(HDC dc);
 int DrawShapedRightToLeft(HDC dc, LPCWSTR logical, int n, int right, int top, const RECT* clip);
 // The advance width the text has shaped, in pixels.
 int ShapedWidth(HDC dc, LPCWSTR logical, int n);
-// How far the ink of the shaped sample reaches above the DC's font's cell and below it, in whole pixels.
+// How far the ink of the shaped sample reaches above the DC's font's cell and below it, in whole pixels: each
+// glyph where shaping puts it and where the unshaped drawing does (its own place on the baseline).
 void ShapedInkBeyondCell(HDC dc, LPCWSTR sample, int n, int* above, int* below);
 // Whether the font's glyph for a character has ink: some fonts map the cantillation marks to blank glyphs.
 bool FaceInksCharacter(LPCWSTR face, WCHAR c);

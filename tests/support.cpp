@@ -1,4 +1,5 @@
 #include "support.h"
+#include <gtest/gtest.h>
 #include "view/view.h"
 #include <array>
 #include <chrono>
@@ -98,6 +99,26 @@ DriveResult RunBookCompiler(const std::string& dir) {
     const std::string out = dir + "/out";
     mkdir(out.c_str(), 0700);
     return RunCommand(std::string("'") + VELLORA_BOOKC_EXE + "' --source '" + dir + "' --out '" + out + "' 2>&1");
+}
+
+std::string FontsOnly(const std::string& dir, const std::vector<std::string>& faces) {
+    const std::string fonts = dir + "/fonts";
+    mkdir(fonts.c_str(), 0700);
+    for (const std::string& face : faces) {
+        FILE* match = popen(("fc-match -f '%{file}' '" + face + "'").c_str(), "r");
+        char path[4096] = {};
+        if (match) {
+            const size_t n = fread(path, 1, sizeof path - 1, match);
+            path[n] = 0;
+            pclose(match);
+        }
+        const std::string file = path;
+        if (!file.empty() && symlink(file.c_str(), (fonts + "/" + file.substr(file.rfind('/') + 1)).c_str()) != 0)
+            ADD_FAILURE() << "cannot link " << file;
+    }
+    WriteFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts + "</dir><cachedir>" + dir +
+                                       "/fontcache</cachedir></fontconfig>\n");
+    return "FONTCONFIG_FILE='" + dir + "/fonts.conf'";
 }
 
 DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,

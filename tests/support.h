@@ -61,6 +61,9 @@ struct DriveResult {
     std::string out;
 };
 
+// Environment for a run whose font configuration knows only the named faces (this machine's files of
+// them, as fontconfig matches each name), kept in dir.
+std::string FontsOnly(const std::string& dir, const std::vector<std::string>& faces);
 // Runs vellora-drive with the script text, the registry file at registryPath and XDG_RUNTIME_DIR runtimeDir,
 // offscreen; env (NAME=value words) comes last and wins, so it can also name another platform.
 DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,

@@ -2,6 +2,7 @@
 // (hb-shape, HarfBuzz's own tool, as the outside oracle), in fonts that draw the marks.
 #include <gtest/gtest.h>
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QString>
 #include <cmath>
@@ -27,6 +28,7 @@ using namespace fixture;
 struct Glyph {
     uint32_t id;
     double x, y;
+    double inkTop = 0, inkBottom = 0;   // on the page; equal for a glyph without ink
 };
 
 std::vector<Glyph> g_recorded;
@@ -35,8 +37,30 @@ int g_recordedPixels = 0;
 void RecordRun(const QGlyphRun& run, QRgb) {
     const auto ids = run.glyphIndexes();
     const auto at = run.positions();
-    for (qsizetype i = 0; i < ids.size(); ++i) g_recorded.push_back({ids[i], at[i].x(), at[i].y()});
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QRectF ink = run.rawFont().pathForGlyph(ids[i]).boundingRect();
+        g_recorded.push_back({ids[i], at[i].x(), at[i].y(), at[i].y() + ink.top(), at[i].y() + ink.bottom()});
+    }
     g_recordedPixels = int(std::lround(run.rawFont().pixelSize()));
+}
+
+// The first glyph drawn on a line whose ink reaches beyond the line, the lines painted from the row first
+// on down: a glyph's line is the one its origin lies in. Empty when every glyph's ink stays in its line, so
+// that no line's ink meets its neighbour's.
+std::string InkBeyondItsLine(const ReadingView* view, int firstRow) {
+    int y = view->TextArea.Top;
+    for (int r = firstRow; r < view->LineCount && y < view->TextArea.Top + view->TextArea.Height; ++r) {
+        const LineEntry& row = view->Lines[r];
+        for (const Glyph& g : g_recorded) {
+            if (g.y < y || g.y >= y + row.Height || g.inkTop == g.inkBottom) continue;
+            if (g.inkTop < y || g.inkBottom > y + row.Height)
+                return "row " + std::to_string(r) + " [" + std::to_string(y) + ", " + std::to_string(y + row.Height) +
+                       "): glyph " + std::to_string(g.id) + " inks " + std::to_string(g.inkTop) + " to " +
+                       std::to_string(g.inkBottom);
+        }
+        y += row.Height * ((row.Style & StyleExtraLine) ? 2 : 1);
+    }
+    return "";
 }
 
 std::string Output(const std::string& command) {
@@ -134,13 +158,14 @@ bool HasMark(const std::u32string& word) {
 
 // Gen 1:1 and 1:7; 1:2 (qadma and the postpositive pashta on one word); 1:12 (the prepositive telisha
 // gedola); 1:21 (the postpositive telisha qetana); 22:2 (the prepositive yetiv); 18:9 (the upper dots).
-// Among their words: letters with a vowel and an accent below, and words with meteg and an accent.
+// Among their words: letters with a vowel and an accent below, and words with meteg and an accent. Each
+// line's ink, marks included, stays inside its own line.
 TEST(Cantillation, GlyphsStandWhereHarfBuzzPutsThem) {
     if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
     if (Output("command -v hb-shape").empty()) GTEST_SKIP() << "hb-shape (libharfbuzz-bin) is not installed";
-    const VerseRef verses[] = {{"Gen 1:1", 1, 1, 1, 1},   {"Gen 1:7", 1, 1, 7, 1},   {"Gen 1:2", 1, 1, 2, 1},
-                               {"Gen 1:12", 1, 1, 12, 1}, {"Gen 1:21", 1, 1, 21, 1}, {"Gen 22:2", 1, 22, 2, 22},
-                               {"Gen 18:9", 1, 18, 9, 18}};
+    const VerseRef verses[] = {{"Gen 1:1", 1, 1, 1, 1},    {"Gen 1:7", 1, 1, 7, 1},    {"Gen 1:2", 1, 1, 2, 1},
+                               {"Gen 1:12", 1, 1, 12, 1},  {"Gen 1:21", 1, 1, 21, 1},  {"Gen 22:2", 1, 22, 2, 22},
+                               {"Gen 18:9", 1, 18, 9, 18}, {"Exod 20:2", 2, 20, 2, 70}};
     const auto source = AccentedVerses();
     bool metegWithAccent = false, stackedBelow = false;
     for (const char* family : {"Ezra SIL", "Frank Ruehl CLM"}) {
@@ -166,9 +191,9 @@ TEST(Cantillation, GlyphsStandWhereHarfBuzzPutsThem) {
                 page.view->Chapter = uint16_t(v.readerChapter);
                 ASSERT_EQ(LayoutChapter(page.view, LoadChapter(v.readerChapter, nullptr), 1), ViewOk);
                 // The verse's first row on top.
-                int line = 0, verse = 0;
-                for (int r = 0; r < page.view->LineCount; ++r) {
-                    const LineEntry& row = page.view->Lines[r];
+                int line = 0, verse = 0, firstRow = 0;
+                for (; firstRow < page.view->LineCount; ++firstRow) {
+                    const LineEntry& row = page.view->Lines[firstRow];
                     if (row.Hang != 0 && row.Division == DivisionNone && ++verse == v.verse) break;
                     line += (row.Style & StyleExtraLine) ? 2 : 1;
                 }
@@ -178,6 +203,7 @@ TEST(Cantillation, GlyphsStandWhereHarfBuzzPutsThem) {
                 PaintView(page.view, 1);
                 PlatformEndDrawing();
                 PlatformRecordGlyphRuns(nullptr);
+                EXPECT_EQ(InkBeyondItsLine(page.view, firstRow), "") << "the marks meet the next line's";
                 int words = 0;
                 for (const std::string& word : Words(found->second)) {
                     std::u32string units;
@@ -381,4 +407,47 @@ TEST(Cantillation, ScrollDotsStandWhereHarfBuzzPutsThem) {
             EXPECT_GT(dotted, 0);
         }
     }
+}
+
+// The first start prefers a face that draws the marks over one the preferred order names first, and among
+// faces that do not, keeps that order: the fonts are those the run's font configuration is given.
+TEST(Cantillation, TheFirstStartPrefersAFaceThatDrawsTheMarks) {
+    const struct {
+        std::vector<std::string> installed;
+        const char* chosen;
+    } cases[] = {{{"David CLM", "FreeSerif"}, "\"FreeSerif\""}, {{"David CLM", "DejaVu Sans"}, "\"David CLM\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const std::string dir = MakeTempDir();
+        const DriveResult r =
+            RunDrive("cancel\nstate\nclose\n", dir + "/registry.reg", dir, FontsOnly(dir, c.installed));
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(StateLine(r.out).find(std::string("font=") + c.chosen + ","), std::string::npos) << StateLine(r.out);
+    }
+}
+
+// Search and Find All find the same with the marks shown as with them hidden: the same rows, the same
+// verse opened and the same match highlighted, and F3 goes on to the same next one.
+TEST(Cantillation, SearchFindsTheSameWithTheMarksShown) {
+    if (FontFile("Ezra SIL").empty()) GTEST_SKIP() << "Ezra SIL (fonts-sil-ezra) is not installed";
+    const std::string word = kBookIsReal ? "\u05D0\u05DC\u05D4\u05D9\u05DD" : "\u05D4";
+    const std::string script =
+        "key Ctrl+Shift+F\ntype " + word + "\nstate\nkey Down\nkey Return\nstate\nkey F3\nstate\n" +
+        "key Escape\nkey Escape\nkey Ctrl+F\ntype " + word + "\nkey Return\nstate\nkey F3\nstate\nmenus\nclose\n";
+    std::vector<std::string> found[2];
+    for (int shown = 0; shown < 2; ++shown) {
+        ReaderFolder reader(
+            "\"FontName\"=\"Ezra SIL\"\n\"FontSize\"=dword:00000018\n\"ShowCantillation\"=dword:0000000" +
+            std::to_string(shown) + "\n");
+        const DriveResult r = reader.Drive(script);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.find("Cantillation\\tCtrl+Shift+K [checked]") != std::string::npos, shown == 1) << r.out;
+        ASSERT_NE(StateLine(r.out, 4), "") << r.out;
+        for (int i = 0; i < 5; ++i)
+            for (const char* field : {"list", "chapter", "verse", "match"})
+                found[shown].push_back(std::string(field) + "=" + StateFieldOf(StateLine(r.out, i), field));
+    }
+    EXPECT_EQ(found[1], found[0]);
+    EXPECT_NE(found[0][0].substr(0, 7), "list=0,") << "the pattern finds something";
+    EXPECT_NE(found[0][7], "match=0-0") << "a row opened with its match";
 }

@@ -11,25 +11,6 @@
 #include <unistd.h>
 #include "support.h"
 
-// Environment for a run whose font configuration knows only the named face (from this machine's files).
-static std::string FontsOnly(const std::string& dir, const std::string& face) {
-    std::string fonts = dir + "/fonts";
-    mkdir(fonts.c_str(), 0700);
-    FILE* match = popen(("fc-match -f '%{file}' '" + face + "'").c_str(), "r");
-    char path[4096] = {};
-    if (match) {
-        size_t n = fread(path, 1, sizeof path - 1, match);
-        path[n] = 0;
-        pclose(match);
-    }
-    std::string file = path;
-    if (!file.empty() && symlink(file.c_str(), (fonts + "/" + file.substr(file.rfind('/') + 1)).c_str()) != 0)
-        ADD_FAILURE() << "cannot link " << file;
-    WriteFile(dir + "/fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fonts + "</dir><cachedir>" + dir +
-                                       "/fontcache</cachedir></fontconfig>\n");
-    return "FONTCONFIG_FILE='" + dir + "/fonts.conf'";
-}
-
 // The font field of a state line: "face",height,base.
 static std::string FontOf(const std::string& state) {
     std::smatch m;
@@ -40,7 +21,7 @@ TEST(Drive, FirstStartShowsDefaultsAndWritesExactlyWhatShutdownWrites) {
     std::string dir = MakeTempDir();
     std::string reg = dir + "/registry.reg";
     // An installation without fonts of its own: only a face without Hebrew, so the first start keeps none.
-    DriveResult r = RunDrive("state\ncancel\nclose\n", reg, dir, FontsOnly(dir, "DejaVu Serif"));
+    DriveResult r = RunDrive("state\ncancel\nclose\n", reg, dir, FontsOnly(dir, {"DejaVu Serif"}));
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("dialog: Choose Font"), std::string::npos) << r.out;
     std::string state = StateLine(r.out);

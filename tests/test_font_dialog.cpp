@@ -381,6 +381,40 @@ TEST_F(FontDialog, AFaceThatCannotShowTheTextIsMarkedAndRefused) {
     EXPECT_EQ(record.FontAsciiBase, 1488);
 }
 
+// Under the Unicode placement the list marks the faces whose marks have ink, and no other; under a legacy
+// placement, where the marks are not drawn, none.
+TEST_F(FontDialog, TheFacesThatDrawTheMarksAreMarked) {
+    const struct {
+        const char16_t* face;
+        bool draws;
+    } cases[] = {{u"Ezra SIL", true}, {u"Frank Ruehl CLM", true}, {u"David CLM", false}, {u"DejaVu Sans", false}};
+    const std::u16string mark = u"  (cantillation)";
+    FontSettings record = Record(u"Ezra SIL", 24, 1488);
+    std::vector<std::u16string> unicode, legacy;
+    Run(record, {[&](HWND d) {
+            auto texts = [&](std::vector<std::u16string>* out) {
+                HWND list = GetDlgItem(d, IdFaceList);
+                for (const auto& c : cases) {
+                    const LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(c.face));
+                    out->push_back(index == LB_ERR ? u"" : FaceItemText(d, int(index)));
+                }
+            };
+            texts(&unicode);
+            TapButton(d, IdBase224);
+            texts(&legacy);
+            PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        }});
+    int checked = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (!IsInstalled(cases[i].face)) continue;
+        ++checked;
+        const std::u16string face = cases[i].face;
+        EXPECT_EQ(unicode[i], cases[i].draws ? face + mark : face) << QString::fromStdU16String(face).toStdString();
+        EXPECT_EQ(legacy[i].find(mark), std::u16string::npos) << QString::fromStdU16String(face).toStdString();
+    }
+    EXPECT_GE(checked, 3) << "fonts-sil-ezra, culmus and fonts-dejavu-core bring these faces";
+}
+
 // A legacy encoding for a face with real Hebrew letters asks first (the default keeps it); for a face
 // that only has the legacy letters it does not ask.
 TEST_F(FontDialog, ALegacyEncodingForAUnicodeHebrewFaceGetsAWarning) {

@@ -1,5 +1,5 @@
 // Keys: no key does two things in one place. The menu bar shows each key once, in each language, and a
-// key shown on a menu item that the main window also takes with Ctrl does that item's command there.
+// key shown on a menu item that the main window also takes does that item's command there.
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -44,10 +44,25 @@ std::map<std::u16string, std::set<UINT>> MenuKeys(const MenuTemplate* menu) {
     return keys;
 }
 
+// A key the main window takes without Ctrl as a menu item names it ("F3", "Alt+Left").
+std::u16string WindowKeyName(const WindowKey& k) {
+    static const std::pair<WPARAM, const char16_t*> kNames[] = {
+        {VK_RETURN, u"Enter"}, {VK_F3, u"F3"},      {VK_F11, u"F11"},           {VK_LEFT, u"Left"},
+        {VK_RIGHT, u"Right"},  {VK_ADD, u"Add"},    {VK_SUBTRACT, u"Subtract"}, {VK_HOME, u"Home"},
+        {VK_END, u"End"},      {VK_ESCAPE, u"Esc"}, {VK_SPACE, u"Space"},       {VK_PRIOR, u"PgUp"},
+        {VK_NEXT, u"PgDown"},  {VK_UP, u"Up"},      {VK_DOWN, u"Down"},
+    };
+    for (const auto& [key, name] : kNames)
+        if (key == k.key) return (k.alt ? u"Alt+" : u"") + std::u16string(name);
+    return u"";
+}
+
 std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
 }   // namespace
 
+// The window's keys with Ctrl, without it and with Alt, each once; a key a menu item shows does that item's
+// command in the window, and a key the window takes for a move of its own is shown on no item.
 TEST(Keys, NoKeyDoesTwoThings) {
     int count = 0;
     const ControlKey* table = ControlKeys(&count);
@@ -57,6 +72,13 @@ TEST(Keys, NoKeyDoesTwoThings) {
         const std::u16string name = ControlKeyName(table[i]);
         ASSERT_FALSE(name.empty()) << "key " << table[i].key << " has no name here";
         EXPECT_TRUE(control.emplace(name, table[i].command).second) << Narrow(name) << " is in the table twice";
+    }
+    const WindowKey* plain = WindowKeys(&count);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const std::u16string name = WindowKeyName(plain[i]);
+        ASSERT_FALSE(name.empty()) << "key " << plain[i].key << " has no name here";
+        EXPECT_TRUE(control.emplace(name, plain[i].command).second) << Narrow(name) << " is in the tables twice";
     }
     for (LANGID language : {kEnglish, kHebrew}) {
         SCOPED_TRACE(language);
@@ -68,7 +90,7 @@ TEST(Keys, NoKeyDoesTwoThings) {
             EXPECT_EQ(commands.size(), 1u) << Narrow(key) << " is shown on items of " << commands.size() << " commands";
             const auto taken = control.find(key);
             if (taken != control.end()) {
-                EXPECT_EQ(taken->second, *commands.begin()) << Narrow(key) << " does another command in the window";
+                EXPECT_EQ(taken->second, *commands.begin()) << Narrow(key) << " does another thing in the window";
             }
         }
     }

@@ -35,13 +35,20 @@ int LettersIn(const std::u16string& s) {
 }
 
 // The cantillation marks and meteg on a tall letter with a vowel below, and on the letter that reaches
-// lowest: the farthest any mark of the book goes.
+// lowest, and every point under a letter: the farthest anything a line with marks draws goes (its words
+// without marks draw their points unshaped).
 std::u16string MarksSample() {
     static const char16_t kUsed[] =
         u"\u0591\u0592\u0593\u0594\u0595\u0596\u0597\u0598\u0599\u059A\u059B\u059C\u059D"
         u"\u059E\u059F\u05A0\u05A1\u05A3\u05A4\u05A5\u05A6\u05A7\u05A8\u05A9\u05AA\u05AE"
         u"\u05BD\u05C4";
+    static const char16_t kPoints[] = u"\u05B0\u05B1\u05B2\u05B3\u05B4\u05B5\u05B6\u05B7\u05B8\u05B9\u05BB";
     std::u16string s;
+    for (const char16_t* point = kPoints; *point; ++point) {
+        s += u'\u05D3';
+        s += *point;
+        s += u' ';
+    }
     for (const char16_t* m = kUsed; *m; ++m) {
         const WCHAR mark = *m;
         s += u'\u05DC';
@@ -103,12 +110,12 @@ std::u16string FacesThatDrawMarks() {
     return faces;
 }
 
-int MarksRoom(HDC dc) {
-    if (!DrawsMarks(dc)) return 0;
+MarksReach MarksRoom(HDC dc) {
+    MarksReach room{0, 0};
+    if (!DrawsMarks(dc)) return room;
     static const std::u16string sample = MarksSample();
-    int above = 0, below = 0;
-    ShapedInkBeyondCell(dc, sample.c_str(), int(sample.size()), &above, &below);
-    return 2 * std::max(above, below);
+    ShapedInkBeyondCell(dc, sample.c_str(), int(sample.size()), &room.Above, &room.Below);
+    return room;
 }
 
 std::vector<AccentedWord> AccentedWords(const uint8_t* record, const uint8_t* marks, const uint8_t* run,

@@ -18,9 +18,12 @@ std::u16string FacesThatDrawMarks();
 // chapter's records with a hanging number).
 const uint8_t* ShownVerseMarks(const ReadingView* view, const uint8_t* record);
 
-// The height every line gains while the marks are shown with the font selected into dc: the text stays
-// centred in its line, so the room is twice the farthest the marks reach beyond the cell, above or below.
-int MarksRoom(HDC dc);
+// The room a line gains above and below its cell while the marks are shown with the font selected into dc:
+// how far the marks reach beyond the cell on each side (none when the page draws no marks).
+struct MarksReach {
+    int Above, Below;
+};
+MarksReach MarksRoom(HDC dc);
 
 // A word of a right-to-left run: its codes [From, To), and its reading text with its marks (empty when
 // the word has none: it is drawn as the page draws it without them).

@@ -28,7 +28,8 @@ struct LayoutState {
 void TakeMetrics(LayoutState& s) {
     TEXTMETRICW tm{};
     GetTextMetricsW(s.view->Dc, &tm);
-    s.height = tm.tmHeight + MarksRoom(s.view->Dc);   // one height for every line, the marks' room included
+    const MarksReach room = MarksRoom(s.view->Dc);
+    s.height = tm.tmHeight + room.Above + room.Below;   // one height for every line, the marks' room included
     s.maxCharWidth = tm.tmMaxCharWidth;
 }
 

@@ -111,23 +111,30 @@ void RunPart(const ReadingView* view, const uint8_t* run, int32_t count, uint16_
     *e = int32_t(std::clamp<ptrdiff_t>(to - at, 0, count));
 }
 
+// A row's line [Y, Y + H) and the cell its text is centred in: the line less the room the marks take above
+// and below it, so that the marks' reach on each side is the line's own.
+struct RowBand {
+    int Y, H;
+    int TextY, TextH;
+};
+
 // Draws the codes [a, b) of a run whose words carry marks: a word with marks shaped whole, its reading
 // start at the right end of the place the run gives it and clipped to [a, b) when only part of it is
 // there; a word without marks as the page draws it without them.
-void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words, const uint8_t* run, int x, int y,
-                      int w, int h, int32_t a, int32_t b) {
+void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words, const uint8_t* run, int x,
+                      const RowBand& band, int w, int32_t a, int32_t b) {
     HDC dc = view->Dc;
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
-    const int top = y + (h - tm.tmHeight) / 2;   // the cell centred in its line, as the glyph runs centre theirs
+    const int top = band.TextY + (band.TextH - tm.tmHeight) / 2;   // centred in the cell, as the glyph runs are
     const int partX = PartX(view, run, x, w, a, b - a);
-    const RECT clip{partX, y - 1, partX + TableWidth(view, run + a, b - a), y + h + 1};
+    const RECT clip{partX, band.Y - 1, partX + TableWidth(view, run + a, b - a), band.Y + band.H + 1};
     for (const AccentedWord& word : words) {
         const int32_t from = std::max(word.From, a), to = std::min(word.To, b);
         if (from >= to) continue;
         if (word.Text.empty()) {
-            DrawTextRun(dc, view->Widths, run + from, to - from, PartX(view, run, x, w, from, to - from), y,
-                        TableWidth(view, run + from, to - from), h);
+            DrawTextRun(dc, view->Widths, run + from, to - from, PartX(view, run, x, w, from, to - from), band.TextY,
+                        TableWidth(view, run + from, to - from), band.TextH);
             continue;
         }
         const int right = PartX(view, run, x, w, word.From, word.To - word.From) +
@@ -140,14 +147,14 @@ void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words,
 // Draws count codes of a run into [x, x + w) in the colour plain; the codes inside the match go blue on a
 // yellow box, and the selected ones white on the selection colour (over the match), each box one pixel
 // beyond the line above and below. Each code is drawn once, at the place the whole run gives it.
-void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y, int w, int h, const RunMarks& marks,
-             COLORREF plain, const std::vector<AccentedWord>* words = nullptr) {
+void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, const RowBand& band, int w,
+             const RunMarks& marks, COLORREF plain, const std::vector<AccentedWord>* words = nullptr) {
     HDC dc = view->Dc;
     const COLORREF oldText = SetTextColor(dc, plain);
     const bool matched = marks.MatchFrom < marks.MatchTo, selected = marks.SelFrom < marks.SelTo;
     if (!matched && !selected) {
-        if (words) DrawAccentedPart(view, *words, run, x, y, w, h, 0, count);
-        else DrawTextRun(dc, view->Widths, run, count, x, y, w, h);
+        if (words) DrawAccentedPart(view, *words, run, x, band, w, 0, count);
+        else DrawTextRun(dc, view->Widths, run, count, x, band.TextY, w, band.TextH);
         SetTextColor(dc, oldText);
         return;
     }
@@ -166,14 +173,14 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
             const int partX = PartX(view, run, x, w, a, b - a), partW = TableWidth(view, run + a, b - a);
             if (pass == 0 && k != 0) {
                 if (HBRUSH brush = CreateSolidBrush(k == 2 ? Colours().SelectionBack : Colours().MatchBack)) {
-                    RECT box{partX, y - 1, partX + partW, y + h + 1};
+                    RECT box{partX, band.Y - 1, partX + partW, band.Y + band.H + 1};
                     FillRect(dc, &box, brush);
                     DeleteObject(brush);
                 }
             } else if (pass == 1) {
                 SetTextColor(dc, k == 2 ? Colours().SelectionText : k == 1 ? Colours().MatchText : plain);
-                if (words) DrawAccentedPart(view, *words, run, x, y, w, h, a, b);
-                else DrawTextRun(dc, view->Widths, run + a, b - a, partX, y, partW, h);
+                if (words) DrawAccentedPart(view, *words, run, x, band, w, a, b);
+                else DrawTextRun(dc, view->Widths, run + a, b - a, partX, band.TextY, partW, band.TextH);
             }
         }
     }
@@ -183,7 +190,7 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y,
 // A row's text: its hanging word (blue when the row meets the match; blue on a yellow box when it is the
 // marked verse number) and its measured part, with the selected codes of its record [selFrom, selTo)
 // marked white on the selection colour.
-void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record, int y, uint16_t selFrom,
+void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record, const RowBand& band, uint16_t selFrom,
                   uint16_t selTo) {
     HDC dc = view->Dc;
     const bool meets = MeetsMatch(view, row);
@@ -202,7 +209,7 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record
         const bool marked = view->MarkedWord != 0 && word - view->Text == view->MarkedWord;
         RunMarks marks{0, marked ? count : 0, 0, 0};
         RunPart(view, word, count, selFrom, selTo, &marks.SelFrom, &marks.SelTo);
-        DrawRun(view, word, count, x, y, w, row.Height, marks, meets ? Colours().Title : colour);
+        DrawRun(view, word, count, x, band, w, marks, meets ? Colours().Title : colour);
         if (!rightToLeft) start = SkipSpaces(start + WordLength(start));
     }
     RunMarks marks{0, 0, 0, 0};
@@ -212,34 +219,34 @@ void PaintTextRow(ReadingView* view, const LineEntry& row, const uint8_t* record
         (row.Style & StyleRightToLeft) && !IsStreamEnd(record) ? ShownVerseMarks(view, record) : nullptr;
     if (verseMarks) {
         const std::vector<AccentedWord> words = AccentedWords(record, verseMarks, start, row.Count);
-        DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour, &words);
+        DrawRun(view, start, row.Count, row.X, band, row.Width, marks, colour, &words);
     } else {
-        DrawRun(view, start, row.Count, row.X, y, row.Width, row.Height, marks, colour);
+        DrawRun(view, start, row.Count, row.X, band, row.Width, marks, colour);
     }
 }
 
 // A heading or an aliyah's name: its own text in its own colour. A text wider than the row keeps its
 // reading start, the right end.
-void PaintDivisionRow(ReadingView* view, const LineEntry& row, int y) {
+void PaintDivisionRow(ReadingView* view, const LineEntry& row, const RowBand& band) {
     uint8_t codes[kDivisionCodes];
     int32_t count = DivisionCodes(view, row, codes, kDivisionCodes);
     int32_t from = 0;
     while (from < count && TableWidth(view, codes + from, count - from) > row.Width) from++;
     const COLORREF old =
         SetTextColor(view->Dc, row.Division == DivisionLabel ? Colours().AliyahLabel : Colours().Heading);
-    DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, y, row.Width, row.Height);
+    DrawTextRun(view->Dc, view->Widths, codes + from, count - from, row.X, band.TextY, row.Width, band.TextH);
     SetTextColor(view->Dc, old);
 }
 
 // "פ" or "ס" after a verse's last word, a space apart, where the layout left room for it.
-void PaintParagraphMark(ReadingView* view, const LineEntry& row, int y) {
+void PaintParagraphMark(ReadingView* view, const LineEntry& row, const RowBand& band) {
     const uint8_t codes[] = {kSpace, ParagraphMarkCode(row.Mark), 0};
     const int32_t space = TableWidth(view, codes, 1), mark = TableWidth(view, codes + 1, 1);
     const bool rightToLeft = (row.Style & StyleRightToLeft) != 0;
     const int x = rightToLeft ? row.X - space - mark : row.X + row.Width + space;
     if (x < view->TextArea.Left || x + mark > view->TextArea.Left + view->TextArea.Width) return;
     const COLORREF old = SetTextColor(view->Dc, Colours().ParagraphMark);
-    DrawTextRun(view->Dc, view->Widths, codes + 1, 1, x, y, mark, row.Height);
+    DrawTextRun(view->Dc, view->Widths, codes + 1, 1, x, band.TextY, mark, band.TextH);
     SetTextColor(view->Dc, old);
 }
 
@@ -286,6 +293,7 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
     const COLORREF oldColour = GetTextColor(dc);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previous = SelectVariant(view, style | VariantSetsColour);
+    MarksReach marksRoom = MarksRoom(dc);   // of the variant in force
     if (erase) {
         // The boxes of a match, a mark or a selection reach a pixel beyond their line, so beyond the text
         // area on its first and last line: the erase takes that pixel row too, or it stays in the margin.
@@ -307,17 +315,19 @@ int PaintRows(ReadingView* view, bool erase, bool onlyMatch) {
             if ((row->Style & StyleKeyMask) != key) {
                 SelectVariant(view, row->Style | VariantSetsColour);
                 key = row->Style & StyleKeyMask;
+                marksRoom = MarksRoom(dc);
             }
+            const RowBand band{y, row->Height, y + marksRoom.Above, row->Height - marksRoom.Above - marksRoom.Below};
             if (onlyMatch) {
                 const TextAreaRec line{view->TextArea.Left, y, view->TextArea.Width, row->Height};
                 FillTextArea(dc, &line, Colours().Page);
             }
             if (division) {
-                PaintDivisionRow(view, *row, y);
+                PaintDivisionRow(view, *row, band);
             } else {
-                PaintTextRow(view, *row, record, y, selFrom, selTo);
-                PaintKetivSigns(view, *row, record, y);
-                if (row->Mark) PaintParagraphMark(view, *row, y);
+                PaintTextRow(view, *row, record, band, selFrom, selTo);
+                PaintKetivSigns(view, *row, record, band.TextY);
+                if (row->Mark) PaintParagraphMark(view, *row, band);
             }
         }
         for (int i = 0; i < DisplayLinesOf(*row); i++) {
