@@ -99,7 +99,7 @@ struct Line {
 using LineKey = std::tuple<QString, qreal, int, int, QRgb, qreal>;
 std::map<LineKey, Line>* g_recording = nullptr;
 
-void Record(const QGlyphRun& run, QRgb colour) {
+void Record(const QGlyphRun& run, QRgb colour, const QTransform&) {
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QRawFont font = run.rawFont();

@@ -15,7 +15,7 @@ struct OpenDrawing {
     QList<QPointF> positions;
 };
 
-void (*g_glyphRecorder)(const QGlyphRun&, QRgb) = nullptr;
+void (*g_glyphRecorder)(const QGlyphRun&, QRgb, const QTransform&) = nullptr;
 
 OpenDrawing& Drawing() {
     static OpenDrawing* drawing = new OpenDrawing;   // never destroyed: it may outlive the application object
@@ -31,7 +31,7 @@ void DrawGatheredGlyphs(OpenDrawing& d) {
         run.setPositions(d.positions);
         d.painter.setPen(QColor::fromRgb(d.colour));
         d.painter.drawGlyphRun(QPointF(0, 0), run);
-        if (g_glyphRecorder) g_glyphRecorder(run, d.colour);
+        if (g_glyphRecorder) g_glyphRecorder(run, d.colour, d.painter.worldTransform());
     }
     d.glyphs.clear();   // the run that shared them is gone: the lists keep their room
     d.positions.clear();
@@ -80,7 +80,9 @@ void PlatformEndDrawing() {
     d.image = nullptr;
 }
 
-void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour)) { g_glyphRecorder = recorder; }
+void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour, const QTransform& transform)) {
+    g_glyphRecorder = recorder;
+}
 
 void PlatformEndDrawingOn(const QImage* image) {
     if (image && Drawing().image == image) PlatformEndDrawing();

@@ -107,6 +107,8 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf);
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* tm);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR units, int n, int maxExtent, int* fit, int* partial, SIZE* size);
 int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format);
+// Draws the units as DrawTextW centres them in r, turned left for right (a glyph seen in a mirror).
+int DrawMirroredTextW(HDC dc, LPCWSTR units, int n, const RECT* r);
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR units, UINT n, const int* dx);
 // The glyph index of each unit in the selected font; with GGI_MARK_NONEXISTING_GLYPHS a unit the font has no
 // glyph for gets 0xFFFF. Returns n, or GDI_ERROR.

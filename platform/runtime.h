@@ -124,8 +124,9 @@ void PlatformEndDrawing();
 void PlatformEndDrawingOn(const QImage* image);   // only when that image is the one drawn on
 // Benchmark seam: `painted` is called as each WM_PAINT that the platform sends returns (null: none).
 void PlatformRecordPaints(void (*painted)(HWND window));
-// Benchmark seam: every glyph run handed to Qt is shown to `recorder` as well (null: none).
-void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour));
+// Benchmark and test seam: every glyph run handed to Qt is shown to `recorder` as well, with the painter's
+// transform it is drawn through (a mirrored glyph's turns x round) (null: none).
+void PlatformRecordGlyphRuns(void (*recorder)(const QGlyphRun& run, QRgb colour, const QTransform& transform));
 // Colour conversions.
 QColor PlatformColour(COLORREF c);
 COLORREF PlatformColorRef(QRgb rgb);

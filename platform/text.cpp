@@ -392,6 +392,28 @@ int DrawTextW(HDC dc, LPCWSTR units, int n, RECT* r, UINT format) {
     return height;
 }
 
+int DrawMirroredTextW(HDC dc, LPCWSTR units, int n, const RECT* r) {
+    if (!dc || !r) return 0;
+    n = UnitCount(units, n);
+    const FontData& f = FontOf(dc);
+    Run run = Layout(f, units, n);
+    const int height = f.ascent + f.descent;
+    QImage* image = PlatformDcImage(dc);
+    if (!image || run.width <= 0) return height;
+    const qreal x = r->left + (r->right - r->left - run.width) / 2.0;
+    const int top = r->top + (r->bottom - r->top - height) / 2;
+    // Turned about the run's middle: glyphs gathered before go out first, unturned.
+    QPainter& p = PlatformPainter(image);
+    p.save();
+    p.translate(2 * x + run.width, 0);
+    p.scale(-1, 1);
+    PaintRun(image, f, run, x, top, dc->textColour);
+    PlatformPainter(image);
+    p.restore();
+    PlatformDcTouched(dc);
+    return height;
+}
+
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* r, LPCWSTR units, UINT n, const int* dx) {
     if (!dc) return FALSE;
     const FontData& f = FontOf(dc);

@@ -29,17 +29,19 @@ struct Glyph {
     uint32_t id;
     double x, y;
     double inkTop = 0, inkBottom = 0;   // on the page; equal for a glyph without ink
+    bool mirrored = false;              // drawn turned left for right
 };
 
 std::vector<Glyph> g_recorded;
 int g_recordedPixels = 0;
 
-void RecordRun(const QGlyphRun& run, QRgb) {
+void RecordRun(const QGlyphRun& run, QRgb, const QTransform& transform) {
     const auto ids = run.glyphIndexes();
     const auto at = run.positions();
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QRectF ink = run.rawFont().pathForGlyph(ids[i]).boundingRect();
-        g_recorded.push_back({ids[i], at[i].x(), at[i].y(), at[i].y() + ink.top(), at[i].y() + ink.bottom()});
+        g_recorded.push_back(
+            {ids[i], at[i].x(), at[i].y(), at[i].y() + ink.top(), at[i].y() + ink.bottom(), transform.m11() < 0});
     }
     g_recordedPixels = int(std::lround(run.rawFont().pixelSize()));
 }
@@ -405,6 +407,52 @@ TEST(Cantillation, ScrollDotsStandWhereHarfBuzzPutsThem) {
                 EXPECT_TRUE(ViewDrew(want)) << "the word " << word;
             }
             EXPECT_GT(dotted, 0);
+        }
+    }
+}
+
+// The nun hafukha before Num 10:35 and after 10:36 (stored as a bracketed nun): with the points hidden the
+// page draws it as the scroll does, the font's own nun mirrored and no brackets, in a reading font and a
+// scribal one (which draws U+05C6 blank); with the points shown it stays the bracketed nun.
+TEST(Cantillation, NunHafukhaIsTheFontsNunMirrored) {
+    if (!kBookIsReal) GTEST_SKIP() << "the build compiled the synthetic sample book";
+    constexpr int kNum10 = 127;
+    for (const char* family : {"Ezra SIL", "Stam Ashkenaz CLM"}) {
+        const std::string file = FontFile(family);
+        if (file.empty()) {
+            ADD_FAILURE() << family << " is not installed (fonts-sil-ezra, culmus)";
+            continue;
+        }
+        const QRawFont raw(QString::fromStdString(file), 36);
+        const auto ids = raw.glyphIndexesForString(QStringLiteral(u"\u05E0[]"));
+        ASSERT_EQ(ids.size(), 3);
+        for (const bool hidden : {true, false}) {
+            SCOPED_TRACE(testing::Message() << family << (hidden ? ", points hidden" : ", points shown"));
+            AppStateScope scope;
+            AppState.Font = FontSettings{};
+            for (int i = 0; family[i]; ++i) AppState.Font.FaceName[i] = WCHAR(family[i]);
+            AppState.Font.Height = -36;
+            AppState.Font.FontAsciiBase = kBaseUnicode;
+            AppState.ShowCantillation = false;
+            AppState.HidePoints = hidden;
+            ViewOnCanvas page(10, 10, 1400, 9000, 400);
+            page.view->Chapter = kNum10;
+            ASSERT_EQ(LayoutChapter(page.view, LoadChapter(kNum10, nullptr), 1), ViewOk);
+            g_recorded.clear();
+            PlatformRecordGlyphRuns(RecordRun);
+            PaintView(page.view, 1);
+            PlatformEndDrawing();
+            PlatformRecordGlyphRuns(nullptr);
+            int mirrored = 0, brackets = 0;
+            for (const Glyph& g : g_recorded) {
+                if (g.mirrored) {
+                    ++mirrored;
+                    EXPECT_EQ(g.id, ids[0]) << "a mirrored glyph other than the nun";
+                }
+                if (g.id == ids[1] || g.id == ids[2]) ++brackets;
+            }
+            EXPECT_EQ(mirrored, hidden ? 2 : 0);
+            EXPECT_EQ(brackets, hidden ? 0 : 4);
         }
     }
 }

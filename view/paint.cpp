@@ -118,6 +118,31 @@ struct RowBand {
     int TextY, TextH;
 };
 
+// Draws count codes of a run into [x, x + w) as the page shows them. With the scroll's letters a nun
+// hafukha, stored as a bracketed nun, is drawn as scrolls write it: the font's own nun turned left for
+// right in the brackets' place (the scribal fonts draw its own character blank).
+void DrawPageRun(ReadingView* view, const uint8_t* run, int32_t count, int x, int y, int w, int h) {
+    static const WCHAR kNun = 0x05E0;
+    const uint8_t nun = LetterCode(kNun);
+    const bool reversedNun = ScrollShown() && AppState.Font.FontAsciiBase == kBaseUnicode;
+    auto plain = [&](int32_t from, int32_t n) {
+        if (n > 0)
+            DrawTextRun(view->Dc, view->Widths, run + from, n, PartX(view, run, x, w, from, n), y,
+                        TableWidth(view, run + from, n), h);
+    };
+    int32_t from = 0;
+    for (int32_t i = 0; reversedNun && i + 2 < count; ++i) {
+        if (run[i] != '[' || run[i + 1] != nun || run[i + 2] != ']') continue;
+        plain(from, i - from);
+        const int left = PartX(view, run, x, w, i, 3);
+        const RECT cell{left, y, left + TableWidth(view, run + i, 3), y + h};
+        DrawMirroredTextW(view->Dc, &kNun, 1, &cell);
+        from = i + 3;
+        i += 2;
+    }
+    plain(from, count - from);
+}
+
 // Draws the codes [a, b) of a run whose words carry marks: a word with marks shaped whole, its reading
 // start at the right end of the place the run gives it and clipped to [a, b) when only part of it is
 // there; a word without marks as the page draws it without them.
@@ -133,7 +158,7 @@ void DrawAccentedPart(ReadingView* view, const std::vector<AccentedWord>& words,
         const int32_t from = std::max(word.From, a), to = std::min(word.To, b);
         if (from >= to) continue;
         if (word.Text.empty()) {
-            DrawTextRun(dc, view->Widths, run + from, to - from, PartX(view, run, x, w, from, to - from), band.TextY,
+            DrawPageRun(view, run + from, to - from, PartX(view, run, x, w, from, to - from), band.TextY,
                         TableWidth(view, run + from, to - from), band.TextH);
             continue;
         }
@@ -154,7 +179,7 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, const 
     const bool matched = marks.MatchFrom < marks.MatchTo, selected = marks.SelFrom < marks.SelTo;
     if (!matched && !selected) {
         if (words) DrawAccentedPart(view, *words, run, x, band, w, 0, count);
-        else DrawTextRun(dc, view->Widths, run, count, x, band.TextY, w, band.TextH);
+        else DrawPageRun(view, run, count, x, band.TextY, w, band.TextH);
         SetTextColor(dc, oldText);
         return;
     }
@@ -180,7 +205,7 @@ void DrawRun(ReadingView* view, const uint8_t* run, int32_t count, int x, const 
             } else if (pass == 1) {
                 SetTextColor(dc, k == 2 ? Colours().SelectionText : k == 1 ? Colours().MatchText : plain);
                 if (words) DrawAccentedPart(view, *words, run, x, band, w, a, b);
-                else DrawTextRun(dc, view->Widths, run + a, b - a, partX, band.TextY, partW, band.TextH);
+                else DrawPageRun(view, run + a, b - a, partX, band.TextY, partW, band.TextH);
             }
         }
     }
