@@ -6,22 +6,13 @@
 #include "book/records.h"
 #include "book/store.h"
 #include "text/bookcode.h"
+#include "text/logical.h"
 #include "text/marks.h"
 
 namespace {
 
 bool IsVerseRecord(const uint8_t* record) {
     return (RecordStyle(record) & ~StyleExtraLine) == BodyStyle && RecordSecondByte(record) == BodySecondByte;
-}
-
-uint8_t MirroredCode(uint8_t code) {
-    switch (code) {
-    case '(': return ')';
-    case ')': return '(';
-    case '[': return ']';
-    case ']': return '[';
-    default: return code;
-    }
 }
 
 // One word of a verse after its number, as shown, with the stored offset of the separator before it.

@@ -95,6 +95,22 @@ static DriveResult RunCommand(const std::string& cmd) {
     return result;
 }
 
+std::vector<std::vector<std::string>> ReadTsv(const std::string& path) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields;
+        std::stringstream s(line);
+        std::string f;
+        while (std::getline(s, f, '\t')) fields.push_back(f);
+        if (line.back() == '\t') fields.push_back("");
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
 DriveResult RunBookCompiler(const std::string& dir) {
     const std::string out = dir + "/out";
     mkdir(out.c_str(), 0700);

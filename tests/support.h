@@ -68,6 +68,8 @@ std::string FontsOnly(const std::string& dir, const std::vector<std::string>& fa
 // offscreen; env (NAME=value words) comes last and wins, so it can also name another platform.
 DriveResult RunDrive(const std::string& script, const std::string& registryPath, const std::string& runtimeDir,
                      const std::string& env = "");
+// The rows of a tab-separated source file, each its fields (an empty last field kept); empty lines skipped.
+std::vector<std::vector<std::string>> ReadTsv(const std::string& path);
 // Runs the book compiler on a source folder (its output into DIR/out); what it printed and its exit code.
 DriveResult RunBookCompiler(const std::string& dir);
 // A registry file whose settings skip the first-run font dialog: face, chapter and line given.

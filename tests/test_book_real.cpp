@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support.h"
 #include "core/state.h"
 #include "book/letter_pairs.h"
 #include "platform/utf8.h"
@@ -109,21 +110,6 @@ std::u16string HebrewNumber(int n) {
 }
 
 const std::u16string kChapterWord = u"\u05E4\u05E8\u05E7";
-
-std::vector<std::vector<std::string>> ReadTsv(const std::string& path) {
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream f(path);
-    std::string line;
-    while (std::getline(f, line)) {
-        std::vector<std::string> fields;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t')) fields.push_back(field);
-        if (!line.empty() && line.back() == '\t') fields.push_back("");
-        rows.push_back(fields);
-    }
-    return rows;
-}
 
 }   // namespace
 

@@ -22,22 +22,6 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> ReadTsv(const std::string& path) {
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        std::vector<std::string> fields;
-        std::stringstream s(line);
-        std::string f;
-        while (std::getline(s, f, '\t')) fields.push_back(f);
-        if (!line.empty() && line.back() == '\t') fields.push_back("");
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
 const std::string kSource = VELLORA_BOOK_SOURCE_DIR;
 
 // The reader's number of each book's first chapter, from books.tsv.

@@ -179,21 +179,6 @@ TEST(Scroll, VerseAsTheScrollWritesIt) {
 
 namespace {
 
-std::vector<std::vector<std::string>> ReadTsv(const std::string& path) {
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream f(path);
-    std::string line;
-    while (std::getline(f, line)) {
-        std::vector<std::string> fields;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t')) fields.push_back(field);
-        if (!line.empty() && line.back() == '\t') fields.push_back("");
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
 std::u16string Copied(const uint8_t* codes) {
     const int count = int(strlen(reinterpret_cast<const char*>(codes)));
     std::vector<WCHAR> out(size_t(count) * kLogicalUnitsPerCode + 1);

@@ -65,7 +65,9 @@ int Units(uint8_t code, bool rightToLeft, WCHAR* out) {
     return n;
 }
 
-uint8_t Mirrored(uint8_t code) {
+}   // namespace
+
+uint8_t MirroredCode(uint8_t code) {
     switch (code) {
     case '(': return ')';
     case ')': return '(';
@@ -75,11 +77,9 @@ uint8_t Mirrored(uint8_t code) {
     }
 }
 
-}   // namespace
-
 int ToLogicalUnicode(const uint8_t* codes, int count, bool rightToLeft, WCHAR* out) {
     // The i-th code in reading order: right-to-left runs are read from their end, brackets turned round.
-    auto at = [&](int i) { return rightToLeft ? Mirrored(codes[count - 1 - i]) : codes[i]; };
+    auto at = [&](int i) { return rightToLeft ? MirroredCode(codes[count - 1 - i]) : codes[i]; };
     int n = 0;
     for (int i = 0; i < count; ++i) {
         const uint8_t code = at(i);

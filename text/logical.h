@@ -12,3 +12,5 @@ constexpr int kLogicalUnitsPerCode = 3;
 // bracketed nun "[נ]" is the nun hafukha U+05C6. Codes with no character are left out. out must hold
 // kLogicalUnitsPerCode × count + 1 units; returns the units written before the terminating zero.
 int ToLogicalUnicode(const uint8_t* codes, int count, bool rightToLeft, WCHAR* out);
+// A code as it reads when a display-order run is turned round: the brackets swap, the rest stays.
+uint8_t MirroredCode(uint8_t code);
